@@ -1,0 +1,145 @@
+#include "platform/fake_platform.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/directory.h"
+
+namespace gearfray {
+
+void FakePlatform::type_line(std::string_view line) {
+  input_ += line;
+  input_ += '\n';
+}
+
+void FakePlatform::type(std::string_view bytes) { input_ += bytes; }
+
+std::vector<std::pair<int, int>> FakePlatform::port_writes() const {
+  std::vector<std::pair<int, int>> writes;
+  for (const auto& event : events) {
+    if (event.kind == HardwareEvent::kPortWrite) writes.emplace_back(event.a, event.b);
+  }
+  return writes;
+}
+
+int FakePlatform::beeps() const {
+  int count = 0;
+  for (const auto& event : events) count += event.kind == HardwareEvent::kSpeakerOn;
+  return count;
+}
+
+void FakePlatform::clear_screen() {
+  cleared_screens_.push_back(screen_.dump());
+  screen_.clear();
+}
+
+void FakePlatform::goto_xy(int column, int row) { screen_.goto_xy(column, row); }
+
+void FakePlatform::write(std::string_view text) {
+  output_ += text;
+  screen_.write(text);
+}
+
+std::optional<std::string> FakePlatform::read_line(std::size_t keep) {
+  read_positions.emplace_back(screen_.column(), screen_.row());
+  if (keyboard_empty()) return std::nullopt;
+  std::size_t end = input_.find('\n', input_pos_);
+  std::string line = input_.substr(input_pos_, end == std::string::npos ? end : end - input_pos_);
+  input_pos_ = end == std::string::npos ? input_.size() : end + 1;
+  // The terminal echoes what is typed, Enter included.
+  screen_.write(line);
+  screen_.write("\n");
+  if (line.size() > keep) line.resize(keep);
+  return line;
+}
+
+int FakePlatform::read_key() {
+  read_positions.emplace_back(screen_.column(), screen_.row());
+  if (keyboard_empty()) return kEndOfInput;
+  return static_cast<unsigned char>(input_[input_pos_++]);
+}
+
+int FakePlatform::run_command(std::string_view command_line) {
+  commands.emplace_back(command_line);
+  return on_command ? on_command(commands.back()) : kCommandRan;
+}
+
+std::vector<std::string> FakePlatform::find_files(std::string_view pattern) {
+  return search_directory(pattern);
+}
+
+namespace {
+bool refused(const std::set<std::string>& names, std::string_view name) {
+  for (const auto& refused_name : names) {
+    if (refused_name.size() == name.size() &&
+        strncasecmp(refused_name.c_str(), name.data(), name.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+std::unique_ptr<TextFile> FakePlatform::open_read(std::string_view name) {
+  if (refused(refuse_read, name)) return nullptr;
+  std::FILE* stream = open_case_insensitive(name, "r");
+  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+}
+
+std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
+  if (refused(refuse_write, name)) return nullptr;
+  std::FILE* stream = open_case_insensitive(name, "w");
+  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+}
+
+void FakePlatform::pause_ms(int milliseconds) {
+  events.push_back({HardwareEvent::kPause, milliseconds});
+  elapsed_ms += milliseconds;
+}
+
+void FakePlatform::port_out(std::uint16_t port, std::uint8_t value) {
+  events.push_back({HardwareEvent::kPortWrite, port, value});
+}
+
+void FakePlatform::io_wait() { events.push_back({HardwareEvent::kIoWait}); }
+
+void FakePlatform::speaker_on(int hertz) { events.push_back({HardwareEvent::kSpeakerOn, hertz}); }
+
+void FakePlatform::speaker_off() { events.push_back({HardwareEvent::kSpeakerOff}); }
+
+void FakePlatform::end_program(int status) { throw ProgramExit{status}; }
+
+ScratchDirectory::ScratchDirectory() {
+  previous_ = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "gearfray-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::put(const std::string& name, std::string_view contents) const {
+  std::ofstream file(path_ + "/" + name, std::ios::binary);
+  file << contents;
+}
+
+std::optional<std::string> ScratchDirectory::get(const std::string& name) const {
+  std::ifstream file(path_ + "/" + name, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+}  // namespace gearfray

@@ -1,0 +1,126 @@
+// The platform for tests: a scripted keyboard, an 80 by 25 virtual screen,
+// recorded commands, sound signals and pauses, a fake clock, and an exit
+// that ends the code under test by throwing ProgramExit. Files and the
+// directory search are the real ones of the current directory, so a test
+// runs in a temporary directory of its own (see ScratchDirectory).
+#ifndef GEARFRAY_PLATFORM_FAKE_PLATFORM_H
+#define GEARFRAY_PLATFORM_FAKE_PLATFORM_H
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/virtual_screen.h"
+
+namespace gearfray {
+
+// Thrown by FakePlatform::exit_program.
+struct ProgramExit {
+  int status;
+};
+
+// One recorded signal of the sound hardware or the clock.
+struct HardwareEvent {
+  enum Kind { kPortWrite, kIoWait, kSpeakerOn, kSpeakerOff, kPause };
+  Kind kind;
+  int a = 0;  // port, frequency or milliseconds
+  int b = 0;  // value written to a port
+  bool operator==(const HardwareEvent&) const = default;
+};
+
+class FakePlatform : public Platform {
+ public:
+  // --- The test's side ---
+  // Queues a typed line (Enter is added) or raw keyboard bytes.
+  void type_line(std::string_view line);
+  void type(std::string_view bytes);
+  bool keyboard_empty() const { return input_pos_ >= input_.size(); }
+
+  VirtualScreen& screen() { return screen_; }
+  // Everything written, in order, as one text (clears and cursor moves
+  // leave no trace in it).
+  const std::string& output() const { return output_; }
+  // The screen as it stood just before each clear, oldest first.
+  const std::vector<std::string>& cleared_screens() const { return cleared_screens_; }
+  // The cursor (column, row) at every line or key read, oldest first.
+  std::vector<std::pair<int, int>> read_positions;
+
+  // Every command line run, and what runs it: by default each returns
+  // kCommandRan and does nothing.
+  std::vector<std::string> commands;
+  std::function<int(const std::string&)> on_command;
+
+  // Names (compared without letter case) that fail to open.
+  std::set<std::string> refuse_read;
+  std::set<std::string> refuse_write;
+
+  std::vector<HardwareEvent> events;
+  // Only the port writes of `events`, as (port, value).
+  std::vector<std::pair<int, int>> port_writes() const;
+  int beeps() const;  // speaker tones started
+
+  std::int64_t seconds = 0;     // the calendar clock
+  std::int64_t elapsed_ms = 0;  // advanced by every pause
+
+  // --- Platform ---
+  void clear_screen() override;
+  void goto_xy(int column, int row) override;
+  void write(std::string_view text) override;
+  std::optional<std::string> read_line(std::size_t keep) override;
+  int read_key() override;
+  int run_command(std::string_view command_line) override;
+  std::vector<std::string> find_files(std::string_view pattern) override;
+  std::unique_ptr<TextFile> open_read(std::string_view name) override;
+  std::unique_ptr<TextFile> open_write(std::string_view name) override;
+  std::int64_t calendar_seconds() override { return seconds; }
+  void pause_ms(int milliseconds) override;
+  void port_out(std::uint16_t port, std::uint8_t value) override;
+  void io_wait() override;
+  void speaker_on(int hertz) override;
+  void speaker_off() override;
+
+ protected:
+  void end_program(int status) override;
+
+ private:
+  std::string input_;
+  std::size_t input_pos_ = 0;
+  VirtualScreen screen_;
+  std::string output_;
+  std::vector<std::string> cleared_screens_;
+};
+
+// Installs a FakePlatform as the current platform for one scope.
+class FakePlatformScope {
+ public:
+  FakePlatformScope() { set_platform(&fake_); }
+  ~FakePlatformScope() { set_platform(nullptr); }
+  FakePlatform& operator*() { return fake_; }
+  FakePlatform* operator->() { return &fake_; }
+
+ private:
+  FakePlatform fake_;
+};
+
+// A fresh temporary directory that is the current directory for one scope,
+// removed with everything in it afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::string& path() const { return path_; }
+  // Writes a file of the scratch directory.
+  void put(const std::string& name, std::string_view contents = "") const;
+  // The contents of a file; nullopt when it does not exist.
+  std::optional<std::string> get(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+}  // namespace gearfray
+
+#endif

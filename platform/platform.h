@@ -1,0 +1,98 @@
+// The one interface through which the hub reaches the machine: the 80 by 25
+// text console and keyboard, the command processor, the directory, text
+// files, the clock, the sound ports and the end of the program.
+//
+// Two implementations exist: PosixPlatform (the real terminal, /bin/sh, the
+// file system) and FakePlatform (a scripted keyboard, a virtual screen and
+// recorded side effects, for tests). Code outside platform/ never calls the
+// operating system itself.
+#ifndef GEARFRAY_PLATFORM_PLATFORM_H
+#define GEARFRAY_PLATFORM_PLATFORM_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_file.h"
+
+namespace gearfray {
+
+// The I/O ports of the AdLib FM chip: register address and data.
+inline constexpr std::uint16_t kAdlibAddressPort = 0x388;
+inline constexpr std::uint16_t kAdlibDataPort = 0x389;
+
+// What the command processor reports: started and ended (whatever the
+// command itself did), or could not be started at all.
+inline constexpr int kCommandRan = 0;
+inline constexpr int kCommandNotStarted = -1;
+
+// A key read by read_key(): its first byte, or kEndOfInput.
+inline constexpr int kEndOfInput = -1;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Console, 80 by 25. Columns and rows count from 1. ---
+  virtual void clear_screen() = 0;
+  virtual void goto_xy(int column, int row) = 0;
+  // Text at the cursor; "\n" moves to the start of the next row and a full
+  // screen scrolls.
+  virtual void write(std::string_view text) = 0;
+  // One whole line, echoed as typed, without its line end. A longer line
+  // than `keep` characters is consumed whole and cut to its first `keep`.
+  // nullopt at the end of input.
+  virtual std::optional<std::string> read_line(std::size_t keep) = 0;
+  // One key without echo; its first byte (0 to 255) or kEndOfInput. A key
+  // that sends several bytes (an arrow, a UTF-8 character) is one key.
+  virtual int read_key() = 0;
+
+  // --- Command processor ---
+  // Runs one command line through the shell: kCommandRan or
+  // kCommandNotStarted.
+  virtual int run_command(std::string_view command_line) = 0;
+
+  // --- Directory search in the current directory ---
+  // The ordinary files whose names match `pattern` ("*.rac") without
+  // regard to letter case, in the order the directory yields them.
+  virtual std::vector<std::string> find_files(std::string_view pattern) = 0;
+
+  // --- Text files in the current directory ---
+  // nullptr when the file cannot be opened. Reading finds a file whatever
+  // the letter case of its name; writing creates or truncates it.
+  virtual std::unique_ptr<TextFile> open_read(std::string_view name) = 0;
+  virtual std::unique_ptr<TextFile> open_write(std::string_view name) = 0;
+
+  // --- Clock ---
+  virtual std::int64_t calendar_seconds() = 0;
+  virtual void pause_ms(int milliseconds) = 0;
+
+  // --- Sound hardware ---
+  virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
+  // The settling time the FM chip needs after a register address write.
+  virtual void io_wait() = 0;
+  virtual void speaker_on(int hertz) = 0;
+  virtual void speaker_off() = 0;
+
+  // --- End of the program: flushes and closes everything, never returns. ---
+  [[noreturn]] void exit_program(int status);
+
+ protected:
+  // Ends the program; the real platform exits, the fake throws.
+  virtual void end_program(int status) = 0;
+};
+
+// The platform that the hub's code uses. main() installs the real one,
+// tests install a fake.
+Platform& platform();
+void set_platform(Platform* p);
+
+// printf-style text at the cursor of the current platform.
+void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace gearfray
+
+#endif

@@ -1,0 +1,280 @@
+#include "platform/posix_platform.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/directory.h"
+#include "platform/terminal.h"
+
+extern char** environ;
+
+namespace gearfray {
+
+namespace {
+
+#ifndef GEARFRAY_TOOLS_RELATIVE
+#define GEARFRAY_TOOLS_RELATIVE "../libexec/gearfray"
+#endif
+
+// Pauses at least this long are pauses of the screen (the title, the
+// standings): the keyboard is muted while they last and whatever is typed
+// is dropped, so it cannot become the next answer. Shorter ones pace the
+// sound and leave the keyboard alone.
+constexpr int kScreenPauseMs = 100;
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void sleep_ms(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace
+
+std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
+  std::unique_ptr<PosixPlatform> p(new PosixPlatform());
+  const char* sound = std::getenv("GEARFRAY_SOUND");
+  if (!configure_sound(sound ? sound : "", p->sound_, error)) {
+    error = "GEARFRAY_SOUND: " + error;
+    return nullptr;
+  }
+  terminal::save();
+  return p;
+}
+
+PosixPlatform::~PosixPlatform() {
+  flush();
+  terminal::restore();
+}
+
+void PosixPlatform::flush() {
+  if (output_.empty()) return;
+  write_all(STDOUT_FILENO, output_.data(), output_.size());
+  output_.clear();
+}
+
+void PosixPlatform::clear_screen() { output_ += "\x1b[H\x1b[2J"; }
+
+void PosixPlatform::goto_xy(int column, int row) {
+  char sequence[32];
+  std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+  output_ += sequence;
+}
+
+void PosixPlatform::write(std::string_view text) { output_ += text; }
+
+int PosixPlatform::next_byte(int timeout_ms) {
+  if (input_pos_ < input_.size()) return static_cast<unsigned char>(input_[input_pos_++]);
+  if (input_ended_) return kEndOfInput;
+  if (timeout_ms >= 0) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) return kEndOfInput;
+  }
+  input_.clear();
+  input_pos_ = 0;
+  char buffer[4096];
+  while (true) {
+    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (timeout_ms < 0) input_ended_ = true;
+      return kEndOfInput;
+    }
+    input_.assign(buffer, static_cast<std::size_t>(got));
+    break;
+  }
+  return static_cast<unsigned char>(input_[input_pos_++]);
+}
+
+std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
+  flush();
+  terminal::restore();
+  std::string line;
+  bool any = false;
+  while (true) {
+    int c = next_byte();
+    if (c == kEndOfInput) {
+      if (!any) return std::nullopt;
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < keep) line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+int PosixPlatform::read_key() {
+  flush();
+  terminal::enter_key_mode();
+  int first = next_byte();
+  // The rest of a key that sends several bytes belongs to the same key.
+  constexpr int kSequenceGapMs = 30;
+  if (first == 0x1b) {
+    int second = next_byte(kSequenceGapMs);
+    if (second == '[') {
+      for (int c = next_byte(kSequenceGapMs); c != kEndOfInput && (c < 0x40 || c > 0x7e);
+           c = next_byte(kSequenceGapMs)) {
+      }
+    } else if (second == 'O') {
+      next_byte(kSequenceGapMs);
+    }
+  } else if (first >= 0xc0 && first <= 0xf7) {
+    int more = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
+    for (int i = 0; i < more; ++i) {
+      if (next_byte(kSequenceGapMs) == kEndOfInput) break;
+    }
+  }
+  terminal::restore();
+  return first;
+}
+
+std::string companion_directory() {
+  if (const char* chosen = std::getenv("GEARFRAY_TOOLS")) return chosen;
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  std::string path(self, static_cast<std::size_t>(length));
+  path.erase(path.rfind('/') + 1);
+  path += GEARFRAY_TOOLS_RELATIVE;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+int PosixPlatform::run_command(std::string_view command_line) {
+  flush();
+  terminal::restore();
+
+  // The child gets the environment with the companion directory first on
+  // PATH, so the game's own programs are found before others of the name.
+  std::vector<std::string> environment;
+  std::string tools = companion_directory();
+  bool path_set = false;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string variable(*entry);
+    if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
+      variable = "PATH=" + tools + ":" + variable.substr(5);
+      path_set = true;
+    }
+    environment.push_back(std::move(variable));
+  }
+  if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  // As system() does: the front end ignores the keyboard's signals while
+  // the command runs, and the child gets them back.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::string line(command_line);
+  char shell[] = "/bin/sh";
+  char dash_c[] = "-c";
+  char* argv[] = {shell, dash_c, line.data(), nullptr};
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, shell, nullptr, &attributes, argv, envp.data());
+  posix_spawnattr_destroy(&attributes);
+
+  // posix_spawn fails when the shell itself cannot be started; what the
+  // shell then makes of the line, and its exit status, are its own matter.
+  int result = kCommandNotStarted;
+  if (spawned == 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = kCommandRan;
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  // Whatever the command did to the terminal, it is ours again.
+  terminal::restore();
+  return result;
+}
+
+std::vector<std::string> PosixPlatform::find_files(std::string_view pattern) {
+  return search_directory(pattern);
+}
+
+std::unique_ptr<TextFile> PosixPlatform::open_read(std::string_view name) {
+  std::FILE* stream = open_case_insensitive(name, "r");
+  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+}
+
+std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
+  std::FILE* stream = open_case_insensitive(name, "w");
+  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+}
+
+std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+void PosixPlatform::pause_ms(int milliseconds) {
+  flush();
+  bool screen_pause = milliseconds >= kScreenPauseMs;
+  if (screen_pause) terminal::mute();
+  if (milliseconds > 0) sleep_ms(milliseconds);
+  if (screen_pause) {
+    terminal::discard_typed_ahead();
+    terminal::restore();
+  }
+  sound_.paused(milliseconds);
+}
+
+void PosixPlatform::port_out(std::uint16_t port, std::uint8_t value) { sound_.port_write(port, value); }
+
+void PosixPlatform::io_wait() {
+  // The chip needs 3.3 microseconds after an address write; an emulated
+  // chip needs none, but the pace stays that of the hardware.
+  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(4);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+void PosixPlatform::speaker_on(int hertz) { sound_.speaker_on(hertz); }
+
+void PosixPlatform::speaker_off() { sound_.speaker_off(); }
+
+void PosixPlatform::end_program(int status) {
+  flush();
+  terminal::restore();
+  std::exit(status);
+}
+
+}  // namespace gearfray

@@ -1,0 +1,66 @@
+// The real platform: a VT100-style terminal on standard input and output
+// (or a pipe or file, for scripted sessions), /bin/sh as the command
+// processor, the file system of the current directory, the system clock and
+// the sound device that GEARFRAY_SOUND chooses.
+#ifndef GEARFRAY_PLATFORM_POSIX_PLATFORM_H
+#define GEARFRAY_PLATFORM_POSIX_PLATFORM_H
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sound_sink.h"
+
+namespace gearfray {
+
+class PosixPlatform final : public Platform {
+ public:
+  // Saves the terminal and sets up sound from the environment. nullptr and
+  // a reason when GEARFRAY_SOUND names something that cannot be used.
+  static std::unique_ptr<PosixPlatform> create(std::string& error);
+  ~PosixPlatform() override;
+
+  void clear_screen() override;
+  void goto_xy(int column, int row) override;
+  void write(std::string_view text) override;
+  std::optional<std::string> read_line(std::size_t keep) override;
+  int read_key() override;
+  int run_command(std::string_view command_line) override;
+  std::vector<std::string> find_files(std::string_view pattern) override;
+  std::unique_ptr<TextFile> open_read(std::string_view name) override;
+  std::unique_ptr<TextFile> open_write(std::string_view name) override;
+  std::int64_t calendar_seconds() override;
+  void pause_ms(int milliseconds) override;
+  void port_out(std::uint16_t port, std::uint8_t value) override;
+  void io_wait() override;
+  void speaker_on(int hertz) override;
+  void speaker_off() override;
+
+  // Writes out the buffered screen output.
+  void flush();
+
+ protected:
+  void end_program(int status) override;
+
+ private:
+  PosixPlatform() = default;
+  // The next byte of standard input, or kEndOfInput; with a timeout in
+  // milliseconds (negative: wait as long as it takes), kEndOfInput also
+  // when nothing arrives in time.
+  int next_byte(int timeout_ms = -1);
+
+  std::string output_;
+  std::string input_;
+  std::size_t input_pos_ = 0;
+  bool input_ended_ = false;
+  SoundDevice sound_;
+};
+
+// The directory of the companion programs that the command processor puts
+// first on PATH: GEARFRAY_TOOLS when it is set (empty: none), else the
+// directory installed beside the program, when it exists.
+std::string companion_directory();
+
+}  // namespace gearfray
+
+#endif

@@ -1,0 +1,28 @@
+// The player's terminal: its settings are saved once and put back on every
+// way out of the program (a normal exit, end of input, an error exit,
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals), so nothing ever
+// leaves it without echo.
+#ifndef GEARFRAY_PLATFORM_TERMINAL_H
+#define GEARFRAY_PLATFORM_TERMINAL_H
+
+namespace gearfray::terminal {
+
+// Saves the settings of standard input when it is a terminal and installs
+// the handlers that restore them. Safe to call once only.
+void save();
+bool is_terminal();
+
+// Puts the saved settings back (a no-op when there is no terminal).
+void restore();
+
+// One key at a time, no echo; left again by restore().
+void enter_key_mode();
+// Canonical input, echo off: typing while the program pauses shows nothing.
+void mute();
+
+// Throws away everything typed and not yet read.
+void discard_typed_ahead();
+
+}  // namespace gearfray::terminal
+
+#endif

@@ -1,0 +1,47 @@
+// A text file opened through the platform: line reads, "%d"-style number
+// reads and formatted writes over one stdio stream, closed when destroyed.
+#ifndef GEARFRAY_PLATFORM_TEXT_FILE_H
+#define GEARFRAY_PLATFORM_TEXT_FILE_H
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gearfray {
+
+class TextFile {
+ public:
+  explicit TextFile(std::FILE* stream) : stream_(stream) {}
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // The next line, line end included, or the next `capacity` characters of
+  // a longer line (as fgets does with a buffer one larger). nullopt at the
+  // end of the file.
+  std::optional<std::string> read_piece(std::size_t capacity);
+
+  // The next number as "%d" reads it: white space skipped, an optional
+  // sign, decimal digits. A value outside the int range saturates. nullopt
+  // when no number stands there.
+  std::optional<int> scan_int();
+
+  void write(std::string_view text);
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Hands everything written so far to the operating system, so that it
+  // survives the program being killed.
+  void flush();
+
+ private:
+  std::FILE* stream_;
+};
+
+// Opens a file of the current directory, finding an existing file whatever
+// the letter case of its name. mode is "r" or "w".
+std::FILE* open_case_insensitive(std::string_view name, const char* mode);
+
+}  // namespace gearfray
+
+#endif

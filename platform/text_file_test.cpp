@@ -1,0 +1,71 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+
+namespace gearfray {
+namespace {
+
+TEST(TextFile, ReadsNumbersLikePercentDAndStopsAtJunk) {
+  ScratchDirectory dir;
+  dir.put("score.dat", "  12 -3\n+4 x 9");
+  TextFile file(open_case_insensitive("score.dat", "r"));
+  EXPECT_EQ(file.scan_int(), 12);
+  EXPECT_EQ(file.scan_int(), -3);
+  EXPECT_EQ(file.scan_int(), 4);
+  EXPECT_EQ(file.scan_int(), std::nullopt);
+}
+
+TEST(TextFile, HugeNumberSaturatesAndEmptyFileHasNone) {
+  ScratchDirectory dir;
+  dir.put("a", "123456789012345678901234567890 5");
+  dir.put("b", "");
+  TextFile a(open_case_insensitive("a", "r"));
+  EXPECT_EQ(a.scan_int(), INT_MAX);
+  EXPECT_EQ(a.scan_int(), 5);
+  TextFile b(open_case_insensitive("b", "r"));
+  EXPECT_EQ(b.scan_int(), std::nullopt);
+}
+
+TEST(TextFile, ReadsLinesInPiecesOfAtMostTheCapacity) {
+  ScratchDirectory dir;
+  dir.put("ERROR.TXT", "abcdefg\nhi\nlast");
+  TextFile file(open_case_insensitive("ERROR.TXT", "r"));
+  EXPECT_EQ(file.read_piece(5), "abcde");
+  EXPECT_EQ(file.read_piece(5), "fg\n");
+  EXPECT_EQ(file.read_piece(5), "hi\n");
+  EXPECT_EQ(file.read_piece(5), "last");
+  EXPECT_EQ(file.read_piece(5), std::nullopt);
+}
+
+TEST(TextFile, FindsAnExistingFileWhateverTheCaseOfItsName) {
+  ScratchDirectory dir;
+  dir.put("error.txt", "listing");
+  dir.put("tank.rbc", "source");
+  std::FILE* listing = open_case_insensitive("ERROR.TXT", "r");
+  ASSERT_NE(listing, nullptr);
+  TextFile file(listing);
+  EXPECT_EQ(file.read_piece(255), "listing");
+
+  // Writing under another case writes that same file.
+  { TextFile out(open_case_insensitive("TANK.RBC", "w")); out.write("new"); }
+  EXPECT_EQ(dir.get("tank.rbc"), "new");
+  EXPECT_EQ(dir.get("TANK.RBC"), std::nullopt);
+
+  // A new file is made with the name as written.
+  { TextFile out(open_case_insensitive("NEW.DAT", "w")); out.print("%d %d", 1, 2); }
+  EXPECT_EQ(dir.get("NEW.DAT"), "1 2");
+  EXPECT_EQ(open_case_insensitive("missing.txt", "r"), nullptr);
+}
+
+TEST(TextFile, AnExactNameWinsOverOtherCases) {
+  ScratchDirectory dir;
+  dir.put("Report.dat", "other");
+  dir.put("report.dat", "exact");
+  TextFile file(open_case_insensitive("report.dat", "r"));
+  EXPECT_EQ(file.read_piece(255), "exact");
+}
+
+}  // namespace
+}  // namespace gearfray

@@ -1,0 +1,31 @@
+#include "platform/trace_sink.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace gearfray {
+
+std::unique_ptr<TraceSink> TraceSink::open(const std::string& path, std::string& error) {
+  std::FILE* stream = std::fopen(path.c_str(), "a");
+  if (stream == nullptr) {
+    error = "cannot open sound trace " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // Line buffered, so the trace is complete however the program ends.
+  std::setvbuf(stream, nullptr, _IOLBF, 0);
+  return std::unique_ptr<TraceSink>(new TraceSink(stream));
+}
+
+TraceSink::~TraceSink() { std::fclose(stream_); }
+
+void TraceSink::port_write(std::uint16_t port, std::uint8_t value) {
+  std::fprintf(stream_, "out %x %x\n", port, value);
+}
+
+void TraceSink::speaker_on(int hertz) { std::fprintf(stream_, "speaker %d\n", hertz); }
+
+void TraceSink::speaker_off() { std::fputs("speaker off\n", stream_); }
+
+void TraceSink::paused(int milliseconds) { std::fprintf(stream_, "pause %d\n", milliseconds); }
+
+}  // namespace gearfray

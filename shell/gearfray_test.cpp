@@ -1,0 +1,160 @@
+#include "shell/gearfray.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+
+namespace gearfray {
+namespace {
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void TearDown() override { soundOn = 0; }
+
+  // Runs the program on what has been typed; returns its exit status.
+  int run() {
+    try {
+      gearfray_main();
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    }
+    ADD_FAILURE() << "the program returned";
+    return -1;
+  }
+
+  // The screens that were drawn, in order (each as it stood when cleared).
+  const std::vector<std::string>& screens() { return fake->cleared_screens(); }
+
+  FakePlatformScope fake;
+};
+
+std::string row_of(const std::string& dump, int row) {
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
+TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
+  fake->type_line("7");
+  EXPECT_EQ(run(), 0);
+  ASSERT_GE(screens().size(), 4u);
+  const std::string& title = screens()[1];
+  EXPECT_EQ(row_of(title, 8).substr(29), "Gearfray");
+  EXPECT_NE(row_of(title, 10).substr(27), "");
+  EXPECT_NE(row_of(title, 12).substr(26), "");
+  EXPECT_NE(row_of(title, 24).substr(9), "");
+  EXPECT_EQ(row_of(title, 10).substr(0, 27), std::string(27, ' '));
+  EXPECT_EQ(fake->events.front(), (HardwareEvent{HardwareEvent::kPause, 3000}));
+  EXPECT_EQ(soundOn, 1);
+}
+
+TEST_F(MenuTest, MenuLayoutAndCursorBehindThePrompt) {
+  fake->type_line("7");
+  run();
+  const std::string& menu = screens()[3];
+  const char* expected[] = {"      GearFray Main Menu",
+                            "",
+                            "         1) Create a new robot",
+                            "",
+                            "         2) Edit a robot's source code",
+                            "",
+                            "         3) Compile a robot's source code",
+                            "",
+                            "         4) Run a set of matches",
+                            "",
+                            "         5) Run a tournament",
+                            "",
+                            "         6) Edit a robot include file",
+                            "",
+                            "         7) Exit"};
+  for (int row = 1; row <= 15; ++row) EXPECT_EQ(row_of(menu, row), expected[row - 1]) << row;
+  EXPECT_EQ(row_of(menu, 21), "              Option: 7");
+  EXPECT_EQ(fake->read_positions.front(), std::make_pair(23, 21));
+}
+
+TEST_F(MenuTest, SeedsTheGeneratorWithTheLow16BitsOfTheClock) {
+  fake->seconds = 0x12345678;
+  fake->type_line("7");
+  run();
+  int drawn = next_random();
+  seed_random(0x5678);
+  EXPECT_EQ(drawn, next_random());
+}
+
+TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
+  struct Case {
+    const char* line;
+    int beeps;
+  } cases[] = {{"", 1},    {"   ", 1}, {"abc", 1},   {"0", 1},   {"8", 1},     {"-1", 1},
+               {"65543", 1}, {"+", 1}, {"  4", 0},   {"3abc", 0}, {"3 4", 0},  {"1", 0},
+               {"2", 0},   {"6", 0}};
+  for (const auto& c : cases) {
+    FakePlatformScope local;
+    local->type_line(c.line);
+    int status = -1;
+    try {
+      gearfray_main();
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 0) << '"' << c.line << '"';
+    EXPECT_EQ(local->beeps(), c.beeps) << '"' << c.line << '"';
+    // The menu is drawn again after the entry: twice in all.
+    EXPECT_GE(local->cleared_screens().size(), 4u) << c.line;
+  }
+}
+
+TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
+  for (const char* line : {"7", "007", "7 now", " +7"}) {
+    FakePlatformScope local;
+    local->type_line(line);
+    local->type_line("1");
+    int status = -1;
+    try {
+      gearfray_main();
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 0) << line;
+    EXPECT_FALSE(local->keyboard_empty()) << line << ": read past the 7";
+    EXPECT_EQ(local->screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
+    EXPECT_EQ(local->beeps(), 0);
+  }
+}
+
+TEST_F(MenuTest, EndOfInputAtTheMenuLeavesAsSevenDoes) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
+}
+
+TEST_F(MenuTest, LongLineIsOneAnswerOnly) {
+  fake->type_line(std::string(300, '9') + "\n7");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake->beeps(), 1);
+}
+
+TEST_F(MenuTest, OptionFiveAsksTheFastQuestionOnRowTwo) {
+  fake->type_line("5");
+  fake->type_line("y");
+  fake->type_line("7");
+  EXPECT_EQ(run(), 0);
+  const std::string& question = screens()[4];
+  EXPECT_EQ(row_of(question, 1), "");
+  EXPECT_EQ(row_of(question, 2), "Fast? (y/N) y");
+  EXPECT_EQ(fake->read_positions[1], std::make_pair(13, 2));
+  EXPECT_EQ(fake->beeps(), 0);
+}
+
+TEST(FastAnswer, OnlyALeadingYChoosesFastMode) {
+  struct Case {
+    const char* line;
+    bool fast;
+  } cases[] = {{"y", true}, {"Y", true}, {"yes", true}, {"Yes", true}, {"n", false},
+               {"N", false}, {"", false}, {" y", false}, {"x", false}};
+  for (const auto& c : cases) EXPECT_EQ(fast_answer(c.line), c.fast) << '"' << c.line << '"';
+}
+
+}  // namespace
+}  // namespace gearfray

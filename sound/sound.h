@@ -1,0 +1,37 @@
+// The sound effects: fixed runs of FM chip register settings written pair
+// by pair to the AdLib ports, and the input-error beep, which adds a short
+// tone on the PC speaker.
+#ifndef GEARFRAY_SOUND_SOUND_H
+#define GEARFRAY_SOUND_SOUND_H
+
+#include <cstdint>
+
+namespace gearfray {
+
+// The sound switch: 0 silences every register write. main() sets it to 1.
+extern std::int16_t soundOn;
+
+// Each table is a run of (register, value) byte pairs.
+extern const std::uint8_t Crash[84];
+extern const std::uint8_t Bigcrash[84];
+extern const std::uint8_t Moving[3][40];
+extern const std::uint8_t Nonoise[3][16];
+extern const std::uint8_t Fired[48];
+extern const std::uint8_t Smash[26];
+extern const std::uint8_t Beep[36];
+
+// Plays `sound_size` bytes (register, value pairs) of `sound_array`; with
+// `end` non-zero, then clears register 0xBD.
+void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_t end);
+
+void beep();               // the input-error signal
+void go(std::int16_t id);  // a continuous tone on channel id mod 3
+void Stop(std::int16_t id);  // ends the tone on channel id mod 3
+void shoot();
+void boom();
+void bigboom();
+void accident();
+
+}  // namespace gearfray
+
+#endif
