@@ -246,9 +246,9 @@ std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
 std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void PosixPlatform::pause_ms(int milliseconds) {
-  flush();
   bool screen_pause = milliseconds >= kScreenPauseMs;
   if (screen_pause) terminal::mute();
+  flush();
   if (milliseconds > 0) sleep_ms(milliseconds);
   if (screen_pause) {
     terminal::discard_typed_ahead();

@@ -1,0 +1,158 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace gearfray::e2e {
+
+namespace {
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const std::vector<std::string>& environment) {
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  tcgetattr(slave_, &before_);
+
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    close(master_);
+    if (slave_ > 2) close(slave_);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+    setenv("TERM", "xterm", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  vt_ = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vt_, 1);
+  vterm_screen_reset(vterm_obtain_screen(vt_), 1);
+}
+
+PtySession::~PtySession() {
+  if (child_ > 0 && status_ == -1) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (vt_ != nullptr) vterm_free(vt_);
+  close(master_);
+  close(slave_);
+}
+
+void PtySession::type(const std::string& keys) {
+  std::size_t sent = 0;
+  while (sent < keys.size()) {
+    ssize_t n = ::write(master_, keys.data() + sent, keys.size() - sent);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    else pump(std::chrono::milliseconds(10));
+  }
+}
+
+void PtySession::pump(std::chrono::milliseconds wait) {
+  pollfd ready{master_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
+    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string PtySession::row(int row) {
+  std::string text;
+  VTermScreen* screen = vterm_obtain_screen(vt_);
+  for (int column = 0; column < kColumns; ++column) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &cell);
+    uint32_t c = cell.chars[0];
+    text += (c == 0) ? ' ' : (c < 128 ? static_cast<char>(c) : '?');
+  }
+  return text;
+}
+
+std::string PtySession::screen() {
+  std::string all;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string line = row(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    all += line + "\n";
+  }
+  return all;
+}
+
+int PtySession::cursor_column() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int PtySession::cursor_row() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+bool PtySession::wait_for(int column, int row_number, const std::string& text,
+                          std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (true) {
+    if (row(row_number).compare(column - 1, text.size(), text) == 0) return true;
+    if (Clock::now() >= deadline) return false;
+    pump(std::chrono::milliseconds(20));
+  }
+}
+
+bool PtySession::wait_for_anywhere(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (true) {
+    if (screen().find(text) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    pump(std::chrono::milliseconds(20));
+  }
+}
+
+void PtySession::signal(int signal_number) { kill(child_, signal_number); }
+
+int PtySession::wait_exit(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (status_ == -1) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      status_ = status;
+      break;
+    }
+    if (Clock::now() >= deadline) return -1;
+    pump(std::chrono::milliseconds(20));
+  }
+  pump(std::chrono::milliseconds(50));
+  return status_;
+}
+
+termios PtySession::settings() const {
+  termios now{};
+  tcgetattr(slave_, &now);
+  return now;
+}
+
+}  // namespace gearfray::e2e

@@ -1,0 +1,65 @@
+// Runs a real program under a pseudo-terminal of 80 by 25 and reads its
+// screen through a terminal emulator, as a person at that terminal would.
+#ifndef GEARFRAY_TESTS_E2E_PTY_SESSION_H
+#define GEARFRAY_TESTS_E2E_PTY_SESSION_H
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct VTerm;
+
+namespace gearfray::e2e {
+
+class PtySession {
+ public:
+  // Starts `program` in `directory` with `environment` added to ours.
+  PtySession(const std::string& program, const std::string& directory,
+             const std::vector<std::string>& environment = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Types bytes at the keyboard.
+  void type(const std::string& keys);
+
+  // Waits until `text` stands at (column, row), both from 1; false when it
+  // does not within the timeout.
+  bool wait_for(int column, int row, const std::string& text,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until `text` is anywhere on the screen.
+  bool wait_for_anywhere(const std::string& text,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  std::string row(int row);  // all 80 columns of a row
+  std::string screen();      // every row, trailing blanks dropped
+  int cursor_column();
+  int cursor_row();
+
+  void signal(int signal_number);
+  // Waits for the program to end; its wait status, or -1 on a timeout.
+  int wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // The terminal's settings now, and as they were before the program ran.
+  termios settings() const;
+  const termios& settings_before() const { return before_; }
+
+ private:
+  // Feeds the emulator whatever the program has written, waiting at most
+  // `wait` for something to arrive.
+  void pump(std::chrono::milliseconds wait);
+
+  int master_ = -1;
+  int slave_ = -1;  // held open so the terminal outlives the program
+  pid_t child_ = -1;
+  int status_ = -1;
+  termios before_{};
+  VTerm* vt_ = nullptr;
+};
+
+}  // namespace gearfray::e2e
+
+#endif
