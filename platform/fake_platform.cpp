@@ -142,4 +142,18 @@ std::optional<std::string> ScratchDirectory::get(const std::string& name) const 
   return contents.str();
 }
 
+EnvironmentOverride::EnvironmentOverride(std::string name, const std::string& value)
+    : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+  setenv(name_.c_str(), value.c_str(), 1);
+}
+
+EnvironmentOverride::~EnvironmentOverride() {
+  if (previous_) {
+    setenv(name_.c_str(), previous_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
 }  // namespace gearfray

@@ -121,6 +121,17 @@ class ScratchDirectory {
   std::string previous_;
 };
 
+// Sets an environment variable for one scope, then puts back what was there.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(std::string name, const std::string& value);
+  ~EnvironmentOverride();
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
 }  // namespace gearfray
 
 #endif

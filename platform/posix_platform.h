@@ -56,11 +56,6 @@ class PosixPlatform final : public Platform {
   SoundDevice sound_;
 };
 
-// The directory of the companion programs that the command processor puts
-// first on PATH: GEARFRAY_TOOLS when it is set (empty: none), else the
-// directory installed beside the program, when it exists.
-std::string companion_directory();
-
 }  // namespace gearfray
 
 #endif
