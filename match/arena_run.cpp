@@ -1,0 +1,80 @@
+#include "match/arena_run.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/command_line.h"
+#include "platform/platform.h"
+#include "platform/scan.h"
+
+namespace gearfray {
+
+namespace {
+
+void write_message(std::int16_t number, std::int16_t total) {
+  std::unique_ptr<TextFile> message = platform().open_write(kMessageFile);
+  if (!message) {
+    platform().write(kErrorOpeningMessage);
+    return;
+  }
+  message->print("%d %d", number, total);
+}
+
+void add_scores(std::span<std::int16_t> totals) {
+  std::unique_ptr<TextFile> scores = platform().open_read(kScoreFile);
+  if (!scores) {
+    platform().write(kErrorGettingScores);
+    return;
+  }
+  for (std::int16_t& robot_total : totals) {
+    std::optional<int> score = scores->scan_int();
+    if (!score) continue;  // nothing stands there: nothing is added
+    // A score is a 16-bit number too; an out-of-range one counts as the
+    // nearest limit, and the sum stops at the limits instead of wrapping.
+    robot_total = saturate16(static_cast<long long>(robot_total) + saturate16(*score));
+  }
+}
+
+std::int16_t read_stop_flag() {
+  std::unique_ptr<TextFile> message = platform().open_read(kMessageFile);
+  if (!message) {
+    platform().write(kErrorOpeningMessage);
+    return 0;
+  }
+  // Saturated, not cut to 16 bits, so no non-zero number turns into 0.
+  std::optional<int> flag = message->scan_int();
+  return flag ? saturate16(*flag) : 0;
+}
+
+}  // namespace
+
+std::string_view arena_program_word(bool fast) { return fast ? "fast " : "arena "; }
+
+std::string command_line_word(std::string_view picked_name) {
+  if (!picked_name.empty() && picked_name.back() == ' ') picked_name.remove_suffix(1);
+  return shell_word(picked_name) + " ";
+}
+
+std::string arena_command_line(bool fast, std::span<const std::string> picked_names) {
+  std::string line(arena_program_word(fast));
+  for (const std::string& name : picked_names) line += command_line_word(name);
+  return line;
+}
+
+ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
+                         std::span<std::int16_t> totals, bool clear_screen,
+                         std::string_view failure_text) {
+  ArenaRunResult result;
+  write_message(number, total);
+  if (clear_screen) platform().clear_screen();
+  if (platform().run_command(command_line) != kCommandRan) {
+    platform().write(failure_text);
+    return result;
+  }
+  result.ran = true;
+  add_scores(totals);
+  result.stop = read_stop_flag();
+  return result;
+}
+
+}  // namespace gearfray

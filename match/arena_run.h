@@ -1,0 +1,60 @@
+// One run of an arena program: the command line that names the robots, and
+// the exchange with the arena through "message.dat" (number and total out,
+// stop flag back) and "score.dat" (one score per robot back). The match set
+// runs it once per match and the tournament once per game.
+#ifndef GEARFRAY_MATCH_ARENA_RUN_H
+#define GEARFRAY_MATCH_ARENA_RUN_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace gearfray {
+
+inline constexpr char kMessageFile[] = "message.dat";
+inline constexpr char kScoreFile[] = "score.dat";
+
+// Printed when an exchange file cannot be opened (and, by the tournament,
+// when its report cannot be created).
+inline constexpr char kErrorOpeningMessage[] = "Error opening message\n";
+inline constexpr char kErrorGettingScores[] = "Error getting scores\n";
+
+// The start of every arena command line: "fast " in fast mode, else "arena ".
+std::string_view arena_program_word(bool fast);
+
+// A picked name (a robot name and its one blank) as it goes on the command
+// line: the robot name, quoted for the shell unless it is a plain word, and
+// the blank. A name without the blank gets one.
+std::string command_line_word(std::string_view picked_name);
+
+// The whole command line: the program word, then the word of every picked
+// name in play order, so that the line ends with a blank.
+std::string arena_command_line(bool fast, std::span<const std::string> picked_names);
+
+struct ArenaRunResult {
+  bool ran = false;        // the command processor was started and ended
+  std::int16_t stop = 0;   // non-zero: the operator halted play
+};
+
+// Carries out one run:
+//  1. writes `number` and `total` as "%d %d" into "message.dat" (when it
+//     cannot be created: "Error opening message\n", and the run goes on);
+//  2. clears the screen first when `clear_screen` is set;
+//  3. runs `command_line`; when the command processor cannot be started,
+//     prints `failure_text` and ends the run: ran is false, nothing is
+//     added and no stop flag is read;
+//  4. reads one score from "score.dat" for each of `totals` (the running
+//     totals of the robots on the command line, in command-line order) and
+//     adds it, saturating at the 16-bit limits; a missing or unreadable
+//     number adds nothing; a file that cannot be opened prints
+//     "Error getting scores\n";
+//  5. reads the stop flag from "message.dat": 0 when the file holds no
+//     number; "Error opening message\n" and 0 when it cannot be opened.
+ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
+                         std::span<std::int16_t> totals, bool clear_screen,
+                         std::string_view failure_text);
+
+}  // namespace gearfray
+
+#endif
