@@ -56,6 +56,7 @@ std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
 
 PosixPlatform::~PosixPlatform() {
   flush();
+  sound_.close();
   terminal::restore();
 }
 
@@ -196,6 +197,9 @@ void PosixPlatform::speaker_off() { sound_.speaker_off(); }
 
 void PosixPlatform::end_program(int status) {
   flush();
+  // Sound files are completed and the sound device's thread stopped
+  // before exit() runs, which would not destroy this platform.
+  sound_.close();
   terminal::restore();
   std::exit(status);
 }

@@ -1,5 +1,10 @@
 #include "platform/sound_sink.h"
 
+#include <optional>
+
+#include "audio/dro_sink.h"
+#include "audio/live_sink.h"
+#include "audio/wav_sink.h"
 #include "platform/trace_sink.h"
 
 namespace gearfray {
@@ -20,25 +25,51 @@ void SoundDevice::paused(int milliseconds) {
   for (auto& sink : sinks_) sink->paused(milliseconds);
 }
 
+namespace {
+
+// The path after `prefix` when `item` is prefix + a non-empty path.
+std::optional<std::string> path_after(std::string_view item, std::string_view prefix) {
+  if (item.size() <= prefix.size() || item.substr(0, prefix.size()) != prefix) return std::nullopt;
+  return std::string(item.substr(prefix.size()));
+}
+
+}  // namespace
+
 bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error) {
+  return configure_sound(spec, device, error, open_live_sink);
+}
+
+bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error,
+                     LiveSinkOpener open_live) {
   if (spec.empty()) spec = "auto";
+  bool live_wanted = false;
   while (true) {
     std::size_t comma = spec.find(',');
     std::string_view item = spec.substr(0, comma);
-    if (item == "auto" || item == "off") {
-      // No sound device is emulated yet: both are silent.
-    } else if (item.substr(0, 6) == "trace:" && item.size() > 6) {
-      auto sink = TraceSink::open(std::string(item.substr(6)), error);
-      if (!sink) return false;
-      device.add(std::move(sink));
+    std::unique_ptr<SoundSink> sink;
+    if (item == "auto") {
+      live_wanted = true;
+    } else if (item == "off") {
+    } else if (auto path = path_after(item, "trace:")) {
+      if (!(sink = TraceSink::open(*path, error))) return false;
+    } else if (auto path = path_after(item, "wav:")) {
+      if (!(sink = WavSink::open(*path, error))) return false;
+    } else if (auto path = path_after(item, "dro:")) {
+      if (!(sink = DroSink::open(*path, error))) return false;
     } else {
       error = "unknown sound output '" + std::string(item) +
-              "' (use auto, off or trace:PATH, separated by commas)";
+              "' (use auto, off, wav:PATH, dro:PATH or trace:PATH, separated by commas)";
       return false;
     }
-    if (comma == std::string_view::npos) return true;
+    if (sink) device.add(std::move(sink));
+    if (comma == std::string_view::npos) break;
     spec.remove_prefix(comma + 1);
   }
+  // The device is opened last, once the whole list is known to be good.
+  if (live_wanted) {
+    if (auto live = open_live()) device.add(std::move(live));
+  }
+  return true;
 }
 
 }  // namespace gearfray

@@ -26,6 +26,9 @@ class SoundDevice final : public SoundSink {
  public:
   void add(std::unique_ptr<SoundSink> sink) { sinks_.push_back(std::move(sink)); }
   bool empty() const { return sinks_.empty(); }
+  // Finishes and lets go of every sink: files are completed, a live
+  // device is closed. The device is silent afterwards.
+  void close() { sinks_.clear(); }
 
   void port_write(std::uint16_t port, std::uint8_t value) override;
   void speaker_on(int hertz) override;
@@ -37,9 +40,21 @@ class SoundDevice final : public SoundSink {
 };
 
 // Builds the device that a GEARFRAY_SOUND value names: a comma-separated
-// list of "auto", "off" and "trace:PATH". An empty or absent value means
-// "auto". On a bad value returns false and says why in `error`.
+// list of
+//   auto        live playback when a sound device opens, else nothing;
+//   off         nothing;
+//   wav:PATH    the session rendered to a WAV file;
+//   dro:PATH    the FM chip's register stream captured for OPL players;
+//   trace:PATH  every signal as a line of text.
+// An empty or absent value means "auto". On a bad value returns false and
+// says why in `error`.
 bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error);
+
+// The same, with `open_live` in place of the machine's sound device: it
+// returns the live sink, or nullptr when there is no device.
+using LiveSinkOpener = std::unique_ptr<SoundSink> (*)();
+bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error,
+                     LiveSinkOpener open_live);
 
 }  // namespace gearfray
 
