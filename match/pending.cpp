@@ -2,9 +2,7 @@
 
 namespace gearfray {
 
-// The match set and the tournament are not built yet: their options return
-// to the menu at once.
+// The match set is not built yet: its option returns to the menu at once.
 void set() {}
-void tournament(std::int16_t) {}
 
 }  // namespace gearfray

@@ -138,7 +138,8 @@ TEST_F(MenuTest, LongLineIsOneAnswerOnly) {
 TEST_F(MenuTest, OptionFiveAsksTheFastQuestionOnRowTwo) {
   fake->type_line("5");
   fake->type_line("y");
-  fake->type_line("7");
+  // The input ends at the tournament's first question: back to the menu,
+  // which then ends the program.
   EXPECT_EQ(run(), 0);
   const std::string& question = screens()[4];
   EXPECT_EQ(row_of(question, 1), "");

@@ -1,0 +1,186 @@
+#include "match/tournament.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "match/arena_run.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/scan.h"
+#include "shell/gearfray.h"
+#include "sound/sound.h"
+
+namespace gearfray {
+
+namespace {
+
+// The characters kept of a typed answer.
+constexpr std::size_t kTournamentLineKeep = 254;
+constexpr int kMinRobotsPerGame = 2;
+constexpr int kMaxRobotsPerGame = 5;
+constexpr int kStandingsPauseMs = 2000;
+constexpr int kEntriesPerLine = 4;
+constexpr char kReportFile[] = "report.dat";
+constexpr char kHaltText[] = "Tournament halted by operator.\n";
+constexpr char kRunFailure[] =
+    "Could not run file interprt.exe\n"
+    "further results may be incorrect.\n";
+
+// A number typed at one of the opening questions, or nullopt when the
+// answer is refused (beep) or the input has ended (no beep). Every number
+// that the counters cannot hold is refused like any other out of range, so
+// a round count above 32767 beeps instead of running a different count.
+std::optional<int> ask_number(const char* question, int lowest, int highest) {
+  print("%s", question);
+  std::optional<std::string> line = platform().read_line(kTournamentLineKeep);
+  if (!line) return std::nullopt;
+  std::optional<int> number = scan_decimal(*line);
+  if (!number || *number < lowest || *number > highest) {
+    beep();
+    return std::nullopt;
+  }
+  return number;
+}
+
+// The compiled robots of the current directory, each as a picked name
+// with a total of 0, in name order.
+std::vector<tournament_type> gather_robots() {
+  std::vector<tournament_type> robots;
+  for (const std::string& file : platform().find_files("*.rac")) {
+    robots.push_back({file.substr(0, file.find('.')) + " ", 0});
+  }
+  sort_by_name(robots);
+  return robots;
+}
+
+// true when the player goes on (any key but a small x, or the end of input).
+bool wait_unless_x() { return platform().read_key() != 'x'; }
+
+// More robots than the table holds: the alphabetically first ones play.
+bool confirm_table_limit(std::vector<tournament_type>& robots) {
+  if (robots.size() <= kMaxTournamentRobots) return true;
+  platform().clear_screen();
+  print("There are %d robots in the directory. A tournament takes at most %d:\n",
+        static_cast<int>(robots.size()), kMaxTournamentRobots);
+  print("if you continue, only the first %d (alphabetically) will play.\n",
+        kMaxTournamentRobots);
+  print("\nHit x to abort, or any other key to continue.\n");
+  if (!wait_unless_x()) return false;
+  robots.resize(kMaxTournamentRobots);
+  return true;
+}
+
+// Robots that do not fill a last game: the alphabetically last are left
+// out.
+bool confirm_divisibility(std::vector<tournament_type>& robots, int rpg) {
+  int num = static_cast<int>(robots.size());
+  if (num % rpg == 0) return true;
+  platform().clear_screen();
+  print("There are %d robots in the directory. %d does not divide evenly\n", num, num);
+  print("by %d. If you continue, the last robots, (alphabetically) will be\n", rpg);
+  print("left out of the tournament.\n");
+  print("\nHit x to abort, or any other key to continue.\n");
+  if (!wait_unless_x()) return false;
+  robots.resize(static_cast<std::size_t>(num / rpg * rpg));
+  return true;
+}
+
+void show_standings(TextFile& report, std::span<const tournament_type> robots, int round) {
+  platform().clear_screen();
+  print("Standings after round %d:\n\n", round);
+  report.print("\n\nTotal score after round %d:\n\n", round);
+  for (std::size_t k = 0; k < robots.size(); ++k) {
+    print("%9s:%3d  ", robots[k].name.c_str(), robots[k].score);
+    report.print("%9s:%3d  ", robots[k].name.c_str(), robots[k].score);
+    if ((k + 1) % kEntriesPerLine == 0) {
+      print("\n");
+      report.write("\n");
+    }
+  }
+  // A tournament that is killed keeps every completed round.
+  report.flush();
+}
+
+// One game: the robots of `game` play one run; their totals take the
+// scores. The stop flag, when the run took place.
+std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, int rounds) {
+  std::vector<std::string> names;
+  std::vector<std::int16_t> totals;
+  for (const tournament_type& robot : game) {
+    names.push_back(robot.name);
+    totals.push_back(robot.score);
+  }
+  ArenaRunResult run = arena_run(arena_command_line(fast, names), static_cast<std::int16_t>(round),
+                                 static_cast<std::int16_t>(rounds), totals, false, kRunFailure);
+  for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
+  return run.ran ? run.stop : 0;
+}
+
+}  // namespace
+
+void sort_by_name(std::span<tournament_type> robots) {
+  // std::string compares bytes as unsigned values, and a stable sort gives
+  // the order of a neighbour-exchange sort that swaps only strict inversions.
+  std::stable_sort(robots.begin(), robots.end(),
+                   [](const tournament_type& a, const tournament_type& b) { return a.name < b.name; });
+}
+
+void sort_by_score(std::span<tournament_type> robots) {
+  std::stable_sort(robots.begin(), robots.end(),
+                   [](const tournament_type& a, const tournament_type& b) { return a.score > b.score; });
+}
+
+void shuffle(std::span<tournament_type> robots) {
+  for (std::size_t nleft = robots.size(); nleft > 1; --nleft) {
+    std::size_t chosen = static_cast<std::size_t>(next_random()) % nleft;
+    std::swap(robots[nleft - 1], robots[chosen]);
+  }
+}
+
+void tournament(std::int16_t fast) {
+  platform().clear_screen();
+  std::optional<int> rpg =
+      ask_number("\nEnter the number of robots per game: ", kMinRobotsPerGame, kMaxRobotsPerGame);
+  if (!rpg) return;
+  std::optional<int> nmatch = ask_number("\nEnter the number of rounds: ", 1, INT16_MAX);
+  if (!nmatch) return;
+
+  platform().clear_screen();
+  std::vector<tournament_type> robots = gather_robots();
+  if (!confirm_table_limit(robots)) return;
+  if (!confirm_divisibility(robots, *rpg)) return;
+  const std::size_t gpr = robots.size() / static_cast<std::size_t>(*rpg);
+
+  std::unique_ptr<TextFile> report = platform().open_write(kReportFile);
+  if (!report) {
+    print("%s", kErrorOpeningMessage);
+    // A failure, and the exit status says so.
+    platform().exit_program(1);
+  }
+
+  for (int game = 0; game < *nmatch; ++game) {
+    sort_by_name(robots);
+    shuffle(robots);
+    for (std::size_t i = 0; i < gpr; ++i) {
+      std::span<tournament_type> players(robots.data() + i * static_cast<std::size_t>(*rpg),
+                                         static_cast<std::size_t>(*rpg));
+      if (play_game(fast != 0, players, game + 1, *nmatch) != 0) {
+        print("%s", kHaltText);
+        report->write(kHaltText);
+        report->flush();
+        platform().read_key();
+        return;
+      }
+    }
+    sort_by_score(robots);
+    show_standings(*report, robots, game + 1);
+    platform().pause_ms(kStandingsPauseMs);
+  }
+  platform().read_key();
+}
+
+}  // namespace gearfray
