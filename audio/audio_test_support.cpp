@@ -1,6 +1,7 @@
 #include "audio/audio_test_support.h"
 
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -58,35 +59,60 @@ std::optional<Wav> read_wav(const std::string& path) {
   return std::nullopt;
 }
 
+namespace {
+
+std::vector<double> hann_window(std::size_t n) {
+  std::vector<double> window(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    window[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n - 1));
+  }
+  return window;
+}
+
+// The DFT at one frequency, the complex exponential stepped by rotation,
+// scaled to the amplitude of a sine at exactly that frequency.
+double windowed_strength(const std::int16_t* samples, const std::vector<double>& window, int rate,
+                         double hertz) {
+  std::complex<double> sum = 0, turn = std::polar(1.0, -2 * std::numbers::pi * hertz / rate), phasor = 1;
+  double window_sum = 0;
+  for (std::size_t k = 0; k < window.size(); ++k) {
+    sum += samples[k] * window[k] * phasor;
+    phasor *= turn;
+    window_sum += window[k];
+  }
+  return 2 * std::abs(sum) / window_sum;
+}
+
+}  // namespace
+
 double tone_strength(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end,
                      int rate, double hertz) {
   end = std::min(end, samples.size());
   if (end <= begin + 1) return 0;
-  double n = static_cast<double>(end - begin);
-  double re = 0, im = 0, window_sum = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    double k = static_cast<double>(i - begin);
-    double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (n - 1));
-    double angle = 2 * std::numbers::pi * hertz * k / rate;
-    re += samples[i] * window * std::cos(angle);
-    im -= samples[i] * window * std::sin(angle);
-    window_sum += window;
-  }
-  // The amplitude of a sine at exactly that frequency.
-  return 2 * std::hypot(re, im) / window_sum;
+  return windowed_strength(samples.data() + begin, hann_window(end - begin), rate, hertz);
 }
 
 double strongest_frequency(const std::vector<std::int16_t>& samples, std::size_t begin,
                            std::size_t end, int rate, double low, double high) {
-  double best = low, best_strength = -1;
-  for (double f = low; f <= high; f += 0.5) {
-    double s = tone_strength(samples, begin, end, rate, f);
-    if (s > best_strength) {
-      best_strength = s;
-      best = f;
+  end = std::min(end, samples.size());
+  if (end <= begin + 1) return low;
+  std::vector<double> window = hann_window(end - begin);
+  // A scan in quarters of the window's resolution, then a fine one around
+  // the best of those.
+  double coarse = static_cast<double>(rate) / static_cast<double>(end - begin) / 4;
+  auto best_in = [&](double from, double to, double step) {
+    double best = from, best_strength = -1;
+    for (double f = from; f <= to; f += step) {
+      double s = windowed_strength(samples.data() + begin, window, rate, f);
+      if (s > best_strength) {
+        best_strength = s;
+        best = f;
+      }
     }
-  }
-  return best;
+    return best;
+  };
+  double rough = best_in(low, high, coarse);
+  return best_in(std::max(low, rough - coarse), std::min(high, rough + coarse), 0.1);
 }
 
 std::vector<double> loudness_per_ms(const std::vector<std::int16_t>& samples, int rate) {

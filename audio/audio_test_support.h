@@ -27,7 +27,7 @@ std::optional<Wav> read_wav(const std::string& path);
 // a Hann window.
 double tone_strength(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end,
                      int rate, double hertz);
-// The frequency in [low, high] (scanned in 0.5 Hz steps) with the greatest
+// The frequency in [low, high] (to a tenth of a hertz) with the greatest
 // strength in samples [begin, end).
 double strongest_frequency(const std::vector<std::int16_t>& samples, std::size_t begin,
                            std::size_t end, int rate, double low, double high);
