@@ -1,0 +1,62 @@
+// The built-in functions of the robot language: their names, the number of
+// arguments each takes, and the integer mathematics behind the pure ones.
+#ifndef GEARFRAY_ROBOTS_BUILTINS_H
+#define GEARFRAY_ROBOTS_BUILTINS_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "robots/arithmetic.h"
+
+namespace gearfray::robots {
+
+enum class Builtin : std::uint8_t {
+  kScan,
+  kFire,
+  kDrive,
+  kXpos,
+  kYpos,
+  kHeading,
+  kSpeed,
+  kDamage,
+  kTime,
+  kRandom,
+  kSin,
+  kCos,
+  kAtan2,
+  kSqrt,
+  kAbs,
+  kWait,
+  kCount
+};
+
+inline constexpr int kBuiltinCount = static_cast<int>(Builtin::kCount);
+
+struct BuiltinInfo {
+  std::string_view name;
+  std::uint8_t arguments;
+  std::string_view parameters;  // "direction, width", for messages
+};
+
+const BuiltinInfo& builtin_info(Builtin builtin);
+// The built-in of that name (compared without regard to letter case), or
+// kCount when there is none.
+Builtin find_builtin(std::string_view name);
+
+// sin and cos of whole degrees, times kTrigScale, rounded.
+inline constexpr Cell kTrigScale = 10000;
+Cell robot_sin(Cell degrees);
+Cell robot_cos(Cell degrees);
+// The direction, in whole degrees 0..359 (nearest), from the origin to the
+// point (x, y); 0 for (0, 0).
+Cell robot_atan2(Cell y, Cell x);
+// The largest whole number whose square is at most n; 0 for n <= 0.
+Cell robot_sqrt(Cell n);
+// Any angle brought into 0..359.
+Cell normal_degrees(Cell degrees);
+// |n|; abs(-2147483648) wraps to -2147483648 like every overflow.
+Cell robot_abs(Cell n);
+
+}  // namespace gearfray::robots
+
+#endif

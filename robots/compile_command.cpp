@@ -1,0 +1,130 @@
+#include "robots/compile_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "robots/compiler.h"
+#include "robots/rac_format.h"
+
+namespace gearfray::robots {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Reads a whole file of at most `limit` bytes; nothing when it cannot be
+// read. A longer file is read to limit + 1 bytes, for the caller to refuse.
+std::optional<std::string> read_file(const std::string& name, std::size_t limit) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  text.resize(limit + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+bool write_file(const std::string& name, const void* data, std::size_t size) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool write_listing(const std::string& text) {
+  if (write_file(kListingFile, text.data(), text.size())) return true;
+  std::fprintf(stderr, "compile: cannot write %s\n%s", kListingFile, text.c_str());
+  return false;
+}
+
+int finish(int status, const std::string& listing) {
+  return write_listing(listing) ? status : kCompileFailure;
+}
+
+// Writes the compiled robot through a temporary file, so that a failed
+// write never leaves a half-written robot under the real name.
+bool replace_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const std::string temporary = name + ".new";
+  if (!write_file(temporary, bytes.data(), bytes.size())) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  std::error_code error;
+  fs::rename(temporary, name, error);
+  if (error) fs::remove(temporary, error);
+  return !error;
+}
+
+}  // namespace
+
+std::optional<std::string> find_file_any_case(std::string_view name) {
+  std::error_code error;
+  std::vector<std::string> matches;
+  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+    std::error_code type_error;
+    if (!it->is_regular_file(type_error)) continue;
+    const std::string file = it->path().filename().string();
+    if (file == name) return file;
+    if (same_letters(file, name)) matches.push_back(file);
+  }
+  if (matches.empty()) return std::nullopt;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+int compile_command(std::string_view argument) {
+  std::string robot(argument);
+  while (!robot.empty() && robot.back() == ' ') robot.pop_back();
+  if (robot.size() > 4 && same_letters(robot.substr(robot.size() - 4), ".rbc"))
+    robot.resize(robot.size() - 4);
+  const bool usable = !robot.empty() && robot.find('/') == std::string::npos &&
+                      robot.find('\0') == std::string::npos && robot != "." && robot != "..";
+  if (!usable)
+    return finish(kCompileUsage,
+                  "Give the name of a robot in this folder, like: compile TANK\n");
+
+  const std::string wanted = robot + ".RBC";
+  const std::optional<std::string> source_name = find_file_any_case(wanted);
+  std::optional<std::string> source;
+  if (source_name) source = read_file(*source_name, kMaxSourceBytes);
+  if (!source)
+    return finish(kCompileErrors, "Cannot find the robot source " + wanted + " in this folder.\n");
+
+  const IncludeLoader loader = [](const std::string& name) -> std::optional<IncludeFile> {
+    const std::optional<std::string> found = find_file_any_case(name);
+    if (!found) return std::nullopt;
+    std::optional<std::string> text = read_file(*found, kMaxSourceBytes);
+    if (!text) return std::nullopt;
+    return IncludeFile{*found, std::move(*text)};
+  };
+  const CompileResult result = compile_source(robot, *source_name, *source, loader);
+  const std::string output =
+      find_file_any_case(robot + ".rac").value_or(robot + ".rac");
+  if (!result.program) return finish(kCompileErrors, error_listing(result, output));
+
+  const std::vector<std::uint8_t> bytes = write_rac(*result.program);
+  if (const LoadResult check = load_rac(bytes); !check)
+    return finish(kCompileFailure,
+                  "The compiler made a robot that the machine refuses (" + check.error +
+                      "); " + output + " was not written. Please report this.\n");
+  if (!replace_file(output, bytes))
+    return finish(kCompileFailure, "Cannot write " + output + " in this folder.\n");
+  return finish(kCompiled, success_listing(*source_name, *result.program, output, bytes.size()));
+}
+
+}  // namespace gearfray::robots

@@ -1,0 +1,1327 @@
+#include "robots/compiler.h"
+
+#include <cctype>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "robots/builtins.h"
+#include "robots/lexer.h"
+#include "robots/rac_format.h"
+
+namespace gearfray::robots {
+namespace {
+
+// A syntax error: recorded already; the parser skips to a place where it
+// can go on.
+struct SyntaxError {};
+// kMaxErrors reached: compiling stops.
+struct TooManyErrors {};
+
+std::string lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct SourceFile {
+  std::string name;
+  std::string text;
+  std::vector<std::size_t> line_starts;
+};
+
+struct Symbol {
+  enum Kind { kConstant, kGlobal, kLocal } kind = kConstant;
+  Cell value = 0;          // kConstant
+  std::uint32_t cell = 0;  // kGlobal: global cell; kLocal: frame slot
+  std::uint32_t size = 0;  // 0 for one variable, else the array length
+  std::string spelling;
+  std::uint32_t file = 0;
+  std::uint32_t line = 0;
+};
+
+struct FunctionInfo {
+  std::string name;
+  std::uint32_t parameters = 0;
+  std::uint32_t locals = 0;
+  bool defined = false;
+  std::uint32_t file = 0;
+  std::uint32_t line = 0;
+  std::vector<Instruction> code;  // jump targets relative to the function
+  std::vector<LineEntry> lines;   // instruction numbers relative too
+};
+
+// The value an expression leaves: when `constant`, the last instruction
+// emitted is the kConst that pushes `value`, so folding can take it back.
+struct Value {
+  bool constant = false;
+  Cell value = 0;
+};
+
+struct Loop {
+  std::vector<std::size_t> breaks;
+  std::vector<std::size_t> continues;
+};
+
+bool is_jump(Op op) { return op == Op::kJump || op == Op::kJumpIfZero || op == Op::kJumpNotLess; }
+
+class Compiler {
+  // Counts how deeply blocks and expressions nest, so that no input can
+  // make the compiler recurse without bound.
+  class Nesting {
+   public:
+    Nesting(Compiler& compiler, const Token& at) : compiler_(compiler) {
+      if (++compiler_.nesting_ > kMaxNesting) {
+        --compiler_.nesting_;
+        compiler_.fail(at, "this is nested too deeply (more than " +
+                               std::to_string(kMaxNesting) + " levels)");
+      }
+    }
+    ~Nesting() { --compiler_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Compiler& compiler_;
+  };
+
+ public:
+  Compiler(std::string_view robot_name, const IncludeLoader& loader)
+      : robot_name_(robot_name), loader_(loader) {}
+
+  CompileResult run(std::string_view file_name, std::string_view text) {
+    CompileResult result;
+    try {
+      compile(file_name, text);
+    } catch (const TooManyErrors&) {
+      stopped_early_ = true;
+    }
+    result.errors = std::move(errors_);
+    result.stopped_early = stopped_early_;
+    if (result.errors.empty()) result.program = link();
+    if (result.program && result.program->code.size() > kMaxInstructions) {
+      result.program.reset();
+      result.errors.push_back(
+          Diagnostic{files_[0].name, 1, 1, "this robot is too big: it makes more than " +
+                                               std::to_string(kMaxInstructions) + " instructions",
+                     line_text(0, 1)});
+    }
+    return result;
+  }
+
+ private:
+  // ---------------------------------------------------------------- files
+  std::uint32_t add_file(std::string name, std::string text) {
+    SourceFile file{std::move(name), std::move(text), {0}};
+    for (std::size_t i = 0; i < file.text.size(); ++i) {
+      if (file.text[i] == '\n') file.line_starts.push_back(i + 1);
+    }
+    files_.push_back(std::move(file));
+    return static_cast<std::uint32_t>(files_.size() - 1);
+  }
+
+  std::string line_text(std::uint32_t file, std::uint32_t line) const {
+    const SourceFile& f = files_[file];
+    if (line == 0 || line > f.line_starts.size()) return {};
+    const std::size_t start = f.line_starts[line - 1];
+    std::size_t end = f.text.find('\n', start);
+    if (end == std::string::npos) end = f.text.size();
+    std::string s = f.text.substr(start, end - start);
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    for (char& c : s) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (c == '\t' || u < 0x20 || u >= 0x7F) c = ' ';
+    }
+    return s;
+  }
+
+  // --------------------------------------------------------------- errors
+  void report_at(std::uint32_t file, std::uint32_t line, std::uint32_t column,
+                 std::string message) {
+    for (const Diagnostic& d : errors_) {
+      if (d.file == files_[file].name && d.line == line && d.column == column) return;
+    }
+    errors_.push_back(Diagnostic{files_[file].name, line, column, std::move(message),
+                                 line_text(file, line)});
+    if (errors_.size() >= kMaxErrors) throw TooManyErrors{};
+  }
+  void report(const Token& at, std::string message) {
+    report_at(at.file, at.line, at.column, std::move(message));
+  }
+  [[noreturn]] void fail(const Token& at, std::string message) {
+    report(at, std::move(message));
+    throw SyntaxError{};
+  }
+  // A missing piece is shown just after the token before it.
+  [[noreturn]] void fail_after_previous(std::string message) {
+    const Token& prev = tokens_[pos_ > 0 ? pos_ - 1 : 0];
+    report_at(prev.file, prev.line, prev.end_column, std::move(message));
+    throw SyntaxError{};
+  }
+
+  // -------------------------------------------------------------- includes
+  void compile(std::string_view file_name, std::string_view text) {
+    const std::uint32_t main_file = add_file(std::string(file_name), std::string(text));
+    if (text.size() > kMaxSourceBytes) {
+      report_at(main_file, 1, 1, "this file is too big: a robot source may hold at most " +
+                                     std::to_string(kMaxSourceBytes / 1024) + " KB");
+      return;
+    }
+    std::vector<std::string> chain{lower(file_name)};
+    expand(main_file, chain);
+    Token end;
+    end.kind = Tok::kEnd;
+    end.file = main_file;
+    end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
+    end.column = static_cast<std::uint32_t>(line_text(main_file, end.line).size() + 1);
+    end.end_column = end.column;
+    tokens_.push_back(end);
+    find_functions();
+    program();
+  }
+
+  // Appends the tokens of `file` to the token stream, with the tokens of
+  // every file it includes in place of its include lines. `chain` holds the
+  // files being included now, to find cycles.
+  void expand(std::uint32_t file, std::vector<std::string>& chain) {
+    std::vector<Token> tokens = tokenize(files_[file].text, file);
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const Token& t = tokens[i];
+      if (t.kind == Tok::kEnd) break;
+      if (t.kind == Tok::kLeftBrace) ++depth;
+      if (t.kind == Tok::kRightBrace && depth > 0) --depth;
+      if (t.kind != Tok::kInclude) {
+        tokens_.push_back(t);
+        continue;
+      }
+      const Token& name = tokens[i + 1];
+      if (name.kind != Tok::kString) {
+        report_at(t.file, t.line, t.end_column,
+                  "after 'include' write the file name in quotes, like include \"tactics.rin\";");
+        continue;
+      }
+      i += 1;
+      if (tokens[i + 1].kind == Tok::kSemicolon)
+        i += 1;
+      else
+        report_at(name.file, name.line, name.end_column, "missing ';' after the include line");
+      if (depth > 0) {
+        report(t, "'include' belongs outside functions, at the top level of the file");
+        continue;
+      }
+      include(t, name, chain);
+    }
+  }
+
+  void include(const Token& at, const Token& name_token, std::vector<std::string>& chain) {
+    std::string name = name_token.key;
+    const auto bad_char = [](char c) {
+      return !(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+    };
+    bool plain = !name.empty() && name.size() <= kMaxNameChars && name[0] != '.';
+    for (char c : name) plain = plain && !bad_char(c);
+    if (!plain) {
+      report(name_token, "an include file must be a file in this folder, named like "
+                         "\"tactics.rin\" (no folders, no drive letters)");
+      return;
+    }
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+      name += ".RIN";
+    } else if (lower(name.substr(dot)) != ".rin") {
+      report(name_token, "an include file's name ends in .RIN, like \"tactics.rin\"");
+      return;
+    }
+    if (static_cast<int>(chain.size()) > kMaxIncludeDepth) {
+      report(at, "includes are nested too deeply (more than " +
+                     std::to_string(kMaxIncludeDepth) + " files inside each other)");
+      return;
+    }
+    std::optional<IncludeFile> found = loader_ ? loader_(name) : std::nullopt;
+    if (!found) {
+      report(name_token, "cannot find the include file " + name + " in this folder");
+      return;
+    }
+    const std::string key = lower(found->name);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      if (chain[i] != key) continue;
+      std::string cycle;
+      for (std::size_t j = i; j < chain.size(); ++j) cycle += file_name_of(chain[j]) + " -> ";
+      report(name_token, "include cycle: " + cycle + found->name);
+      return;
+    }
+    if (!included_.emplace(key).second) return;  // each file is included once
+    if (found->text.size() > kMaxSourceBytes) {
+      report(name_token, "the include file " + found->name + " is too big");
+      return;
+    }
+    const std::uint32_t file = add_file(found->name, std::move(found->text));
+    chain.push_back(key);
+    expand(file, chain);
+    chain.pop_back();
+  }
+
+  std::string file_name_of(const std::string& key) const {
+    for (const SourceFile& f : files_) {
+      if (lower(f.name) == key) return f.name;
+    }
+    return key;
+  }
+
+  // Every function defined at the top level, so that functions can be
+  // called before (above) their definition.
+  void find_functions() {
+    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}});
+    int depth = 0;
+    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
+      const Tok kind = tokens_[i].kind;
+      if (kind == Tok::kLeftBrace) ++depth;
+      if (kind == Tok::kRightBrace && depth > 0) --depth;
+      if (kind != Tok::kFunc || tokens_[i + 1].kind != Tok::kName ||
+          tokens_[i + 2].kind != Tok::kLeftParen)
+        continue;
+      depth = 0;  // a function header ends any block left open before it
+      std::uint32_t parameters = 0;
+      std::size_t j = i + 3;
+      while (j < tokens_.size() && tokens_[j].kind != Tok::kRightParen &&
+             tokens_[j].kind != Tok::kLeftBrace && tokens_[j].kind != Tok::kEnd) {
+        if (tokens_[j].kind == Tok::kName) ++parameters;
+        ++j;
+      }
+      const std::string& key = tokens_[i + 1].key;
+      if (function_index_.count(key) || functions_.size() >= kMaxFunctions) continue;
+      function_index_[key] = static_cast<std::uint32_t>(functions_.size());
+      functions_.push_back(FunctionInfo{tokens_[i + 1].text, parameters, parameters, false,
+                                        tokens_[i + 1].file, tokens_[i + 1].line, {}, {}});
+    }
+  }
+
+  // --------------------------------------------------------------- tokens
+  const Token& peek(std::size_t ahead = 0) const {
+    const std::size_t at = std::min(pos_ + ahead, tokens_.size() - 1);
+    return tokens_[at];
+  }
+  bool at(Tok kind) const { return peek().kind == kind; }
+  const Token& next() {
+    const Token& t = peek();
+    if (pos_ < tokens_.size() - 1) ++pos_;
+    return t;
+  }
+  bool accept(Tok kind) {
+    if (!at(kind)) return false;
+    next();
+    return true;
+  }
+  // A lexer error stands for itself wherever it turns up.
+  void check_lexer_error() {
+    if (at(Tok::kError)) fail(peek(), peek().key);
+  }
+  const Token& expect(Tok kind, const std::string& what) {
+    check_lexer_error();
+    if (!at(kind) && kind == Tok::kSemicolon && pos_ > 0) {
+      // A ';' missing at the end of a line: report it and read on as if
+      // it stood there, so the next line is still checked.
+      const Token& prev = tokens_[pos_ - 1];
+      if (peek().file != prev.file || peek().line > prev.line) {
+        report_at(prev.file, prev.line, prev.end_column, "missing ';' " + what);
+        return prev;
+      }
+    }
+    if (!at(kind)) {
+      if (kind == Tok::kSemicolon || kind == Tok::kRightParen || kind == Tok::kRightBracket)
+        fail_after_previous("missing " + describe(kind) + " " + what);
+      fail(peek(), "expected " + describe(kind) + " " + what + ", but found " + found());
+    }
+    return next();
+  }
+  std::string found() const {
+    const Token& t = peek();
+    if (t.kind == Tok::kEnd) return "the end of the file";
+    if (t.kind == Tok::kName) return "'" + t.text + "'";
+    return describe(t.kind) == "?" ? "'" + t.text + "'" : describe(t.kind);
+  }
+
+  // ----------------------------------------------------------------- emit
+  std::size_t here() const { return fn_->code.size(); }
+  std::size_t emit(Op op, std::int32_t a = 0, std::int32_t b = 0) {
+    const Token& t = tokens_[emit_token_];
+    if (fn_->lines.empty() || fn_->lines.back().file != t.file ||
+        fn_->lines.back().line != t.line) {
+      if (!fn_->lines.empty() && fn_->lines.back().instruction == here())
+        fn_->lines.back() = LineEntry{static_cast<std::uint32_t>(here()), t.file, t.line};
+      else
+        fn_->lines.push_back(LineEntry{static_cast<std::uint32_t>(here()), t.file, t.line});
+    }
+    fn_->code.push_back(Instruction{op, a, b});
+    return fn_->code.size() - 1;
+  }
+  Value emit_constant(Cell value) {
+    emit(Op::kConst, value);
+    return Value{true, value};
+  }
+  // Takes back the code emitted since `mark`.
+  void truncate(std::size_t mark) {
+    fn_->code.resize(mark);
+    while (!fn_->lines.empty() && fn_->lines.back().instruction >= mark) fn_->lines.pop_back();
+  }
+  void patch_to_here(std::size_t jump) { fn_->code[jump].a = static_cast<std::int32_t>(here()); }
+  // Jumps to `target` when the value on the stack is 0; a comparison just
+  // before it is fused with it.
+  std::size_t emit_jump_if_false(std::size_t target = 0) {
+    if (!fn_->code.empty() && fn_->code.back().op == Op::kLess && here() > statement_start_) {
+      fn_->code.back() = Instruction{Op::kJumpNotLess, static_cast<std::int32_t>(target), 0};
+      return here() - 1;
+    }
+    return emit(Op::kJumpIfZero, static_cast<std::int32_t>(target));
+  }
+
+  // -------------------------------------------------------------- program
+  void program() {
+    while (!at(Tok::kEnd)) {
+      const std::size_t start = pos_;
+      try {
+        emit_token_ = pos_;
+        check_lexer_error();
+        if (at(Tok::kFunc)) {
+          function_definition();
+        } else if (at(Tok::kVar)) {
+          fn_ = &functions_[0];
+          variable_declaration(true);
+        } else if (at(Tok::kConst)) {
+          fn_ = &functions_[0];
+          constant_declaration(true);
+        } else if (at(Tok::kLeftBrace)) {
+          fail(peek(), "this block belongs to no function: write func name() before it");
+        } else {
+          fail(peek(), "expected 'func', 'var' or 'const' at the top of the file, but found " +
+                           found());
+        }
+      } catch (const SyntaxError&) {
+        fn_ = &functions_[0];
+        skip_top_level();
+        if (pos_ == start) next();
+      }
+    }
+    const auto main = function_index_.find("main");
+    if (main == function_index_.end() || !functions_[main->second].defined) {
+      report_at(0, 1, 1, "this robot has no main function: write func main() { ... }, "
+                         "where the robot starts");
+    } else if (functions_[main->second].parameters != 0) {
+      const FunctionInfo& f = functions_[main->second];
+      report_at(f.file, f.line, 1, "main takes no parameters: write func main()");
+    }
+    fn_ = &functions_[0];
+    if (main != function_index_.end()) {
+      emit(Op::kCall, static_cast<std::int32_t>(main->second));
+      emit(Op::kPop);
+    }
+    emit(Op::kHalt);
+  }
+
+  void skip_top_level() {
+    int depth = 0;
+    while (!at(Tok::kEnd)) {
+      const Tok kind = peek().kind;
+      if (kind == Tok::kFunc) return;
+      if (depth == 0 && (kind == Tok::kVar || kind == Tok::kConst)) return;
+      next();
+      if (kind == Tok::kLeftBrace) {
+        ++depth;
+      } else if (kind == Tok::kRightBrace) {
+        if (depth > 0) --depth;
+        if (depth == 0) return;
+      } else if (kind == Tok::kSemicolon && depth == 0) {
+        return;
+      }
+    }
+  }
+
+  // Names at the top level: constants and globals, then functions and the
+  // built-ins. Returns an error text when `key` is taken.
+  std::string name_taken_at_top(const std::string& key) const {
+    if (find_builtin(key) != Builtin::kCount)
+      return "'" + key + "' is a built-in function; choose another name";
+    if (const auto g = globals_.find(key); g != globals_.end())
+      return "there is already a " + kind_name(g->second) + " named '" + g->second.spelling +
+             "' (" + place_name(g->second.file, g->second.line) + ")";
+    if (const auto f = function_index_.find(key); f != function_index_.end()) {
+      const FunctionInfo& info = functions_[f->second];
+      return "there is already a function named '" + info.name + "' (" +
+             place_name(info.file, info.line) + ")";
+    }
+    return {};
+  }
+  std::string place_name(std::uint32_t file, std::uint32_t line) const {
+    return files_[file].name + " line " + std::to_string(line);
+  }
+  static std::string kind_name(const Symbol& s) {
+    if (s.kind == Symbol::kConstant) return "constant";
+    return s.size ? "array" : "variable";
+  }
+
+  void function_definition() {
+    next();  // func
+    check_lexer_error();
+    const Token& name = expect(Tok::kName, "for the function's name after 'func'");
+    const std::string key = name.key;
+    std::uint32_t index = 0;
+    if (find_builtin(key) != Builtin::kCount) {
+      report(name, "'" + name.text + "' is a built-in function; choose another name");
+    } else if (const auto g = globals_.find(key); g != globals_.end()) {
+      report(name, "there is already a " + kind_name(g->second) + " named '" +
+                       g->second.spelling + "' (" + place_name(g->second.file, g->second.line) +
+                       ")");
+    } else if (const auto f = function_index_.find(key); f != function_index_.end()) {
+      if (functions_[f->second].defined)
+        report(name, "there is already a function named '" + functions_[f->second].name +
+                         "' (" + place_name(functions_[f->second].file, functions_[f->second].line) +
+                         ")");
+      else
+        index = f->second;
+    } else {
+      report(name, "too many functions: a robot may have at most " +
+                       std::to_string(kMaxFunctions - 1));
+    }
+    // A function that cannot be kept is still compiled, into a scrap
+    // frame, so that the errors inside it are found.
+    FunctionInfo scrap;
+    fn_ = index ? &functions_[index] : &scrap;
+    fn_->defined = true;
+    fn_->locals = 0;
+    fn_->file = name.file;
+    fn_->line = name.line;
+    scopes_.assign(1, {});
+    loops_.clear();
+    std::uint32_t parameters = 0;
+    expect(Tok::kLeftParen, "after the function's name");
+    if (!at(Tok::kRightParen)) {
+      do {
+        check_lexer_error();
+        const Token& parameter = expect(Tok::kName, "for a parameter name");
+        declare_local(parameter, 0);
+        ++parameters;
+      } while (accept(Tok::kComma));
+    }
+    expect(Tok::kRightParen, "after the parameters");
+    fn_->parameters = parameters;
+    block();
+    emit_token_ = pos_ > 0 ? pos_ - 1 : 0;
+    emit_constant(0);
+    emit(Op::kReturn);
+    fn_ = &functions_[0];
+  }
+
+  // -------------------------------------------------------------- declare
+  void declare_local(const Token& name, std::uint32_t size) {
+    auto& scope = scopes_.back();
+    if (const auto old = scope.find(name.key); old != scope.end()) {
+      report(name, "there is already a " + kind_name(old->second) + " named '" +
+                       old->second.spelling + "' here (" +
+                       place_name(old->second.file, old->second.line) + ")");
+      return;
+    }
+    if (find_builtin(name.key) != Builtin::kCount) {
+      report(name, "'" + name.text + "' is a built-in function; choose another name");
+      return;
+    }
+    const std::uint32_t cells = size ? size : 1;
+    if (fn_->locals + cells > kMaxLocalCells) {
+      report(name, "too many local variables: a function may have at most " +
+                       std::to_string(kMaxLocalCells) + " local cells");
+      return;
+    }
+    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text, name.file, name.line};
+    fn_->locals += cells;
+    scope.emplace(name.key, s);
+  }
+
+  std::uint32_t hidden_local() {
+    if (fn_->locals >= kMaxLocalCells) fail(peek(), "this function has too many local variables");
+    return fn_->locals++;
+  }
+
+  // The value of a constant expression, or an error.
+  Cell constant_expression(const std::string& what) {
+    const std::size_t mark = here();
+    const Token& start = peek();
+    const Value v = expression();
+    truncate(mark);
+    if (!v.constant) {
+      report(start, what + " must be worked out from numbers and constants only");
+      return 0;
+    }
+    return v.value;
+  }
+
+  void constant_declaration(bool top) {
+    next();  // const
+    do {
+      check_lexer_error();
+      const Token& name = expect(Tok::kName, "for the constant's name");
+      expect(Tok::kAssign, "after the constant's name (const NAME = value;)");
+      const Cell value = constant_expression("the value of a constant");
+      Symbol s{Symbol::kConstant, value, 0, 0, name.text, name.file, name.line};
+      if (top) {
+        if (const std::string taken = name_taken_at_top(name.key); !taken.empty())
+          report(name, taken);
+        else
+          globals_.emplace(name.key, s);
+      } else if (scopes_.back().count(name.key)) {
+        report(name, "there is already something named '" + name.text + "' here");
+      } else {
+        scopes_.back().emplace(name.key, s);
+      }
+    } while (accept(Tok::kComma));
+    expect(Tok::kSemicolon, "at the end of the constant declaration");
+  }
+
+  void variable_declaration(bool top) {
+    next();  // var
+    do {
+      check_lexer_error();
+      const Token& name = expect(Tok::kName, "for the variable's name after 'var'");
+      std::uint32_t size = 0;
+      if (accept(Tok::kLeftBracket)) {
+        const Token& size_token = peek();
+        const Cell n = constant_expression("the size of an array");
+        expect(Tok::kRightBracket, "after the array's size");
+        if (n < 1 || n > kMaxArrayCells) {
+          report(size_token, "an array has 1 to " + std::to_string(kMaxArrayCells) +
+                                 " elements, not " + std::to_string(n));
+          size = 1;
+        } else {
+          size = static_cast<std::uint32_t>(n);
+        }
+      }
+      if (top)
+        declare_global(name, size);
+      else
+        declare_local(name, size);
+      if (accept(Tok::kAssign)) {
+        if (size) fail(tokens_[pos_ - 1], "an array cannot be given a value when it is declared");
+        const Value v = expression();
+        (void)v;
+        store_to(lookup(name.key), name);
+      } else if (!top && !size) {
+        emit_constant(0);
+        store_to(lookup(name.key), name);
+      }
+    } while (accept(Tok::kComma));
+    expect(Tok::kSemicolon, "at the end of the variable declaration");
+  }
+
+  void declare_global(const Token& name, std::uint32_t size) {
+    if (const std::string taken = name_taken_at_top(name.key); !taken.empty()) {
+      report(name, taken);
+      return;
+    }
+    const std::uint32_t cells = size ? size : 1;
+    if (global_cells_ + cells > kMaxGlobalCells) {
+      report(name, "too many global variables: a robot may have at most " +
+                       std::to_string(kMaxGlobalCells) + " global cells");
+      return;
+    }
+    globals_.emplace(name.key,
+                     Symbol{Symbol::kGlobal, 0, global_cells_, size, name.text, name.file, name.line});
+    global_symbols_.push_back(GlobalSymbol{name.text, global_cells_, cells});
+    global_cells_ += cells;
+  }
+
+  const Symbol* lookup(const std::string& key) const {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+      if (const auto s = scope->find(key); s != scope->end()) return &s->second;
+    }
+    if (const auto g = globals_.find(key); g != globals_.end()) return &g->second;
+    if (key == "true") return &kTrue;
+    if (key == "false") return &kFalse;
+    return nullptr;
+  }
+
+  void store_to(const Symbol* s, const Token& name) {
+    if (!s) return;  // already reported
+    if (s->kind == Symbol::kConstant) {
+      report(name, "'" + s->spelling + "' is a constant; its value cannot change");
+      emit(Op::kPop);
+    } else if (s->size) {
+      report(name, "'" + s->spelling + "' is an array: give one element a value with " +
+                       s->spelling + "[index] = ...");
+      emit(Op::kPop);
+    } else if (s->kind == Symbol::kGlobal) {
+      emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
+    } else {
+      // x = x + k becomes one instruction.
+      auto& code = fn_->code;
+      const std::size_t n = code.size();
+      const std::int32_t slot = static_cast<std::int32_t>(s->cell);
+      if (n >= 3 && n - 3 >= statement_start_ && code[n - 3].op == Op::kLoadLocal &&
+          code[n - 3].a == slot && code[n - 2].op == Op::kConst &&
+          (code[n - 1].op == Op::kAdd || code[n - 1].op == Op::kSub)) {
+        const Cell k = code[n - 2].a;
+        const Cell amount = code[n - 1].op == Op::kAdd ? k : wrap_neg(k);
+        truncate(n - 3);
+        emit(Op::kIncLocal, slot, amount);
+      } else {
+        emit(Op::kStoreLocal, slot);
+      }
+    }
+  }
+
+  // ----------------------------------------------------------- statements
+  void block() {
+    const Token& open = expect(Tok::kLeftBrace, "to begin the block");
+    Nesting nest(*this, open);
+    scopes_.emplace_back();
+    while (!at(Tok::kRightBrace)) {
+      if (at(Tok::kEnd) || at(Tok::kFunc)) {
+        report(open, "missing '}': the block that begins here is not closed");
+        scopes_.pop_back();
+        return;
+      }
+      const std::size_t start = pos_;
+      try {
+        statement();
+      } catch (const SyntaxError&) {
+        skip_statement();
+        if (pos_ == start && !at(Tok::kRightBrace)) next();
+      }
+    }
+    next();
+    scopes_.pop_back();
+  }
+
+  void skip_statement() {
+    int depth = 0;
+    while (!at(Tok::kEnd) && !at(Tok::kFunc)) {
+      const Tok kind = peek().kind;
+      if (kind == Tok::kRightBrace) {
+        if (depth == 0) return;
+        --depth;
+      }
+      next();
+      if (kind == Tok::kLeftBrace) ++depth;
+      if (kind == Tok::kSemicolon && depth == 0) return;
+      if (kind == Tok::kRightBrace && depth == 0) return;
+    }
+  }
+
+  void statement() {
+    emit_token_ = pos_;
+    statement_start_ = here();
+    check_lexer_error();
+    const Token& t = peek();
+    switch (t.kind) {
+      case Tok::kVar:
+        variable_declaration(false);
+        return;
+      case Tok::kConst:
+        constant_declaration(false);
+        return;
+      case Tok::kIf:
+        if_statement();
+        return;
+      case Tok::kWhile:
+        while_statement();
+        return;
+      case Tok::kFor:
+        for_statement();
+        return;
+      case Tok::kBreak:
+      case Tok::kContinue: {
+        next();
+        if (loops_.empty()) {
+          report(t, "'" + t.text + "' can only stand inside a while or for loop");
+        } else {
+          const std::size_t jump = emit(Op::kJump);
+          (t.kind == Tok::kBreak ? loops_.back().breaks : loops_.back().continues).push_back(jump);
+        }
+        expect(Tok::kSemicolon, "after '" + t.text + "'");
+        return;
+      }
+      case Tok::kReturn:
+        next();
+        if (at(Tok::kSemicolon))
+          emit_constant(0);
+        else
+          expression();
+        emit(Op::kReturn);
+        expect(Tok::kSemicolon, "at the end of the return statement");
+        return;
+      case Tok::kLeftBrace:
+        block();
+        return;
+      case Tok::kSemicolon:
+        next();
+        return;
+      case Tok::kName:
+        name_statement();
+        return;
+      case Tok::kElse:
+        fail(t, "this 'else' has no 'if' just before it");
+      default:
+        fail(t, "a statement cannot begin with " + found());
+    }
+  }
+
+  void condition() { expression(); }
+
+  void if_statement() {
+    next();  // if
+    std::vector<std::size_t> to_end;
+    for (;;) {
+      condition();
+      const std::size_t skip = emit_jump_if_false();
+      block();
+      if (!at(Tok::kElse)) {
+        patch_to_here(skip);
+        break;
+      }
+      emit_token_ = pos_;
+      to_end.push_back(emit(Op::kJump));
+      patch_to_here(skip);
+      next();  // else
+      if (!accept(Tok::kIf)) {
+        block();
+        break;
+      }
+      emit_token_ = pos_ - 1;
+      statement_start_ = here();
+    }
+    for (std::size_t jump : to_end) patch_to_here(jump);
+  }
+
+  void while_statement() {
+    next();  // while
+    const std::size_t top = here();
+    const std::size_t mark = here();
+    const Value v = expression_value();
+    std::optional<std::size_t> exit;
+    if (v.constant && v.value != 0)
+      truncate(mark);  // while true: no test
+    else
+      exit = emit_jump_if_false();
+    loops_.emplace_back();
+    block();
+    emit_token_ = pos_ - 1;
+    emit(Op::kJump, static_cast<std::int32_t>(top));
+    Loop loop = std::move(loops_.back());
+    loops_.pop_back();
+    if (exit) patch_to_here(*exit);
+    for (std::size_t jump : loop.breaks) patch_to_here(jump);
+    for (std::size_t jump : loop.continues) fn_->code[jump].a = static_cast<std::int32_t>(top);
+  }
+
+  Value expression_value() { return expression(); }
+
+  // for i = first to last { ... }: last is worked out once; the loop runs
+  // with i = first, first + 1, ..., last, and not at all when first > last.
+  void for_statement() {
+    next();  // for
+    check_lexer_error();
+    const Token& name = expect(Tok::kName, "for the loop variable after 'for'");
+    const Symbol* s = lookup(name.key);
+    if (!s)
+      report(name, "there is no variable named '" + name.text + "': declare it with var first");
+    else if (s->kind == Symbol::kConstant || s->size)
+      report(name, "the loop variable must be a plain variable, and '" + name.text + "' is not");
+    const bool usable = s && s->kind != Symbol::kConstant && !s->size;
+    expect(Tok::kAssign, "after the loop variable (for i = 1 to 10)");
+    expression_value();
+    if (usable)
+      store_to(s, name);
+    else
+      emit(Op::kPop);
+    expect(Tok::kTo, "between the first and the last value (for i = 1 to 10)");
+    expression_value();
+    const std::uint32_t last = hidden_local();
+    emit(Op::kStoreLocal, static_cast<std::int32_t>(last));
+    auto load_variable = [&] {
+      if (!usable)
+        emit_constant(0);
+      else if (s->kind == Symbol::kGlobal)
+        emit(Op::kLoadGlobal, static_cast<std::int32_t>(s->cell));
+      else
+        emit(Op::kLoadLocal, static_cast<std::int32_t>(s->cell));
+    };
+    load_variable();
+    emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
+    emit(Op::kLessEqual);
+    const std::size_t exit = emit(Op::kJumpIfZero);
+    const std::size_t body = here();
+    loops_.emplace_back();
+    block();
+    emit_token_ = pos_ - 1;
+    const std::size_t step = here();
+    // Stop before stepping past `last`, so last = 2147483647 cannot wrap.
+    load_variable();
+    emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
+    const std::size_t done = emit(Op::kJumpNotLess);
+    if (usable && s->kind == Symbol::kLocal) {
+      emit(Op::kIncLocal, static_cast<std::int32_t>(s->cell), 1);
+    } else if (usable) {
+      load_variable();
+      emit_constant(1);
+      emit(Op::kAdd);
+      emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
+    }
+    emit(Op::kJump, static_cast<std::int32_t>(body));
+    Loop loop = std::move(loops_.back());
+    loops_.pop_back();
+    patch_to_here(exit);
+    patch_to_here(done);
+    for (std::size_t jump : loop.breaks) patch_to_here(jump);
+    for (std::size_t jump : loop.continues) fn_->code[jump].a = static_cast<std::int32_t>(step);
+  }
+
+  // name = value;  name[index] = value;  name += value;  name(arguments);
+  void name_statement() {
+    const Token& name = next();
+    if (at(Tok::kLeftParen)) {
+      call(name);
+      emit(Op::kPop);
+      expect(Tok::kSemicolon, "at the end of the statement");
+      return;
+    }
+    const Symbol* s = lookup(name.key);
+    if (!s) {
+      if (function_index_.count(name.key) || find_builtin(name.key) != Builtin::kCount)
+        report(name, "'" + name.text + "' is a function: call it with " + name.text + "(...)");
+      else
+        report(name, "there is no variable named '" + name.text + "': declare it with var first");
+    }
+    if (accept(Tok::kLeftBracket)) {
+      element_assignment(name, s);
+      return;
+    }
+    check_lexer_error();
+    const Token& op = peek();
+    Op arithmetic = Op::kCount;
+    switch (op.kind) {
+      case Tok::kAssign: break;
+      case Tok::kPlusAssign: arithmetic = Op::kAdd; break;
+      case Tok::kMinusAssign: arithmetic = Op::kSub; break;
+      case Tok::kStarAssign: arithmetic = Op::kMul; break;
+      case Tok::kSlashAssign: arithmetic = Op::kDiv; break;
+      case Tok::kPercentAssign: arithmetic = Op::kMod; break;
+      case Tok::kEqual:
+        fail(op, "to give a variable a value write a single '=' (== compares)");
+      default:
+        fail_after_previous("expected '=' or '(' after '" + name.text + "'");
+    }
+    next();
+    if (arithmetic != Op::kCount && s && s->kind != Symbol::kConstant && !s->size)
+      load(s);
+    expression_value();
+    if (arithmetic != Op::kCount) emit(arithmetic);
+    if (s)
+      store_to(s, name);
+    else
+      emit(Op::kPop);
+    expect(Tok::kSemicolon, "at the end of the statement");
+  }
+
+  void element_assignment(const Token& name, const Symbol* s) {
+    if (s && !s->size) report(name, "'" + name.text + "' is not an array, so it has no [index]");
+    const bool array = s && s->size && s->kind != Symbol::kConstant;
+    const Token& index_token = peek();
+    const Value index = expression_value();
+    expect(Tok::kRightBracket, "after the index");
+    if (array) check_constant_index(index, *s, index_token);
+    check_lexer_error();
+    const Token& op = peek();
+    Op arithmetic = Op::kCount;
+    switch (op.kind) {
+      case Tok::kAssign: break;
+      case Tok::kPlusAssign: arithmetic = Op::kAdd; break;
+      case Tok::kMinusAssign: arithmetic = Op::kSub; break;
+      case Tok::kStarAssign: arithmetic = Op::kMul; break;
+      case Tok::kSlashAssign: arithmetic = Op::kDiv; break;
+      case Tok::kPercentAssign: arithmetic = Op::kMod; break;
+      default:
+        fail_after_previous("expected '=' after '" + name.text + "[...]'");
+    }
+    next();
+    const Op load_op = array && s->kind == Symbol::kGlobal ? Op::kLoadGlobalAt : Op::kLoadLocalAt;
+    const Op store_op = array && s->kind == Symbol::kGlobal ? Op::kStoreGlobalAt : Op::kStoreLocalAt;
+    const std::int32_t first = array ? static_cast<std::int32_t>(s->cell) : 0;
+    const std::int32_t size = array ? static_cast<std::int32_t>(s->size) : 0;
+    if (arithmetic != Op::kCount && array) {
+      // The index is worked out once: keep it in a hidden local.
+      const std::int32_t keep = static_cast<std::int32_t>(hidden_local());
+      emit(Op::kStoreLocal, keep);
+      emit(Op::kLoadLocal, keep);
+      emit(Op::kLoadLocal, keep);
+      emit(load_op, first, size);
+      expression_value();
+      emit(arithmetic);
+    } else {
+      expression_value();
+    }
+    if (array) {
+      emit(store_op, first, size);
+    } else {
+      emit(Op::kPop);
+      emit(Op::kPop);
+    }
+    expect(Tok::kSemicolon, "at the end of the statement");
+  }
+
+  void check_constant_index(const Value& index, const Symbol& s, const Token& at) {
+    if (index.constant && (index.value < 0 || static_cast<std::uint32_t>(index.value) >= s.size))
+      report(at, "index " + std::to_string(index.value) + " is outside the array " + s.spelling +
+                     "[0.." + std::to_string(s.size - 1) + "]");
+  }
+
+  void load(const Symbol* s) {
+    if (s->kind == Symbol::kGlobal)
+      emit(Op::kLoadGlobal, static_cast<std::int32_t>(s->cell));
+    else
+      emit(Op::kLoadLocal, static_cast<std::int32_t>(s->cell));
+  }
+
+  // ---------------------------------------------------------- expressions
+  Value expression() {
+    Nesting nest(*this, peek());
+    return or_expression();
+  }
+
+  // Folds a constant: takes back the kConst instructions of the operands.
+  Value fold(std::size_t operands, Cell value) {
+    truncate(here() - operands);
+    return emit_constant(value);
+  }
+
+  // a or b, a and b: the right side runs only when it decides the result;
+  // the result is 1 or 0.
+  Value or_expression() {
+    Value left = and_expression();
+    while (at(Tok::kOr)) {
+      next();
+      left = logical(left, true);
+    }
+    return left;
+  }
+  Value and_expression() {
+    Value left = comparison();
+    while (at(Tok::kAnd)) {
+      next();
+      left = logical(left, false);
+    }
+    return left;
+  }
+  Value logical(Value left, bool is_or) {
+    if (left.constant) {
+      truncate(here() - 1);
+      const std::size_t mark = here();
+      const bool decided = is_or ? left.value != 0 : left.value == 0;
+      const Value right = comparison();
+      if (decided) {
+        truncate(mark);
+        return emit_constant(is_or ? 1 : 0);
+      }
+      if (right.constant) return fold(1, right.value != 0);
+      emit(Op::kNot);
+      emit(Op::kNot);
+      return {};
+    }
+    // or: a; jz right; 1; jump end; right: b; not; not; end:
+    // and: a; jz zero; b; not; not; jump end; zero: 0; end:
+    const std::size_t skip = emit(Op::kJumpIfZero);
+    if (is_or) {
+      emit_constant(1);
+      const std::size_t to_end = emit(Op::kJump);
+      patch_to_here(skip);
+      comparison();
+      emit(Op::kNot);
+      emit(Op::kNot);
+      patch_to_here(to_end);
+    } else {
+      comparison();
+      emit(Op::kNot);
+      emit(Op::kNot);
+      const std::size_t to_end = emit(Op::kJump);
+      patch_to_here(skip);
+      emit_constant(0);
+      patch_to_here(to_end);
+    }
+    return {};
+  }
+
+  static Op comparison_op(Tok kind) {
+    switch (kind) {
+      case Tok::kEqual: return Op::kEqual;
+      case Tok::kNotEqual: return Op::kNotEqual;
+      case Tok::kLess: return Op::kLess;
+      case Tok::kLessEqual: return Op::kLessEqual;
+      case Tok::kGreater: return Op::kGreater;
+      case Tok::kGreaterEqual: return Op::kGreaterEqual;
+      default: return Op::kCount;
+    }
+  }
+
+  static Cell apply(Op op, Cell a, Cell b) {
+    switch (op) {
+      case Op::kAdd: return wrap_add(a, b);
+      case Op::kSub: return wrap_sub(a, b);
+      case Op::kMul: return wrap_mul(a, b);
+      case Op::kDiv: return robot_div(a, b);
+      case Op::kMod: return robot_mod(a, b);
+      case Op::kEqual: return a == b;
+      case Op::kNotEqual: return a != b;
+      case Op::kLess: return a < b;
+      case Op::kLessEqual: return a <= b;
+      case Op::kGreater: return a > b;
+      case Op::kGreaterEqual: return a >= b;
+      default: return 0;
+    }
+  }
+
+  Value binary(Op op, Value left, Value right) {
+    if (left.constant && right.constant) return fold(2, apply(op, left.value, right.value));
+    emit(op);
+    return {};
+  }
+
+  Value comparison() {
+    if (at(Tok::kAssign)) fail(peek(), "expected a value here, but found '='");
+    const Value left = sum();
+    const Op op = comparison_op(peek().kind);
+    if (op == Op::kCount) {
+      if (at(Tok::kAssign))
+        fail(peek(), "to compare two values write '==' (a single '=' gives a variable a value)");
+      return left;
+    }
+    next();
+    const Value right = sum();
+    if (comparison_op(peek().kind) != Op::kCount)
+      fail(peek(), "compare two values at a time: write a < b and b < c");
+    return binary(op, left, right);
+  }
+
+  Value sum() {
+    Value left = term();
+    for (;;) {
+      Op op;
+      if (at(Tok::kPlus))
+        op = Op::kAdd;
+      else if (at(Tok::kMinus))
+        op = Op::kSub;
+      else
+        return left;
+      next();
+      left = binary(op, left, term());
+    }
+  }
+
+  Value term() {
+    Value left = unary();
+    for (;;) {
+      Op op;
+      if (at(Tok::kStar))
+        op = Op::kMul;
+      else if (at(Tok::kSlash))
+        op = Op::kDiv;
+      else if (at(Tok::kPercent))
+        op = Op::kMod;
+      else
+        return left;
+      next();
+      left = binary(op, left, unary());
+    }
+  }
+
+  Value unary() {
+    if (accept(Tok::kMinus)) {
+      Nesting nest(*this, peek());
+      const Value v = unary();
+      if (v.constant) return fold(1, wrap_neg(v.value));
+      emit(Op::kNeg);
+      return {};
+    }
+    if (accept(Tok::kPlus)) return unary();
+    if (accept(Tok::kNot)) {
+      Nesting nest(*this, peek());
+      const Value v = unary();
+      if (v.constant) return fold(1, v.value == 0);
+      emit(Op::kNot);
+      return {};
+    }
+    return primary();
+  }
+
+  Value primary() {
+    check_lexer_error();
+    const Token& t = peek();
+    switch (t.kind) {
+      case Tok::kNumber:
+        next();
+        return emit_constant(t.value);
+      case Tok::kLeftParen: {
+        next();
+        const Value v = expression();
+        expect(Tok::kRightParen, "to close the '('");
+        return v;
+      }
+      case Tok::kName:
+        next();
+        return name_value(t);
+      default:
+        fail(t, "expected a value here (a number, a name or '('), but found " + found());
+    }
+  }
+
+  Value name_value(const Token& name) {
+    if (at(Tok::kLeftParen)) {
+      call(name);
+      return {};
+    }
+    const Symbol* s = lookup(name.key);
+    if (!s) {
+      if (function_index_.count(name.key) || find_builtin(name.key) != Builtin::kCount)
+        report(name, "'" + name.text + "' is a function: call it with " + name.text + "(...)");
+      else
+        report(name, "there is no variable, constant or function named '" + name.text + "'");
+      if (accept(Tok::kLeftBracket)) {
+        expression();
+        expect(Tok::kRightBracket, "after the index");
+        emit(Op::kPop);
+      }
+      emit(Op::kConst, 0);
+      return {};
+    }
+    if (s->kind == Symbol::kConstant) {
+      if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text + "' is a constant, not an array");
+      return emit_constant(s->value);
+    }
+    if (s->size) {
+      if (!at(Tok::kLeftBracket)) {
+        report(name, "'" + name.text + "' is an array: pick one element with " + name.text +
+                         "[index]");
+        emit(Op::kConst, 0);
+        return {};
+      }
+      next();
+      const Token& index_token = peek();
+      const Value index = expression();
+      expect(Tok::kRightBracket, "after the index");
+      check_constant_index(index, *s, index_token);
+      emit(s->kind == Symbol::kGlobal ? Op::kLoadGlobalAt : Op::kLoadLocalAt,
+           static_cast<std::int32_t>(s->cell), static_cast<std::int32_t>(s->size));
+      return {};
+    }
+    if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text + "' is not an array, so it has no [index]");
+    load(s);
+    return {};
+  }
+
+  // A call of a built-in or of a function of the robot; leaves its result.
+  void call(const Token& name) {
+    next();  // (
+    std::size_t given = 0;
+    if (!at(Tok::kRightParen)) {
+      do {
+        expression();
+        ++given;
+      } while (accept(Tok::kComma));
+    }
+    expect(Tok::kRightParen, "to close the list of values given to " + name.text);
+    const Builtin builtin = find_builtin(name.key);
+    const auto function = function_index_.find(name.key);
+    const Symbol* variable = lookup(name.key);
+    std::size_t wanted = given;
+    std::string parameters;
+    if (variable) {
+      report(name, "'" + name.text + "' is a " + kind_name(*variable) + ", not a function");
+    } else if (builtin != Builtin::kCount) {
+      wanted = builtin_info(builtin).arguments;
+      parameters = std::string(builtin_info(builtin).parameters);
+      if (wanted == given) {
+        emit(Op::kBuiltin, static_cast<std::int32_t>(builtin));
+        return;
+      }
+    } else if (function != function_index_.end()) {
+      wanted = functions_[function->second].parameters;
+      if (wanted == given) {
+        emit(Op::kCall, static_cast<std::int32_t>(function->second));
+        return;
+      }
+    } else {
+      report(name, "there is no function named '" + name.text + "'");
+    }
+    if (wanted != given) {
+      std::string text = name.text + " takes " + count_text(wanted);
+      if (!parameters.empty()) text += " (" + parameters + ")";
+      report(name, text + " but is given " + std::to_string(given));
+    }
+    // Keep the stack as a call would leave it.
+    for (std::size_t i = 0; i < given; ++i) emit(Op::kPop);
+    emit(Op::kConst, 0);
+  }
+
+  static std::string count_text(std::size_t n) {
+    if (n == 0) return "no values";
+    return std::to_string(n) + (n == 1 ? " value" : " values");
+  }
+
+  // ----------------------------------------------------------------- link
+  Program link() {
+    Program program;
+    program.robot_name = robot_name_;
+    program.global_cells = global_cells_;
+    program.globals = global_symbols_;
+    for (const SourceFile& f : files_) program.files.push_back(f.name);
+    std::map<Cell, std::int32_t> constant_index;
+    for (const FunctionInfo& f : functions_) {
+      const std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
+      program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0});
+      for (Instruction in : f.code) {
+        if (is_jump(in.op)) in.a += static_cast<std::int32_t>(base);
+        if (in.op == Op::kConst) {
+          const auto [entry, added] = constant_index.emplace(
+              in.a, static_cast<std::int32_t>(program.constants.size()));
+          if (added) program.constants.push_back(in.a);
+          in.a = entry->second;
+        }
+        program.code.push_back(in);
+      }
+      for (LineEntry entry : f.lines) {
+        entry.instruction += base;
+        program.lines.push_back(entry);
+      }
+    }
+    return program;
+  }
+
+  static inline const Symbol kTrue{Symbol::kConstant, 1, 0, 0, "true", 0, 0};
+  static inline const Symbol kFalse{Symbol::kConstant, 0, 0, 0, "false", 0, 0};
+
+  std::string robot_name_;
+  const IncludeLoader& loader_;
+  std::vector<SourceFile> files_;
+  std::unordered_set<std::string> included_;
+  std::vector<Token> tokens_;
+  std::size_t pos_ = 0;
+  std::size_t emit_token_ = 0;
+  std::size_t statement_start_ = 0;
+  int nesting_ = 0;
+  std::vector<Diagnostic> errors_;
+  bool stopped_early_ = false;
+  std::vector<FunctionInfo> functions_;
+  std::unordered_map<std::string, std::uint32_t> function_index_;
+  std::unordered_map<std::string, Symbol> globals_;
+  std::vector<GlobalSymbol> global_symbols_;
+  std::uint32_t global_cells_ = 0;
+  std::vector<std::unordered_map<std::string, Symbol>> scopes_;
+  std::vector<Loop> loops_;
+  FunctionInfo* fn_ = nullptr;
+};
+
+}  // namespace
+
+CompileResult compile_source(std::string_view robot_name, std::string_view file_name,
+                             std::string_view text, const IncludeLoader& loader) {
+  return Compiler(robot_name, loader).run(file_name, text);
+}
+
+}  // namespace gearfray::robots

@@ -1,0 +1,338 @@
+#include "robots/machine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "robots/builtins.h"
+
+namespace gearfray::robots {
+namespace {
+
+Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
+
+}  // namespace
+
+std::string Fault::describe() const {
+  std::string text = reason;
+  if (!function.empty()) text += " in " + function;
+  if (!place.file.empty()) text += " (" + place.file + " line " + std::to_string(place.line) + ")";
+  return text;
+}
+
+Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed)
+    : program_(std::move(program)), random_state_(random_seed) {
+  if (!program_ || !program_->constants_resolved || program_->functions.empty()) {
+    if (!program_) program_ = std::make_shared<Program>();
+    state_ = RobotState::kFaulted;
+    fault_.reason = "the program was not loaded through the checking loader";
+    return;
+  }
+  globals_.assign(program_->global_cells, 0);
+  stack_.assign(kStackCells, 0);
+  frames_.reserve(kMaxCallDepth);
+  const Function& start = program_->functions[0];
+  if (!enter(0, 0, start.entry)) return;
+  frames_.clear();  // the start-up code has nowhere to return to
+  pc_ = start.entry;
+}
+
+Cell Robot::global(std::uint32_t cell) const {
+  return cell < globals_.size() ? globals_[cell] : 0;
+}
+
+void Robot::stop_with_fault(std::string reason, std::uint32_t pc) {
+  state_ = RobotState::kFaulted;
+  pc_ = pc;
+  fault_.reason = std::move(reason);
+  const Function* function = function_at(*program_, pc);
+  fault_.function = function ? function->name : std::string();
+  fault_.place = source_place(*program_, pc);
+}
+
+// splitmix64: a fixed, well-mixed sequence for each seed.
+Cell Robot::next_random(Cell limit) {
+  random_state_ += 0x9E3779B97F4A7C15ull;
+  std::uint64_t z = random_state_;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  if (limit <= 0) return 0;
+  return static_cast<Cell>(z % static_cast<std::uint64_t>(limit));
+}
+
+// Makes the frame of `function` whose arguments start at `arguments_base`;
+// false (and a fault) when the stack or the call stack has no room.
+bool Robot::enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc) {
+  const Function& f = program_->functions[function];
+  const std::uint64_t needed =
+      static_cast<std::uint64_t>(arguments_base) + f.locals + f.max_stack;
+  if (needed > kStackCells) {
+    stop_with_fault("out of stack memory: calls nested too deep or locals too large", pc);
+    return false;
+  }
+  if (frames_.size() >= kMaxCallDepth) {
+    stop_with_fault("calls nested more than " + std::to_string(kMaxCallDepth) + " deep", pc);
+    return false;
+  }
+  frames_.push_back(Frame{pc + 1, frame_base_});
+  std::fill(stack_.begin() + arguments_base + f.parameters,
+            stack_.begin() + arguments_base + f.locals, 0);
+  frame_base_ = arguments_base;
+  stack_top_ = arguments_base + f.locals;
+  return true;
+}
+
+RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
+  RunReport report;
+  if (state_ == RobotState::kWaiting) {
+    if (--waiting_ticks_ <= 0) state_ = RobotState::kRunning;
+    report.state = state_;
+    return report;
+  }
+  if (state_ != RobotState::kRunning) {
+    report.state = state_;
+    return report;
+  }
+
+  const Instruction* const code = program_->code.data();
+  Cell* const globals = globals_.data();
+  Cell* const stack = stack_.data();
+  std::uint32_t pc = pc_;
+  Cell* sp = stack + stack_top_;  // first free cell
+  Cell* fp = stack + frame_base_;
+  std::uint32_t left = budget;
+
+  // Leaves the loop with the machine's registers saved.
+  auto save = [&] {
+    pc_ = pc;
+    stack_top_ = static_cast<std::uint32_t>(sp - stack);
+    frame_base_ = static_cast<std::uint32_t>(fp - stack);
+  };
+
+  while (left != 0) {
+    --left;
+    const Instruction in = code[pc++];
+    switch (in.op) {
+      case Op::kConst:
+        *sp++ = in.a;
+        break;
+      case Op::kLoadGlobal:
+        *sp++ = globals[in.a];
+        break;
+      case Op::kStoreGlobal:
+        globals[in.a] = *--sp;
+        break;
+      case Op::kLoadLocal:
+        *sp++ = fp[in.a];
+        break;
+      case Op::kStoreLocal:
+        fp[in.a] = *--sp;
+        break;
+      case Op::kLoadGlobalAt:
+      case Op::kLoadLocalAt: {
+        const Cell index = sp[-1];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
+          save();
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(in.b - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* base = in.op == Op::kLoadGlobalAt ? globals : fp;
+        sp[-1] = base[in.a + index];
+        break;
+      }
+      case Op::kStoreGlobalAt:
+      case Op::kStoreLocalAt: {
+        const Cell value = sp[-1];
+        const Cell index = sp[-2];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
+          save();
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(in.b - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* base = in.op == Op::kStoreGlobalAt ? globals : fp;
+        base[in.a + index] = value;
+        sp -= 2;
+        break;
+      }
+      case Op::kAdd:
+        --sp;
+        sp[-1] = wrap_add(sp[-1], sp[0]);
+        break;
+      case Op::kSub:
+        --sp;
+        sp[-1] = wrap_sub(sp[-1], sp[0]);
+        break;
+      case Op::kMul:
+        --sp;
+        sp[-1] = wrap_mul(sp[-1], sp[0]);
+        break;
+      case Op::kDiv:
+        --sp;
+        sp[-1] = robot_div(sp[-1], sp[0]);
+        break;
+      case Op::kMod:
+        --sp;
+        sp[-1] = robot_mod(sp[-1], sp[0]);
+        break;
+      case Op::kNeg:
+        sp[-1] = wrap_neg(sp[-1]);
+        break;
+      case Op::kNot:
+        sp[-1] = sp[-1] == 0;
+        break;
+      case Op::kEqual:
+        --sp;
+        sp[-1] = sp[-1] == sp[0];
+        break;
+      case Op::kNotEqual:
+        --sp;
+        sp[-1] = sp[-1] != sp[0];
+        break;
+      case Op::kLess:
+        --sp;
+        sp[-1] = sp[-1] < sp[0];
+        break;
+      case Op::kLessEqual:
+        --sp;
+        sp[-1] = sp[-1] <= sp[0];
+        break;
+      case Op::kGreater:
+        --sp;
+        sp[-1] = sp[-1] > sp[0];
+        break;
+      case Op::kGreaterEqual:
+        --sp;
+        sp[-1] = sp[-1] >= sp[0];
+        break;
+      case Op::kJump:
+        pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kJumpIfZero:
+        if (*--sp == 0) pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kJumpNotLess:
+        sp -= 2;
+        if (!(sp[0] < sp[1])) pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kIncLocal:
+        fp[in.a] = wrap_add(fp[in.a], in.b);
+        break;
+      case Op::kCall: {
+        const Function& f = program_->functions[in.a];
+        save();
+        if (!enter(static_cast<std::uint32_t>(in.a),
+                   static_cast<std::uint32_t>(sp - stack) - f.parameters, pc - 1))
+          goto stopped;
+        pc = f.entry;
+        sp = stack + stack_top_;
+        fp = stack + frame_base_;
+        break;
+      }
+      case Op::kReturn: {
+        const Cell result = sp[-1];
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        sp = fp;
+        *sp++ = result;
+        fp = stack + frame.frame_base;
+        pc = frame.return_pc;
+        break;
+      }
+      case Op::kPop:
+        --sp;
+        break;
+      case Op::kHalt:
+        save();
+        pc_ = pc - 1;
+        state_ = RobotState::kHalted;
+        goto stopped;
+      case Op::kBuiltin: {
+        Cell result = 0;
+        switch (static_cast<Builtin>(in.a)) {
+          case Builtin::kScan:
+            sp -= 2;
+            result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
+            break;
+          case Builtin::kFire:
+            sp -= 2;
+            result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
+            break;
+          case Builtin::kDrive:
+            sp -= 2;
+            world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
+            break;
+          case Builtin::kXpos:
+            result = world.x();
+            break;
+          case Builtin::kYpos:
+            result = world.y();
+            break;
+          case Builtin::kHeading:
+            result = world.heading();
+            break;
+          case Builtin::kSpeed:
+            result = world.speed();
+            break;
+          case Builtin::kDamage:
+            result = world.damage();
+            break;
+          case Builtin::kTime:
+            result = world.time();
+            break;
+          case Builtin::kRandom:
+            --sp;
+            result = next_random(sp[0]);
+            break;
+          case Builtin::kSin:
+            --sp;
+            result = robot_sin(sp[0]);
+            break;
+          case Builtin::kCos:
+            --sp;
+            result = robot_cos(sp[0]);
+            break;
+          case Builtin::kAtan2:
+            sp -= 2;
+            result = robot_atan2(sp[0], sp[1]);
+            break;
+          case Builtin::kSqrt:
+            --sp;
+            result = robot_sqrt(sp[0]);
+            break;
+          case Builtin::kAbs:
+            --sp;
+            result = robot_abs(sp[0]);
+            break;
+          case Builtin::kWait: {
+            --sp;
+            const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
+            *sp++ = 0;
+            save();
+            waiting_ticks_ = ticks - 1;
+            if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
+            goto stopped;
+          }
+          case Builtin::kCount:
+            break;
+        }
+        *sp++ = result;
+        break;
+      }
+      case Op::kCount:
+        break;
+    }
+  }
+  save();
+
+stopped:
+  report.executed = budget - left;
+  total_executed_ += report.executed;
+  report.state = state_;
+  return report;
+}
+
+}  // namespace gearfray::robots

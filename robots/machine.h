@@ -1,0 +1,93 @@
+// The robot machine: runs one compiled robot, a budget of instructions at a
+// time, deterministically (the same program, seed and senses give the same
+// actions). Its memory is its own: globals, one bounded stack of cells and
+// one bounded call stack. A fault (an array index out of range, calls
+// nested too deep) stops this robot's program with a recorded reason; it
+// never throws and never touches anything but its own memory and the
+// RobotWorld that the arena hands to run().
+#ifndef GEARFRAY_ROBOTS_MACHINE_H
+#define GEARFRAY_ROBOTS_MACHINE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "robots/program.h"
+#include "robots/world.h"
+
+namespace gearfray::robots {
+
+// Cells of the stack that holds every frame's locals and operands.
+inline constexpr std::uint32_t kStackCells = 16384;
+// Calls nested at once.
+inline constexpr std::uint32_t kMaxCallDepth = 512;
+// The longest wait(ticks) in ticks.
+inline constexpr Cell kMaxWaitTicks = 1000;
+
+enum class RobotState {
+  kRunning,  // ready to go on in the next run()
+  kWaiting,  // in wait(ticks): the next runs only count down
+  kHalted,   // main() returned: the robot sits still for the rest of the match
+  kFaulted,  // stopped by a fault; see fault()
+};
+
+struct RunReport {
+  RobotState state = RobotState::kRunning;
+  std::uint32_t executed = 0;  // instructions run in this call
+};
+
+struct Fault {
+  std::string reason;    // "array index 12 is outside 0..9"
+  std::string function;  // the function that was running
+  SourcePlace place;     // the source line
+  // "array index 12 is outside 0..9 in aim (TANK.RBC line 14)"
+  std::string describe() const;
+};
+
+class Robot {
+ public:
+  // `program` must come from load_rac(), which checks it; any other program
+  // faults at once.
+  Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed);
+
+  // Runs up to `budget` instructions, or until the robot waits, halts or
+  // faults. A built-in function counts as one instruction; wait(ticks)
+  // ends the run at once and lets the next ticks - 1 runs pass.
+  RunReport run(RobotWorld& world, std::uint32_t budget);
+
+  RobotState state() const { return state_; }
+  const Fault& fault() const { return fault_; }
+  std::uint64_t instructions_executed() const { return total_executed_; }
+  // Debugger and test access: the next instruction and the globals.
+  std::uint32_t next_instruction() const { return pc_; }
+  Cell global(std::uint32_t cell) const;
+  const Program& program() const { return *program_; }
+
+ private:
+  struct Frame {
+    std::uint32_t return_pc;
+    std::uint32_t frame_base;
+  };
+
+  void stop_with_fault(std::string reason, std::uint32_t pc);
+  Cell next_random(Cell limit);
+  bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
+
+  std::shared_ptr<const Program> program_;
+  std::vector<Cell> globals_;
+  std::vector<Cell> stack_;
+  std::vector<Frame> frames_;
+  std::uint32_t pc_ = 0;
+  std::uint32_t frame_base_ = 0;
+  std::uint32_t stack_top_ = 0;  // first free cell
+  std::uint64_t random_state_;
+  Cell waiting_ticks_ = 0;
+  RobotState state_ = RobotState::kRunning;
+  Fault fault_;
+  std::uint64_t total_executed_ = 0;
+};
+
+}  // namespace gearfray::robots
+
+#endif

@@ -1,0 +1,420 @@
+#include "robots/rac_format.h"
+
+#include <cstring>
+#include <optional>
+
+#include "robots/builtins.h"
+#include "robots/machine.h"
+
+namespace gearfray::robots {
+namespace {
+
+class Writer {
+ public:
+  void u8(std::uint8_t v) { bytes.push_back(v); }
+  void u16(std::uint16_t v) {
+    u8(static_cast<std::uint8_t>(v));
+    u8(static_cast<std::uint8_t>(v >> 8));
+  }
+  void u32(std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) u8(static_cast<std::uint8_t>(v >> shift));
+  }
+  void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+  void text(const std::string& s) {
+    const std::size_t length = std::min<std::size_t>(s.size(), kMaxNameLength);
+    u16(static_cast<std::uint16_t>(length));
+    bytes.insert(bytes.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads the body; every read past the end marks the reader as truncated
+// and yields zeros, so parsing can go on to one clear message.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool truncated() const { return truncated_; }
+  bool at_end() const { return position_ == bytes_.size(); }
+  std::uint8_t u8() {
+    if (position_ >= bytes_.size()) {
+      truncated_ = true;
+      return 0;
+    }
+    return bytes_[position_++];
+  }
+  std::uint16_t u16() {
+    const std::uint16_t low = u8();
+    return static_cast<std::uint16_t>(low | (u8() << 8));
+  }
+  std::uint32_t u32() {
+    std::uint32_t v = 0;
+    for (int shift = 0; shift < 32; shift += 8) v |= static_cast<std::uint32_t>(u8()) << shift;
+    return v;
+  }
+  std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+  std::string text() {
+    const std::uint16_t length = u16();
+    if (length > kMaxNameLength || length > bytes_.size() - position_) {
+      truncated_ = truncated_ || length <= kMaxNameLength;
+      bad_text_ = length > kMaxNameLength;
+      position_ = bytes_.size();
+      return {};
+    }
+    std::string s(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+    position_ += length;
+    return s;
+  }
+  bool bad_text() const { return bad_text_; }
+  // A count of items of at least `item_size` bytes each that can still be
+  // in the file: a larger count is truncation, not an allocation.
+  bool room_for(std::uint32_t count, std::size_t item_size) {
+    if (static_cast<std::uint64_t>(count) * item_size > bytes_.size() - position_) {
+      truncated_ = true;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  bool truncated_ = false;
+  bool bad_text_ = false;
+};
+
+std::uint32_t get_u32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+std::string corrupt(std::uint32_t instruction, const std::string& what) {
+  return "corrupt code: instruction " + std::to_string(instruction) + " " + what;
+}
+
+struct StackEffect {
+  std::uint32_t pops;
+  std::uint32_t pushes;
+};
+
+StackEffect stack_effect(const Program& program, const Instruction& in) {
+  switch (in.op) {
+    case Op::kConst:
+    case Op::kLoadGlobal:
+    case Op::kLoadLocal:
+      return {0, 1};
+    case Op::kStoreGlobal:
+    case Op::kStoreLocal:
+    case Op::kJumpIfZero:
+    case Op::kPop:
+      return {1, 0};
+    case Op::kLoadGlobalAt:
+    case Op::kLoadLocalAt:
+    case Op::kNeg:
+    case Op::kNot:
+      return {1, 1};
+    case Op::kStoreGlobalAt:
+    case Op::kStoreLocalAt:
+    case Op::kJumpNotLess:
+      return {2, 0};
+    case Op::kReturn:
+      return {1, 0};
+    case Op::kCall:
+      return {program.functions[in.a].parameters, 1};
+    case Op::kBuiltin:
+      return {builtin_info(static_cast<Builtin>(in.a)).arguments, 1};
+    case Op::kJump:
+    case Op::kHalt:
+    case Op::kIncLocal:
+    case Op::kCount:
+      return {0, 0};
+    default:  // the binary operators
+      return {2, 1};
+  }
+}
+
+bool in_range(std::int32_t first, std::int32_t size, std::uint32_t cells) {
+  return first >= 0 && size >= 1 &&
+         static_cast<std::uint64_t>(first) + static_cast<std::uint64_t>(size) <= cells;
+}
+
+// Checks the operands of every instruction of function `index` and follows
+// every path through it to find its deepest operand stack. Returns an
+// error, or nothing when the function is sound.
+std::optional<std::string> check_function(Program& program, std::uint32_t index) {
+  Function& f = program.functions[index];
+  const std::uint32_t begin = f.entry;
+  const std::uint32_t end = index + 1 < program.functions.size()
+                                ? program.functions[index + 1].entry
+                                : static_cast<std::uint32_t>(program.code.size());
+  for (std::uint32_t pc = begin; pc < end; ++pc) {
+    Instruction& in = program.code[pc];
+    const auto target_ok = [&] {
+      return in.a >= static_cast<std::int32_t>(begin) && in.a < static_cast<std::int32_t>(end);
+    };
+    switch (in.op) {
+      case Op::kConst:
+        if (in.a < 0 || static_cast<std::uint32_t>(in.a) >= program.constants.size())
+          return corrupt(pc, "names a constant that is not in the file");
+        break;
+      case Op::kLoadGlobal:
+      case Op::kStoreGlobal:
+        if (!in_range(in.a, 1, program.global_cells))
+          return corrupt(pc, "uses a global cell outside the robot's memory");
+        break;
+      case Op::kLoadLocal:
+      case Op::kStoreLocal:
+      case Op::kIncLocal:
+        if (!in_range(in.a, 1, f.locals)) return corrupt(pc, "uses a local outside its frame");
+        break;
+      case Op::kLoadGlobalAt:
+      case Op::kStoreGlobalAt:
+        if (!in_range(in.a, in.b, program.global_cells))
+          return corrupt(pc, "uses a global array outside the robot's memory");
+        break;
+      case Op::kLoadLocalAt:
+      case Op::kStoreLocalAt:
+        if (!in_range(in.a, in.b, f.locals))
+          return corrupt(pc, "uses a local array outside its frame");
+        break;
+      case Op::kJump:
+      case Op::kJumpIfZero:
+      case Op::kJumpNotLess:
+        if (!target_ok()) return corrupt(pc, "jumps outside its function");
+        break;
+      case Op::kCall:
+        if (in.a <= 0 || static_cast<std::uint32_t>(in.a) >= program.functions.size())
+          return corrupt(pc, "calls a function that is not in the file");
+        break;
+      case Op::kBuiltin:
+        if (in.a < 0 || in.a >= kBuiltinCount)
+          return corrupt(pc, "calls an unknown built-in function");
+        break;
+      case Op::kReturn:
+        if (index == 0) return corrupt(pc, "returns from the start-up code");
+        break;
+      case Op::kCount:
+        return corrupt(pc, "has an unknown opcode");
+      default:
+        break;
+    }
+  }
+
+  // Depth of the operand stack before each instruction, following jumps.
+  constexpr std::int64_t kUnseen = -1;
+  std::vector<std::int64_t> depth(end - begin, kUnseen);
+  std::vector<std::uint32_t> pending{begin};
+  depth[0] = 0;
+  std::uint32_t deepest = 0;
+  const std::uint32_t room = kStackCells - f.locals;
+  while (!pending.empty()) {
+    const std::uint32_t pc = pending.back();
+    pending.pop_back();
+    const Instruction& in = program.code[pc];
+    const StackEffect effect = stack_effect(program, in);
+    const std::int64_t before = depth[pc - begin];
+    if (before < static_cast<std::int64_t>(effect.pops)) return corrupt(pc, "takes more values than the stack holds");
+    const std::int64_t after = before - effect.pops + effect.pushes;
+    if (after > room) return corrupt(pc, "needs more stack than a robot has");
+    deepest = std::max(deepest, static_cast<std::uint32_t>(std::max(before, after)));
+    auto flow_to = [&](std::uint32_t next) -> std::optional<std::string> {
+      if (next >= end) return corrupt(pc, "runs off the end of its function");
+      std::int64_t& seen = depth[next - begin];
+      if (seen == kUnseen) {
+        seen = after;
+        pending.push_back(next);
+      } else if (seen != after) {
+        return corrupt(next, "is reached with different stack depths");
+      }
+      return std::nullopt;
+    };
+    const bool jumps = in.op == Op::kJump || in.op == Op::kJumpIfZero || in.op == Op::kJumpNotLess;
+    const bool falls_through = in.op != Op::kJump && in.op != Op::kReturn && in.op != Op::kHalt;
+    if (jumps) {
+      if (auto error = flow_to(static_cast<std::uint32_t>(in.a))) return error;
+    }
+    if (falls_through) {
+      if (auto error = flow_to(pc + 1)) return error;
+    }
+  }
+  f.max_stack = deepest;
+  return std::nullopt;
+}
+
+std::optional<std::string> check_program(Program& program) {
+  if (program.functions.empty()) return "the file holds no functions";
+  if (program.code.empty()) return "the file holds no code";
+  if (program.global_cells > kMaxGlobalCells) return "the robot's memory is too large";
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
+    const Function& f = program.functions[i];
+    const std::string which = "corrupt function table: function " + std::to_string(i);
+    if (i == 0 && f.entry != 0) return which + " does not start the code";
+    if (i > 0 && f.entry <= program.functions[i - 1].entry) return which + " is out of place";
+    if (f.entry >= program.code.size()) return which + " starts past the code";
+    if (f.parameters > f.locals || f.locals > kStackCells) return which + " has a bad frame";
+    if (i == 0 && f.parameters != 0) return which + ", the start-up code, takes parameters";
+  }
+  for (const GlobalSymbol& g : program.globals) {
+    if (!in_range(static_cast<std::int32_t>(g.cell), static_cast<std::int32_t>(g.size),
+                  program.global_cells))
+      return "corrupt symbol table: " + g.name + " lies outside the robot's memory";
+  }
+  for (std::size_t i = 0; i < program.lines.size(); ++i) {
+    const LineEntry& entry = program.lines[i];
+    if (entry.instruction >= program.code.size() || entry.file >= program.files.size() ||
+        (i > 0 && entry.instruction < program.lines[i - 1].instruction))
+      return "corrupt line table: entry " + std::to_string(i) + " is out of place";
+  }
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
+    if (auto error = check_function(program, i)) return error;
+  }
+  return std::nullopt;
+}
+
+LoadResult refuse(std::string why) { return LoadResult{nullptr, std::move(why)}; }
+
+}  // namespace
+
+std::uint32_t rac_checksum(std::span<const std::uint8_t> bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (std::uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+std::vector<std::uint8_t> write_rac(const Program& program) {
+  Writer body;
+  body.text(program.robot_name);
+  body.u32(program.global_cells);
+  body.u32(static_cast<std::uint32_t>(program.globals.size()));
+  for (const GlobalSymbol& g : program.globals) {
+    body.text(g.name);
+    body.u32(g.cell);
+    body.u32(g.size);
+  }
+  body.u32(static_cast<std::uint32_t>(program.functions.size()));
+  for (const Function& f : program.functions) {
+    body.text(f.name);
+    body.u32(f.entry);
+    body.u32(f.parameters);
+    body.u32(f.locals);
+  }
+  body.u32(static_cast<std::uint32_t>(program.constants.size()));
+  for (Cell c : program.constants) body.i32(c);
+  body.u32(static_cast<std::uint32_t>(program.code.size()));
+  for (const Instruction& in : program.code) {
+    body.u8(static_cast<std::uint8_t>(in.op));
+    const int operands = static_cast<int>(in.op) < kOpCount ? kOperandCount[static_cast<int>(in.op)] : 0;
+    if (operands >= 1) body.i32(in.a);
+    if (operands >= 2) body.i32(in.b);
+  }
+  body.u32(static_cast<std::uint32_t>(program.files.size()));
+  for (const std::string& file : program.files) body.text(file);
+  body.u32(static_cast<std::uint32_t>(program.lines.size()));
+  for (const LineEntry& entry : program.lines) {
+    body.u32(entry.instruction);
+    body.u32(entry.file);
+    body.u32(entry.line);
+  }
+
+  Writer file;
+  for (char c : kRacMagic) file.u8(static_cast<std::uint8_t>(c));
+  file.u16(kRacVersion);
+  file.u16(0);
+  file.u32(static_cast<std::uint32_t>(body.bytes.size()));
+  file.u32(rac_checksum(body.bytes));
+  file.bytes.insert(file.bytes.end(), body.bytes.begin(), body.bytes.end());
+  return file.bytes;
+}
+
+LoadResult load_rac(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < sizeof kRacMagic ||
+      std::memcmp(bytes.data(), kRacMagic, sizeof kRacMagic) != 0)
+    return refuse("not a compiled robot (the file does not begin with GRAC)");
+  if (bytes.size() < kRacHeaderSize) return refuse("the file is truncated (its header is cut short)");
+  const std::uint16_t version = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+  if (version != kRacVersion)
+    return refuse("compiled robot format version " + std::to_string(version) +
+                  " is not the version " + std::to_string(kRacVersion) +
+                  " that this program reads; compile the robot again");
+  const std::uint16_t flags = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+  if (flags != 0) return refuse("the file is damaged (unknown flags in its header)");
+  const std::uint32_t length = get_u32(bytes, 8);
+  const std::span<const std::uint8_t> body = bytes.subspan(kRacHeaderSize);
+  if (body.size() < length) return refuse("the file is truncated");
+  if (body.size() > length) return refuse("the file is damaged (bytes after its end)");
+  if (rac_checksum(body) != get_u32(bytes, 12))
+    return refuse("the file is damaged (its checksum does not match)");
+
+  auto program = std::make_shared<Program>();
+  Reader in(body);
+  program->robot_name = in.text();
+  program->global_cells = in.u32();
+  const std::uint32_t symbols = in.u32();
+  if (in.room_for(symbols, 10)) {
+    program->globals.resize(symbols);
+    for (GlobalSymbol& g : program->globals) {
+      g.name = in.text();
+      g.cell = in.u32();
+      g.size = in.u32();
+    }
+  }
+  const std::uint32_t functions = in.u32();
+  if (functions > kMaxFunctions) return refuse("the file holds too many functions");
+  if (in.room_for(functions, 14)) {
+    program->functions.resize(functions);
+    for (Function& f : program->functions) {
+      f.name = in.text();
+      f.entry = in.u32();
+      f.parameters = in.u32();
+      f.locals = in.u32();
+    }
+  }
+  const std::uint32_t constants = in.u32();
+  if (constants > kMaxConstants) return refuse("the file holds too many constants");
+  if (in.room_for(constants, 4)) {
+    program->constants.resize(constants);
+    for (Cell& c : program->constants) c = in.i32();
+  }
+  const std::uint32_t instructions = in.u32();
+  if (instructions > kMaxInstructions) return refuse("the file holds too much code");
+  if (in.room_for(instructions, 1)) {
+    program->code.resize(instructions);
+    for (std::uint32_t i = 0; i < instructions && !in.truncated(); ++i) {
+      Instruction& instruction = program->code[i];
+      const std::uint8_t op = in.u8();
+      if (op >= kOpCount) return refuse(corrupt(i, "has an unknown opcode"));
+      instruction.op = static_cast<Op>(op);
+      if (kOperandCount[op] >= 1) instruction.a = in.i32();
+      if (kOperandCount[op] >= 2) instruction.b = in.i32();
+    }
+  }
+  const std::uint32_t files = in.u32();
+  if (files > kMaxFiles) return refuse("the file names too many source files");
+  if (in.room_for(files, 2)) {
+    program->files.resize(files);
+    for (std::string& name : program->files) name = in.text();
+  }
+  const std::uint32_t lines = in.u32();
+  if (in.room_for(lines, 12)) {
+    program->lines.resize(lines);
+    for (LineEntry& entry : program->lines) {
+      entry.instruction = in.u32();
+      entry.file = in.u32();
+      entry.line = in.u32();
+    }
+  }
+  if (in.bad_text()) return refuse("the file is damaged (a name is too long)");
+  if (in.truncated()) return refuse("the file is truncated (a section is cut short)");
+  if (!in.at_end()) return refuse("the file is damaged (bytes after its last section)");
+
+  if (auto error = check_program(*program)) return refuse(*error);
+  for (Instruction& instruction : program->code) {
+    if (instruction.op == Op::kConst) instruction.a = program->constants[instruction.a];
+  }
+  program->constants_resolved = true;
+  return LoadResult{std::move(program), {}};
+}
+
+}  // namespace gearfray::robots

@@ -1,0 +1,49 @@
+// The .rac file: a compiled robot on disk. Its layout is described in
+// docs/rac-format.md. write_rac() turns the compiler's Program into bytes;
+// load_rac() checks every byte of a file (header, checksum, every section,
+// every instruction, the stack use of every path through the code) and
+// refuses anything that the machine could not run safely.
+#ifndef GEARFRAY_ROBOTS_RAC_FORMAT_H
+#define GEARFRAY_ROBOTS_RAC_FORMAT_H
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "robots/program.h"
+
+namespace gearfray::robots {
+
+inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
+inline constexpr std::uint16_t kRacVersion = 1;
+inline constexpr std::size_t kRacHeaderSize = 16;
+
+// Limits of a compiled robot; the compiler keeps inside them and the loader
+// refuses anything larger.
+inline constexpr std::uint32_t kMaxInstructions = 1u << 20;
+inline constexpr std::uint32_t kMaxGlobalCells = 1u << 16;
+inline constexpr std::uint32_t kMaxFunctions = 1u << 12;
+inline constexpr std::uint32_t kMaxConstants = 1u << 16;
+inline constexpr std::uint32_t kMaxFiles = 256;
+inline constexpr std::uint32_t kMaxNameLength = 255;
+
+// The bytes of a .rac file for a program made by the compiler (its kConst
+// operands index its constants).
+std::vector<std::uint8_t> write_rac(const Program& program);
+
+struct LoadResult {
+  std::shared_ptr<const Program> program;  // null when refused
+  std::string error;                       // why it was refused
+  explicit operator bool() const { return program != nullptr; }
+};
+
+LoadResult load_rac(std::span<const std::uint8_t> bytes);
+
+// FNV-1a over the bytes, as the header's checksum.
+std::uint32_t rac_checksum(std::span<const std::uint8_t> bytes);
+
+}  // namespace gearfray::robots
+
+#endif

@@ -1,0 +1,49 @@
+// A RobotWorld for tests: senses that the test sets, and a record of every
+// scan, shot and drive order the robot gave.
+#ifndef GEARFRAY_ROBOTS_RECORDING_WORLD_H
+#define GEARFRAY_ROBOTS_RECORDING_WORLD_H
+
+#include <functional>
+#include <vector>
+
+#include "robots/world.h"
+
+namespace gearfray::robots {
+
+class RecordingWorld : public RobotWorld {
+ public:
+  enum class Kind { kScan, kFire, kDrive };
+  struct Action {
+    Kind kind;
+    Cell direction;
+    Cell amount;  // width, distance or speed
+    bool operator==(const Action&) const = default;
+  };
+
+  // What scan() answers; by default nobody is ever seen.
+  std::function<Cell(Cell direction, Cell width)> on_scan;
+  // Whether fire() finds the cannon loaded.
+  bool cannon_ready = true;
+  Cell position_x = 500;
+  Cell position_y = 500;
+  Cell current_heading = 0;
+  Cell current_speed = 0;
+  Cell current_damage = 0;
+  Cell ticks = 0;
+
+  std::vector<Action> actions;
+
+  Cell scan(Cell direction, Cell width) override;
+  bool fire(Cell direction, Cell distance) override;
+  void drive(Cell direction, Cell speed) override;
+  Cell x() override { return position_x; }
+  Cell y() override { return position_y; }
+  Cell heading() override { return current_heading; }
+  Cell speed() override { return current_speed; }
+  Cell damage() override { return current_damage; }
+  Cell time() override { return ticks; }
+};
+
+}  // namespace gearfray::robots
+
+#endif
