@@ -884,13 +884,15 @@ class Compiler {
       return;
     }
     const Symbol* s = lookup(name.key);
-    if (!s) {
+    const auto report_unknown = [&] {
+      if (s) return;
       if (function_index_.count(name.key) || find_builtin(name.key) != Builtin::kCount)
         report(name, "'" + name.text + "' is a function: call it with " + name.text + "(...)");
       else
         report(name, "there is no variable named '" + name.text + "': declare it with var first");
-    }
+    };
     if (accept(Tok::kLeftBracket)) {
+      report_unknown();
       element_assignment(name, s);
       return;
     }
@@ -909,6 +911,7 @@ class Compiler {
       default:
         fail_after_previous("expected '=' or '(' after '" + name.text + "'");
     }
+    report_unknown();
     next();
     if (arithmetic != Op::kCount && s && s->kind != Symbol::kConstant && !s->size)
       load(s);

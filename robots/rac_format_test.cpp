@@ -1,1 +1,212 @@
+#include "robots/rac_format.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+#include "robots/recording_world.h"
+#include "robots/test_support.h"
+
+namespace gearfray::robots {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const kRobot =
+    "const STEP = 20;\n"
+    "var dir; var seen[4];\n"
+    "func turn(d) { return (d + STEP) % 360; }\n"
+    "func main() {\n"
+    "  while true {\n"
+    "    var r = scan(dir, 10);\n"
+    "    if r > 0 { fire(dir, r); seen[0] += 1; } else { dir = turn(dir); }\n"
+    "  }\n"
+    "}\n";
+
+Program compiled(const std::string& source = kRobot) {
+  CompileResult result = testing::compile_text(source);
+  EXPECT_TRUE(result.program) << error_listing(result, "TEST.rac");
+  return result.program.value_or(Program{});
+}
+
+// Puts the checksum right again after a change to the body, so that the
+// loader's later checks are reached.
+void reseal(Bytes& bytes) {
+  const std::uint32_t sum =
+      rac_checksum(std::span<const std::uint8_t>(bytes).subspan(kRacHeaderSize));
+  for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+}
+
+std::string refusal(const Bytes& bytes) {
+  const LoadResult result = load_rac(bytes);
+  EXPECT_FALSE(result) << "a broken file was accepted";
+  return result.error;
+}
+
+TEST(RacFile, KeepsEverythingThroughWriteAndLoad) {
+  const Program program = compiled();
+  const LoadResult loaded = load_rac(write_rac(program));
+  ASSERT_TRUE(loaded) << loaded.error;
+  const Program& back = *loaded.program;
+  EXPECT_EQ(back.robot_name, "TEST");
+  EXPECT_EQ(back.global_cells, 5u);
+  ASSERT_EQ(back.globals.size(), 2u);
+  EXPECT_EQ(back.globals[1].name, "seen");
+  EXPECT_EQ(back.globals[1].size, 4u);
+  ASSERT_EQ(back.functions.size(), program.functions.size());
+  for (std::size_t i = 0; i < back.functions.size(); ++i) {
+    EXPECT_EQ(back.functions[i].name, program.functions[i].name);
+    EXPECT_EQ(back.functions[i].entry, program.functions[i].entry);
+    EXPECT_EQ(back.functions[i].locals, program.functions[i].locals);
+  }
+  EXPECT_EQ(back.files, std::vector<std::string>{"TEST.RBC"});
+  ASSERT_EQ(back.code.size(), program.code.size());
+  for (std::size_t i = 0; i < back.code.size(); ++i) {
+    const Instruction& in = program.code[i];
+    const Cell a = in.op == Op::kConst ? program.constants[in.a] : in.a;
+    EXPECT_EQ(back.code[i].op, in.op);
+    EXPECT_EQ(back.code[i].a, a) << "instruction " << i;
+  }
+  EXPECT_EQ(source_place(back, back.functions[1].entry).line, 3u);
+  EXPECT_EQ(function_at(back, back.functions[2].entry + 1)->name, "main");
+}
+
+TEST(RacFile, BeginsWithMagicAndVersion) {
+  const Bytes bytes = write_rac(compiled());
+  ASSERT_GE(bytes.size(), kRacHeaderSize);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "GRAC");
+  EXPECT_EQ(bytes[4] | bytes[5] << 8, kRacVersion);
+}
+
+TEST(RacLoader, RefusesEveryTruncation) {
+  const Bytes bytes = write_rac(compiled());
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_FALSE(load_rac(cut)) << "accepted the first " << length << " bytes";
+  }
+  Bytes cut(bytes.begin(), bytes.end() - 1);
+  EXPECT_EQ(refusal(cut), "the file is truncated");
+}
+
+TEST(RacLoader, RefusesAForeignFile) {
+  const std::string text = "func main() { }\n";
+  EXPECT_EQ(refusal(Bytes(text.begin(), text.end())),
+            "not a compiled robot (the file does not begin with GRAC)");
+  Bytes bytes = write_rac(compiled());
+  bytes[0] = 'X';
+  EXPECT_EQ(refusal(bytes), "not a compiled robot (the file does not begin with GRAC)");
+  EXPECT_FALSE(load_rac(Bytes{}));
+}
+
+TEST(RacLoader, RefusesAnotherVersion) {
+  Bytes bytes = write_rac(compiled());
+  bytes[4] = 2;
+  EXPECT_EQ(refusal(bytes),
+            "compiled robot format version 2 is not the version 1 that this program reads; "
+            "compile the robot again");
+}
+
+TEST(RacLoader, RefusesADamagedFile) {
+  Bytes bytes = write_rac(compiled());
+  bytes[bytes.size() / 2] ^= 0x40;
+  EXPECT_EQ(refusal(bytes), "the file is damaged (its checksum does not match)");
+  Bytes longer = write_rac(compiled());
+  longer.push_back(0);
+  EXPECT_EQ(refusal(longer), "the file is damaged (bytes after its end)");
+}
+
+// A program that the compiler would never make, changed by `edit`.
+std::string refusal_of(const std::function<void(Program&)>& edit) {
+  Program program = compiled("var g; func main() { var x = 1; while x < 3 { x += 1; } g = x; }");
+  edit(program);
+  return refusal(write_rac(program));
+}
+
+std::uint32_t main_entry(const Program& p) { return p.functions.back().entry; }
+
+TEST(RacLoader, RefusesCorruptCode) {
+  Program unknown = compiled();
+  unknown.code[0].op = Op::kCount;
+  EXPECT_EQ(refusal(write_rac(unknown)), "corrupt code: instruction 0 has an unknown opcode");
+
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p)] = {Op::kAdd, 0, 0}; })
+                .find("takes more values than the stack holds"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p) + 1] = {Op::kJump, 0, 0}; })
+                .find("jumps outside its function"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p)] = {Op::kConst, 999, 0}; })
+                .find("names a constant that is not in the file"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p) + 1] = {Op::kStoreLocal, 7, 0}; })
+                .find("uses a local outside its frame"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) {
+              p.code[main_entry(p) + 1] = {Op::kStoreGlobalAt, 0, 2};
+            }).find("uses a global array outside the robot's memory"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p)] = {Op::kCall, 0, 0}; })
+                .find("calls a function that is not in the file"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p)] = {Op::kBuiltin, 200, 0}; })
+                .find("calls an unknown built-in function"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code.back() = {Op::kConst, 0, 0}; })
+                .find("runs off the end of its function"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.functions[1].entry = 0; })
+                .find("corrupt function table"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.lines.back().file = 5; }).find("corrupt line table"),
+            std::string::npos);
+}
+
+TEST(RacLoader, RefusesJoinsWithDifferentStackDepths) {
+  // jz over a push: the two ways into the last instruction differ.
+  Program program = compiled("func main() { }");
+  Function& main = program.functions.back();
+  program.code.resize(main.entry);
+  program.code.push_back({Op::kConst, 0, 0});
+  program.code.push_back({Op::kJumpIfZero, static_cast<std::int32_t>(main.entry + 3), 0});
+  program.code.push_back({Op::kConst, 0, 0});
+  program.code.push_back({Op::kConst, 0, 0});
+  program.code.push_back({Op::kReturn, 0, 0});
+  program.lines.erase(std::remove_if(program.lines.begin(), program.lines.end(),
+                                     [&](const LineEntry& e) {
+                                       return e.instruction >= program.code.size();
+                                     }),
+                      program.lines.end());
+  EXPECT_NE(refusal(write_rac(program)).find("is reached with different stack depths"),
+            std::string::npos);
+}
+
+// Random damage with a good checksum: the loader refuses it or the machine
+// runs it safely; neither crashes (the sanitizer build checks the memory).
+TEST(RacLoader, SurvivesRandomDamage) {
+  const Bytes original = write_rac(compiled());
+  std::mt19937 random(7);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    Bytes bytes = original;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = kRacHeaderSize + random() % (bytes.size() - kRacHeaderSize);
+      bytes[at] = static_cast<std::uint8_t>(random());
+    }
+    reseal(bytes);
+    const LoadResult loaded = load_rac(bytes);
+    if (!loaded) {
+      EXPECT_FALSE(loaded.error.empty());
+      continue;
+    }
+    ++accepted;
+    Robot robot(loaded.program, 1);
+    RecordingWorld world;
+    world.on_scan = [](Cell, Cell) { return 100; };
+    for (int tick = 0; tick < 20; ++tick) robot.run(world, 500);
+  }
+  EXPECT_GT(accepted, 0);  // some damage only changes numbers
+}
+
+}  // namespace
+}  // namespace gearfray::robots
