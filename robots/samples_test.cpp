@@ -1,1 +1,98 @@
+// Every sample robot compiles, passes the loader and runs a match's worth of
+// ticks against the test arena without a fault.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "robots/builtins.h"
+#include "robots/compile_command.h"
+#include "robots/recording_world.h"
+#include "robots/test_support.h"
+
+namespace gearfray::robots {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<fs::path> sample_sources() {
+  std::vector<fs::path> sources;
+  for (const auto& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
+    if (entry.path().extension() == ".RBC") sources.push_back(entry.path());
+  }
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+IncludeLoader sample_includes() {
+  return [](const std::string& name) -> std::optional<IncludeFile> {
+    for (const auto& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
+      const std::string file = entry.path().filename().string();
+      if (file.size() == name.size() &&
+          std::equal(file.begin(), file.end(), name.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+          }))
+        return IncludeFile{file, read(entry.path())};
+    }
+    return std::nullopt;
+  };
+}
+
+TEST(Samples, ThereAreAtLeastFiveAndOneUsesAnInclude) {
+  const auto sources = sample_sources();
+  EXPECT_GE(sources.size(), 5u);
+  bool includes = false;
+  for (const auto& path : sources) includes = includes || read(path).find("include \"") != std::string::npos;
+  EXPECT_TRUE(includes);
+}
+
+TEST(Samples, EveryOneCompilesAndRunsWithoutAFault) {
+  for (const fs::path& path : sample_sources()) {
+    SCOPED_TRACE(path.filename().string());
+    const CompileResult result = compile_source(path.stem().string(), path.filename().string(),
+                                                read(path), sample_includes());
+    ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
+    const LoadResult loaded = load_rac(write_rac(*result.program));
+    ASSERT_TRUE(loaded) << loaded.error;
+    Robot robot(loaded.program, 42);
+    RecordingWorld world;
+    world.on_scan = [](Cell direction, Cell) { return direction < 60 ? 400 : 0; };
+    for (Cell tick = 0; tick < 2000; ++tick) {
+      world.ticks = tick;
+      // A rough arena: the robot moves in its last drive direction.
+      for (const auto& action : world.actions) {
+        if (action.kind == RecordingWorld::Kind::kDrive) {
+          world.current_heading = action.direction;
+          world.current_speed = action.amount;
+        }
+      }
+      world.actions.clear();
+      world.position_x = std::clamp(world.position_x + robot_cos(world.current_heading) *
+                                                           world.current_speed / 200000, 0, 999);
+      world.position_y = std::clamp(world.position_y + robot_sin(world.current_heading) *
+                                                           world.current_speed / 200000, 0, 999);
+      const RunReport report = robot.run(world, kInstructionsPerTick);
+      ASSERT_NE(report.state, RobotState::kFaulted) << robot.fault().describe();
+    }
+  }
+}
+
+TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
+  testing::TemporaryDirectory dir;
+  for (const auto& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES))
+    dir.put(entry.path().filename().string(), read(entry.path()));
+  for (const fs::path& path : sample_sources()) {
+    EXPECT_EQ(compile_command(path.stem().string()), kCompiled)
+        << path << "\n" << dir.get(kListingFile).value_or("");
+    EXPECT_TRUE(dir.exists(path.stem().string() + ".rac"));
+  }
+}
+
+}  // namespace
+}  // namespace gearfray::robots
