@@ -94,5 +94,23 @@ TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
   }
 }
 
+// The robots in the player's guide (its ```rbc blocks) compile as printed.
+TEST(Samples, TheGuidesExamplesCompile) {
+  const std::string guide = read(GEARFRAY_ROBOT_GUIDE);
+  const std::string opening = "```rbc\n";
+  int examples = 0;
+  for (std::size_t at = guide.find(opening); at != std::string::npos;
+       at = guide.find(opening, at + 1)) {
+    const std::size_t start = at + opening.size();
+    const std::size_t end = guide.find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string source = guide.substr(start, end - start);
+    const CompileResult result = compile_source("GUIDE", "GUIDE.RBC", source, sample_includes());
+    EXPECT_TRUE(result.program) << error_listing(result, "GUIDE.rac") << source;
+    ++examples;
+  }
+  EXPECT_GE(examples, 3);
+}
+
 }  // namespace
 }  // namespace gearfray::robots

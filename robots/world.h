@@ -35,14 +35,14 @@ inline constexpr Cell kTurnSpeedLimit = 50;
 inline constexpr Cell kAccelerationPerTick = 10;
 // Damage in percent; at kMaxDamage the robot is destroyed.
 inline constexpr Cell kMaxDamage = 100;
-// Damage of a shell bursting this close (units) to a robot.
+// Damage of a shell bursting this close (units) to a robot, whoever fired it.
 inline constexpr Cell kBlastNearRadius = 5;
 inline constexpr Cell kBlastNearDamage = 10;
 inline constexpr Cell kBlastMidRadius = 20;
 inline constexpr Cell kBlastMidDamage = 5;
 inline constexpr Cell kBlastFarRadius = 40;
 inline constexpr Cell kBlastFarDamage = 3;
-// Damage of hitting a wall or another robot.
+// Damage of hitting a wall or another robot; the robot stops (speed 0).
 inline constexpr Cell kCollisionDamage = 2;
 // Instructions a robot runs in each tick.
 inline constexpr Cell kInstructionsPerTick = 1000;

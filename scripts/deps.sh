@@ -3,7 +3,7 @@
 # missing ones when run as root, otherwise names them and fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libvterm-dev
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   libadplug-dev libsdl2-dev adplay)
 
 missing=()
