@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "robots/compile_command.h"
 #include "robots/recording_world.h"
 #include "robots/test_support.h"
@@ -183,6 +186,27 @@ TEST(Compiler, NeverFailsOnGarbage) {
     EXPECT_FALSE(result.program);
     EXPECT_FALSE(result.errors.empty());
   }
+  // Random edits: whatever compiles must also pass the loader.
+  std::mt19937 random(11);
+  const std::string alphabet = "{}()[];,=<>+-*/%!&|\"x0123456789 \nvarfuncifwhileforto";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = robot;
+    for (int edit = 0; edit < 3; ++edit) {
+      const std::size_t at = random() % text.size();
+      const char c = alphabet[random() % alphabet.size()];
+      switch (random() % 3) {
+        case 0: text[at] = c; break;
+        case 1: text.insert(at, 1, c); break;
+        default: text.erase(at, 1 + random() % 8); break;
+      }
+    }
+    const CompileResult result = compile_text(text);
+    EXPECT_NE(result.program.has_value(), !result.errors.empty());
+    if (result.program) {
+      const LoadResult loaded = load_rac(write_rac(*result.program));
+      EXPECT_TRUE(loaded) << loaded.error << "\n" << text;
+    }
+  }
 }
 
 // ------------------------------------------------------------- includes
@@ -327,6 +351,18 @@ TEST(CompileCommand, IncludesComeOnlyFromThisFolder) {
   dir.put("R.RBC", "include \"X.RIN\";\nfunc main() { var v = X; }\n");
   EXPECT_EQ(compile_command("R"), kCompileErrors);
   EXPECT_NE(dir.get("ERROR.TXT")->find("cannot find the include file X.RIN"), std::string::npos);
+}
+
+TEST(CompileProgram, TakesOddNamesAsOneArgumentAndReportsByExitStatus) {
+  testing::TemporaryDirectory dir;
+  dir.put("my robot.RBC", "func main() { drive(0, 10); }\n");
+  dir.put("BROKEN.RBC", "func main() {\n");
+  const std::string program = GEARFRAY_COMPILE_PROGRAM;
+  EXPECT_EQ(std::system(("'" + program + "' 'my robot' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(dir.exists("my robot.rac"));
+  EXPECT_NE(std::system(("'" + program + "' BROKEN >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(dir.get("ERROR.TXT")->find("1 error; BROKEN.rac was not written."), std::string::npos);
+  EXPECT_NE(std::system(("'" + program + "' >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace
