@@ -25,19 +25,6 @@ bool same_letters(std::string_view a, std::string_view b) {
          });
 }
 
-// Reads a whole file of at most `limit` bytes; nothing when it cannot be
-// read. A longer file is read to limit + 1 bytes, for the caller to refuse.
-std::optional<std::string> read_file(const std::string& name, std::size_t limit) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  text.resize(limit + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
-
 bool write_file(const std::string& name, const void* data, std::size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   if (!out) return false;
@@ -72,20 +59,6 @@ bool replace_file(const std::string& name, const std::vector<std::uint8_t>& byte
 }
 
 }  // namespace
-
-std::optional<std::string> find_file_any_case(std::string_view name) {
-  std::error_code error;
-  std::vector<std::string> matches;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-    std::error_code type_error;
-    if (!it->is_regular_file(type_error)) continue;
-    const std::string file = it->path().filename().string();
-    if (file == name) return file;
-    if (same_letters(file, name)) matches.push_back(file);
-  }
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
-}
 
 int compile_command(std::string_view argument) {
   std::string robot(argument);

@@ -5,9 +5,9 @@
 #ifndef GEARFRAY_ROBOTS_COMPILE_COMMAND_H
 #define GEARFRAY_ROBOTS_COMPILE_COMMAND_H
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "robots/folder.h"
 
 namespace gearfray::robots {
 
@@ -18,11 +18,6 @@ inline constexpr int kCompiled = 0;
 inline constexpr int kCompileErrors = 1;   // errors in the robot, or a file missing
 inline constexpr int kCompileUsage = 2;    // no usable robot name
 inline constexpr int kCompileFailure = 3;  // a file could not be written
-
-// The name of the ordinary file in the current directory that is `name`
-// apart from letter case: `name` itself when it exists, else the first such
-// name in byte order; nothing when there is none.
-std::optional<std::string> find_file_any_case(std::string_view name);
 
 // Runs the compiler on the robot `argument` names and returns the exit
 // status. The compiled robot is written as the robot name as given

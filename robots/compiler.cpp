@@ -1142,7 +1142,10 @@ class Compiler {
       emit(Op::kNeg);
       return {};
     }
-    if (accept(Tok::kPlus)) return unary();
+    if (accept(Tok::kPlus)) {
+      Nesting nest(*this, peek());
+      return unary();
+    }
     if (accept(Tok::kNot)) {
       Nesting nest(*this, peek());
       const Value v = unary();

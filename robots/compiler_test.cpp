@@ -180,7 +180,11 @@ TEST(Compiler, NeverFailsOnGarbage) {
   for (std::size_t n = 0; n <= robot.size(); ++n) compile_text(robot.substr(0, n));
   const std::string noise[] = {std::string("\0\xff\xfe{{{", 6), "func", "func main(", "}}}}",
                                "include", "include \"", "var a[", "const = ;",
-                               std::string(5000, '(') , std::string(300, '{')};
+                               std::string(5000, '(') , std::string(300, '{'),
+                               "func main() { var x = " + std::string(100000, '+') + "1; }",
+                               "func main() { var x = " + std::string(100000, '-') + "1; }",
+                               "func main() { var x = " + std::string(100000, '!') + "1; }",
+                               "func main() { " + std::string(100000, '{') + " }"};
   for (const std::string& text : noise) {
     const CompileResult result = compile_text(text);
     EXPECT_FALSE(result.program);

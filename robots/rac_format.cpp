@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "robots/builtins.h"
+#include "robots/folder.h"
 #include "robots/machine.h"
 
 namespace gearfray::robots {
@@ -415,6 +416,21 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
   }
   program->constants_resolved = true;
   return LoadResult{std::move(program), {}};
+}
+
+LoadResult load_robot(std::string_view robot_name) {
+  const std::string wanted = std::string(robot_name) + ".rac";
+  if (robot_name.empty() || robot_name.find('/') != std::string_view::npos)
+    return refuse("'" + std::string(robot_name) + "' is not the name of a robot in this folder");
+  const std::optional<std::string> found = find_file_any_case(wanted);
+  if (!found) return refuse("cannot find the compiled robot " + wanted + " in this folder");
+  const std::optional<std::string> bytes = read_file(*found, kMaxRacBytes);
+  if (!bytes) return refuse("cannot read " + *found);
+  if (bytes->size() > kMaxRacBytes) return refuse(*found + " is too big for a compiled robot");
+  LoadResult result = load_rac(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  if (!result) result.error = *found + ": " + result.error;
+  return result;
 }
 
 }  // namespace gearfray::robots

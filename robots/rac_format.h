@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "robots/program.h"
@@ -40,6 +41,14 @@ struct LoadResult {
 };
 
 LoadResult load_rac(std::span<const std::uint8_t> bytes);
+
+// The largest .rac file that load_robot() reads.
+inline constexpr std::size_t kMaxRacBytes = 32u << 20;
+
+// Loads the compiled robot `robot_name` from the file robot_name + ".rac"
+// of the current directory, found whatever its letter case, as the arena
+// programs do with the names on their command line.
+LoadResult load_robot(std::string_view robot_name);
 
 // FNV-1a over the bytes, as the header's checksum.
 std::uint32_t rac_checksum(std::span<const std::uint8_t> bytes);

@@ -208,5 +208,19 @@ TEST(RacLoader, SurvivesRandomDamage) {
   EXPECT_GT(accepted, 0);  // some damage only changes numbers
 }
 
+TEST(LoadRobot, FindsTheFileOfTheRobotInAnyLetterCase) {
+  testing::TemporaryDirectory dir;
+  const Bytes bytes = write_rac(compiled());
+  dir.put("Alpha.RAC", std::string(bytes.begin(), bytes.end()));
+  const LoadResult loaded = load_robot("ALPHA");
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.program->robot_name, "TEST");
+  EXPECT_EQ(load_robot("BETA").error, "cannot find the compiled robot BETA.rac in this folder");
+  dir.put("BETA.rac", "GRAC");
+  EXPECT_EQ(load_robot("beta").error, "BETA.rac: the file is truncated (its header is cut short)");
+  EXPECT_FALSE(load_robot("../ALPHA"));
+  EXPECT_FALSE(load_robot(""));
+}
+
 }  // namespace
 }  // namespace gearfray::robots

@@ -1,0 +1,24 @@
+// Files of the current directory, as the robot programs find them: by name
+// without regard to letter case, ordinary files only.
+#ifndef GEARFRAY_ROBOTS_FOLDER_H
+#define GEARFRAY_ROBOTS_FOLDER_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gearfray::robots {
+
+// The name of the ordinary file in the current directory that is `name`
+// apart from letter case: `name` itself when it exists, else the first such
+// name in byte order; nothing when there is none.
+std::optional<std::string> find_file_any_case(std::string_view name);
+
+// The whole of the file `name`, when it can be read and holds at most
+// `limit` bytes; a longer file is read to limit + 1 bytes, for the caller to
+// refuse.
+std::optional<std::string> read_file(const std::string& name, std::size_t limit);
+
+}  // namespace gearfray::robots
+
+#endif
