@@ -138,6 +138,13 @@ TEST(CompileListing, StopsAfterTheLimit) {
             std::string::npos);
 }
 
+TEST(CompileListing, AFileTooBigIsRefused) {
+  const CompileResult result =
+      compile_text("func main() { }\n" + std::string(kMaxSourceBytes, ' '));
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0].message, "this file is too big: a robot source may hold at most 1024 KB");
+}
+
 TEST(CompileListing, ALongLineIsShownAroundTheCaret) {
   const std::string source =
       "func main() {\n  var x = 1" + std::string(150, ' ') + "+ nothing;\n}";

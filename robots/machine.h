@@ -5,6 +5,14 @@
 // nested too deep) stops this robot's program with a recorded reason; it
 // never throws and never touches anything but its own memory and the
 // RobotWorld that the arena hands to run().
+//
+// How an arena runs a robot:
+//   LoadResult loaded = load_robot("TANK");       // or load_rac(bytes)
+//   if (!loaded) show(loaded.error);               // never run a refused file
+//   Robot robot(loaded.program, seed);             // one per robot per match
+//   each tick: robot.run(tank_world, kInstructionsPerTick);
+//   robot.state() == RobotState::kFaulted: show robot.fault().describe()
+// where tank_world is the arena's RobotWorld for that robot.
 #ifndef GEARFRAY_ROBOTS_MACHINE_H
 #define GEARFRAY_ROBOTS_MACHINE_H
 
