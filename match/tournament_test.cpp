@@ -439,6 +439,27 @@ TEST_F(TournamentTest, ReportIsOnDiskAfterEveryRound) {
   EXPECT_EQ(seen[2].size(), 2 * seen[1].size());
 }
 
+// While the player reads the last standings or the halt line, a killed
+// program would leave the report as it stands on disk.
+TEST_F(TournamentTest, ReportIsOnDiskWhileTheLastKeyIsAwaited) {
+  add_robots({"A", "B"});
+  score_of = [](int, const std::string& robot) { return robot == "A" ? 1 : 2; };
+  const std::string round1 = "\n\nTotal score after round 1:\n\n       B :  2         A :  1  ";
+  const std::string round2 = "\n\nTotal score after round 2:\n\n       B :  4         A :  2  ";
+  struct Case {
+    std::size_t halt_at_game;
+    std::string on_disk;
+  } cases[] = {{0, round1 + round2}, {2, round1 + "Tournament halted by operator.\n"}};
+  for (const auto& c : cases) {
+    games.clear();
+    halt_at_game = c.halt_at_game;
+    std::optional<std::string> at_key;
+    fake->on_key = [&] { at_key = dir.get(kReport); };
+    play("2", "2");
+    EXPECT_EQ(at_key, c.on_disk) << c.halt_at_game;
+  }
+}
+
 TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   char name[8];
   for (int i = 202; i >= 0; --i) {

@@ -61,6 +61,7 @@ std::optional<std::string> FakePlatform::read_line(std::size_t keep) {
 
 int FakePlatform::read_key() {
   read_positions.emplace_back(screen_.column(), screen_.row());
+  if (on_key) on_key();
   if (keyboard_empty()) return kEndOfInput;
   return static_cast<unsigned char>(input_[input_pos_++]);
 }

@@ -46,6 +46,8 @@ class FakePlatform : public Platform {
   const std::vector<std::string>& cleared_screens() const { return cleared_screens_; }
   // The cursor (column, row) at every line or key read, oldest first.
   std::vector<std::pair<int, int>> read_positions;
+  // Called at every key read, before the key is taken.
+  std::function<void()> on_key;
 
   // Every command line run, and what runs it: by default each returns
   // kCommandRan and does nothing.
