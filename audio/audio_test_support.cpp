@@ -115,8 +115,8 @@ double strongest_frequency(const std::vector<std::int16_t>& samples, std::size_t
   return best_in(std::max(low, rough - coarse), std::min(high, rough + coarse), 0.1);
 }
 
-std::vector<double> loudness_per_ms(const std::vector<std::int16_t>& samples, int rate) {
-  std::size_t frame = static_cast<std::size_t>(rate / 1000);
+std::vector<double> loudness_per_ms(const std::vector<std::int16_t>& samples, int rate, int window_ms) {
+  std::size_t frame = static_cast<std::size_t>(rate / 1000 * window_ms);
   std::vector<double> loudness;
   for (std::size_t at = 0; at + frame <= samples.size(); at += frame) {
     double mean = 0;

@@ -32,9 +32,10 @@ double tone_strength(const std::vector<std::int16_t>& samples, std::size_t begin
 double strongest_frequency(const std::vector<std::int16_t>& samples, std::size_t begin,
                            std::size_t end, int rate, double low, double high);
 
-// The loudness of each whole millisecond, its average (any slow drift or
-// standing offset) taken out: what is heard of it.
-std::vector<double> loudness_per_ms(const std::vector<std::int16_t>& samples, int rate);
+// The loudness of each whole millisecond (or each window of `window_ms`),
+// its average (any slow drift or standing offset) taken out: what is heard
+// of it. Tones below some hundred hertz need windows longer than 1 ms.
+std::vector<double> loudness_per_ms(const std::vector<std::int16_t>& samples, int rate, int window_ms = 1);
 // The first and one past the last millisecond at which `loudness` is above
 // `threshold`; {0, 0} when none is.
 struct Span {

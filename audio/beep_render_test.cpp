@@ -118,8 +118,10 @@ TEST(BeepRender, MixIsTheSumOfChipAndSpeakerAndSilentAfterwards) {
 
   std::vector<double> loudness = loudness_per_ms(both.samples, both.rate);
   double peak = *std::max_element(loudness.begin(), loudness.end());
+  // Keyed off at 32 ms and frozen by F-number 0 at 38 ms: what is left is
+  // the envelope's last small steps as the capacitor lets them through.
   for (std::size_t at = 40; at < loudness.size(); ++at) {
-    ASSERT_LT(loudness[at], peak / 100) << "still sounding at " << at << " ms";
+    ASSERT_LT(loudness[at], at < 100 ? peak / 40 : peak / 200) << "still sounding at " << at << " ms";
   }
   for (std::size_t at = 0; at < ms(12); ++at) ASSERT_EQ(both.samples[at], 0) << at;
 }

@@ -116,10 +116,11 @@ TEST(LiveScheduler, ASustainedToneSoundsOnWithoutFurtherSignals) {
     if (e.kind == HardwareEvent::kPause) ms += e.a;
   }
   device.run_until(2000);
-  std::vector<double> loudness = audio_test::loudness_per_ms(device.output, kSampleRate);
-  ASSERT_GT(loudness.size(), 1990u);
-  EXPECT_GT(loudness[100], 100);
-  EXPECT_GT(loudness[1990], 0.5 * loudness[100]);
+  // The hum is low: loudness over 100 ms windows.
+  std::vector<double> loudness = audio_test::loudness_per_ms(device.output, kSampleRate, 100);
+  ASSERT_EQ(loudness.size(), 20u);
+  EXPECT_GT(loudness[1], 500);
+  EXPECT_GT(loudness[19], 0.8 * loudness[1]);
 }
 
 TEST(LiveScheduler, ALateSignalSoundsAtOnceAndAFullRingRefuses) {

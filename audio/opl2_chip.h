@@ -3,11 +3,13 @@
 #ifndef GEARFRAY_AUDIO_OPL2_CHIP_H
 #define GEARFRAY_AUDIO_OPL2_CHIP_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-class CEmuopl;
+class CNemuopl;
 
 namespace gearfray {
 
@@ -24,7 +26,13 @@ class Opl2Chip {
   void render(std::int16_t* out, std::size_t frames);
 
  private:
-  std::unique_ptr<CEmuopl> emulator_;
+  void write_waveform(int offset);
+
+  std::unique_ptr<CNemuopl> emulator_;
+  bool waveform_select_ = false;
+  // What each operator's waveform register holds, heard or not.
+  std::array<std::uint8_t, 0x16> waveform_{};
+  std::vector<std::int16_t> stereo_;
 };
 
 }  // namespace gearfray

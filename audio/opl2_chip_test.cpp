@@ -46,6 +46,23 @@ TEST(Opl2Chip, WaveformWritesCountOnlyWhileWaveformSelectIsEnabled) {
   ASSERT_GT(negative_samples(sine), kFrames / 3);
   EXPECT_EQ(negative_samples(half_sine), 0u) << "waveform 1 keeps only the positive half";
   EXPECT_EQ(disabled, sine) << "with bit 5 of 0x01 off the waveform write is not heard";
+
+  // The register keeps what was written and is heard once enabled.
+  Opl2Chip chip(kSampleRate);
+  std::vector<std::int16_t> later(kFrames);
+  chip.write(kTestRegister, 0x00);
+  chip.write(kCharacterBase + 3, 0x21);
+  chip.write(kAttackDecayBase + 3, 0xF0);
+  chip.write(kSustainReleaseBase + 3, 0x0F);
+  chip.write(kLevelBase + 0, 0x3F);
+  chip.write(kWaveformBase + 3, 1);
+  chip.write(kFrequencyLowBase, 0x66);
+  chip.write(kKeyOnBlockBase, 0x35);
+  chip.render(later.data(), kFrames);
+  ASSERT_GT(negative_samples(later), kFrames / 3);
+  chip.write(kTestRegister, kWaveformSelectEnable);
+  chip.render(later.data(), kFrames);
+  EXPECT_EQ(negative_samples(later), 0u);
 }
 
 TEST(Opl2Chip, PitchFollowsTheChipsFormula) {

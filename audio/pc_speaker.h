@@ -11,9 +11,9 @@ namespace gearfray {
 
 class PcSpeaker {
  public:
-  // The square wave's amplitude in 16-bit sample units: about as loud as a
-  // moderately soft FM voice, since a square sounds louder than a sine.
-  static constexpr int kLevel = 2500;
+  // The square wave's amplitude in 16-bit sample units: a little above the
+  // beep's FM tone (some 900), which a square's harmonics make plenty.
+  static constexpr int kLevel = 1200;
   // How long the tone takes to rise to full level, or to fall silent.
   static constexpr double kEdgeSeconds = 0.0005;
 

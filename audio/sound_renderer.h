@@ -26,6 +26,21 @@ struct SoundEvent {
   int value = 0;  // the byte written, or the speaker's frequency
 };
 
+// The sound card's output is coupled through a capacitor: what the chip
+// holds still (an operator frozen by F-number 0 keeps its last value, at
+// full level when its release rate is 0) fades out instead of standing in
+// the stream as an offset, which would pop when playback stops.
+class OutputCoupling {
+ public:
+  static constexpr double kCornerHz = 5.0;
+  explicit OutputCoupling(int sample_rate);
+  void filter(const std::int16_t* in, std::int32_t* out, std::size_t frames);
+
+ private:
+  double pole_;
+  double last_in_ = 0, last_out_ = 0;
+};
+
 class SoundRenderer {
  public:
   explicit SoundRenderer(int sample_rate = kSampleRate);
@@ -37,6 +52,7 @@ class SoundRenderer {
  private:
   PortDecoder ports_;
   Opl2Chip chip_;
+  OutputCoupling coupling_;
   PcSpeaker speaker_;
 };
 
