@@ -480,7 +480,7 @@ class Compiler {
                          ")");
       else
         index = f->second;
-    } else {
+    } else if (functions_.size() >= kMaxFunctions) {
       report(name, "too many functions: a robot may have at most " +
                        std::to_string(kMaxFunctions - 1));
     }
@@ -909,6 +909,9 @@ class Compiler {
       case Tok::kEqual:
         fail(op, "to give a variable a value write a single '=' (== compares)");
       default:
+        if (!s && !function_index_.count(name.key))
+          fail(name, "'" + name.text + "' is neither a word of the language nor a variable of "
+                     "this robot");
         fail_after_previous("expected '=' or '(' after '" + name.text + "'");
     }
     report_unknown();

@@ -108,6 +108,11 @@ const ErrorCase kErrors[] = {
     {"StatementOutsideFunction", "x = 1;\nfunc main() { }",
      "TEST.RBC line 1 column 1: expected 'func', 'var' or 'const' at the top of the file, but "
      "found 'x'\n"},
+    {"MisspeltKeyword", "func main() {\n  var x;\n  retrun x;\n}",
+     "TEST.RBC line 3 column 3: 'retrun' is neither a word of the language nor a variable of "
+     "this robot\n"},
+    {"FunctionWithoutBrackets", "func main {\n}",
+     "TEST.RBC line 1 column 11: expected '(' after the function's name, but found '{'\n"},
     {"CallingAVariable", "var v;\nfunc main() {\n  v(1);\n}",
      "TEST.RBC line 3 column 3: 'v' is a variable, not a function\n"},
     {"IndexingAScalar", "var v;\nfunc main() {\n  v[1] = 2;\n}",
@@ -165,6 +170,16 @@ TEST(CompileListing, SuccessSaysSoWithTheSize) {
   EXPECT_EQ(success_listing("TEST.RBC", *result.program, "TEST.rac", 123),
             "TEST.RBC compiled without errors: " + std::to_string(result.program->code.size()) +
                 " instructions, 0 global cells; TEST.rac written (123 bytes).\n");
+}
+
+TEST(Compiler, ReadsDosLineEnds) {
+  EXPECT_TRUE(compile_text("// a robot\r\nfunc main() {\r\n  drive(0, 50);\r\n}\r\n").program);
+  const CompileResult result = compile_text("func main() {\r\n  drive(0);\r\n}\r\n");
+  EXPECT_EQ(error_listing(result, "TEST.rac"),
+            "TEST.RBC line 2 column 3: drive takes 2 values (direction, speed) but is given 1\n"
+            "    drive(0);\n"
+            "    ^\n"
+            "1 error; TEST.rac was not written.\n");
 }
 
 TEST(Compiler, NamesAndKeywordsIgnoreLetterCase) {
@@ -321,9 +336,12 @@ TEST(CompileCommand, ErrorsLeaveNoRobotAndAListing) {
   dir.put("BAD.RBC", "func main() {\n  oops;\n}\n");
   EXPECT_EQ(compile_command("BAD"), kCompileErrors);
   EXPECT_FALSE(dir.exists("BAD.rac"));
+  dir.put("BAD.rac", "an older robot");
+  EXPECT_EQ(compile_command("BAD"), kCompileErrors);
+  EXPECT_EQ(dir.get("BAD.rac"), "an older robot");
   const auto listing = dir.get("ERROR.TXT");
   ASSERT_TRUE(listing);
-  EXPECT_NE(listing->find("BAD.RBC line 2 column 7: "), std::string::npos) << *listing;
+  EXPECT_NE(listing->find("BAD.RBC line 2 column 3: "), std::string::npos) << *listing;
   EXPECT_NE(listing->find("1 error; BAD.rac was not written."), std::string::npos);
 }
 
