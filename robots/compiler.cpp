@@ -187,13 +187,14 @@ class Compiler {
   void expand(std::uint32_t file, std::vector<std::string>& chain) {
     std::vector<Token> tokens = tokenize(files_[file].text, file);
     int depth = 0;
+    tokens_.reserve(tokens_.size() + tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      const Token& t = tokens[i];
+      Token& t = tokens[i];
       if (t.kind == Tok::kEnd) break;
       if (t.kind == Tok::kLeftBrace) ++depth;
       if (t.kind == Tok::kRightBrace && depth > 0) --depth;
       if (t.kind != Tok::kInclude) {
-        tokens_.push_back(t);
+        tokens_.push_back(std::move(t));
         continue;
       }
       const Token& name = tokens[i + 1];

@@ -50,6 +50,7 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> tokens;
+    tokens.reserve(text_.size() / 4 + 1);  // robots average more than 4 bytes a token
     for (;;) {
       skip_space_and_comments(tokens);
       Token token = start_token();
