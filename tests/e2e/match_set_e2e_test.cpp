@@ -1,0 +1,111 @@
+// A match set as a player plays it: option 4 in a terminal, two robots
+// picked, two matches in fast mode against a stand-in arena program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/pty_session.h"
+
+namespace gearfray::e2e {
+namespace {
+
+class PlayFolder {
+ public:
+  PlayFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gearfray-e2e-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~PlayFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  void put(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ + "/" + name) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream file(path_ + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+// A stand-in for the fast arena: notes what it was given, scores match 1
+// as 3 and 1 and match 2 as 1 and 5, and lets play go on.
+constexpr char kFastArena[] =
+    "#!/bin/sh\n"
+    "read number total < message.dat\n"
+    "echo \"$number $total:$*\" >> runs.log\n"
+    "if [ \"$number\" = 1 ]; then echo '3 1' > score.dat; else echo '1 5' > score.dat; fi\n"
+    "echo 0 > message.dat\n";
+
+TEST(MatchSetEndToEnd, TwoRobotsTwoFastMatchesThenTheRanking) {
+  PlayFolder folder;
+  folder.put("ALPHA.rac", "");
+  folder.put("BETA.rac", "");
+  const std::string tools = folder.path() + "/tools";
+  mkdir(tools.c_str(), 0755);
+  folder.put("tools/fast", kFastArena);
+  chmod((tools + "/fast").c_str(), 0755);
+
+  PtySession game(GEARFRAY_BINARY, folder.path(), {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools});
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  game.type("4\r");
+  ASSERT_TRUE(game.wait_for(10, 3, "Current robots selected:")) << game.screen();
+  ASSERT_TRUE(game.wait_for(10, 21, "Option: "));
+  EXPECT_EQ(game.cursor_column(), 18);
+
+  const std::string picker_prompt = "Enter the number of the desired robot:";
+  for (const char* number : {"0", "1"}) {
+    game.type("a\r");
+    ASSERT_TRUE(game.wait_for_anywhere(picker_prompt)) << game.screen();
+    EXPECT_NE(game.screen().find("  0:     ALPHA       1:      BETA"), std::string::npos)
+        << game.screen();
+    game.type(std::string(number) + "\r");
+    ASSERT_TRUE(game.wait_for(10, 21, "Option: ")) << game.screen();
+  }
+  EXPECT_TRUE(game.wait_for(15, 5, "0: ALPHA"));
+  EXPECT_TRUE(game.wait_for(15, 6, "1: BETA"));
+
+  game.type("n 2\r");
+  ASSERT_TRUE(game.wait_for(50, 3, "2 matches.")) << game.screen();
+  game.type("f\r");
+  ASSERT_TRUE(game.wait_for(50, 4, "Fast Mode")) << game.screen();
+  game.type("d\r");
+
+  ASSERT_TRUE(game.wait_for(1, 1, "Results from 2 matches.")) << game.screen();
+  EXPECT_EQ(game.screen(),
+            "Results from 2 matches.\n"
+            "\n"
+            "   Robot     Score\n"
+            "--------     -----\n"
+            "    BETA       6\n"
+            "   ALPHA       4\n" +
+                std::string(19, '\n'));
+  EXPECT_EQ(folder.read("runs.log"), "1 2:ALPHA BETA\n2 2:ALPHA BETA\n");
+
+  // Any key returns to the main menu; then leave.
+  game.type("k");
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  EXPECT_TRUE(game.wait_for(1, 1, "      GearFray Main Menu"));
+  game.type("7\r");
+  int status = game.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  termios now = game.settings();
+  const termios& before = game.settings_before();
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+}
+
+}  // namespace
+}  // namespace gearfray::e2e
