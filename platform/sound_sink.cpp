@@ -35,17 +35,17 @@ std::optional<std::string> path_after(std::string_view item, std::string_view pr
 
 }  // namespace
 
-bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error) {
-  return configure_sound(spec, device, error, open_live_sink);
+bool configure_sound(std::string_view value, SoundDevice& device, std::string& error) {
+  return configure_sound(value, device, error, open_live_sink);
 }
 
-bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error,
+bool configure_sound(std::string_view value, SoundDevice& device, std::string& error,
                      LiveSinkOpener open_live) {
-  if (spec.empty()) spec = "auto";
+  if (value.empty()) value = "auto";
   bool live_wanted = false;
   while (true) {
-    std::size_t comma = spec.find(',');
-    std::string_view item = spec.substr(0, comma);
+    std::size_t comma = value.find(',');
+    std::string_view item = value.substr(0, comma);
     std::unique_ptr<SoundSink> sink;
     if (item == "auto") {
       live_wanted = true;
@@ -63,7 +63,7 @@ bool configure_sound(std::string_view spec, SoundDevice& device, std::string& er
     }
     if (sink) device.add(std::move(sink));
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    value.remove_prefix(comma + 1);
   }
   // The device is opened last, once the whole list is known to be good.
   if (live_wanted) {

@@ -48,12 +48,12 @@ class SoundDevice final : public SoundSink {
 //   trace:PATH  every signal as a line of text.
 // An empty or absent value means "auto". On a bad value returns false and
 // says why in `error`.
-bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error);
+bool configure_sound(std::string_view value, SoundDevice& device, std::string& error);
 
 // The same, with `open_live` in place of the machine's sound device: it
 // returns the live sink, or nullptr when there is no device.
 using LiveSinkOpener = std::unique_ptr<SoundSink> (*)();
-bool configure_sound(std::string_view spec, SoundDevice& device, std::string& error,
+bool configure_sound(std::string_view value, SoundDevice& device, std::string& error,
                      LiveSinkOpener open_live);
 
 }  // namespace gearfray

@@ -43,7 +43,7 @@ std::unique_ptr<SoundSink> no_device() {
 
 TEST(SoundConfiguration, AutoPlaysLiveWhenADeviceOpensAndOffNever) {
   struct Case {
-    std::string spec;
+    std::string value;
     LiveSinkOpener opener;
     int opened, heard;
   };
@@ -53,10 +53,10 @@ TEST(SoundConfiguration, AutoPlaysLiveWhenADeviceOpensAndOffNever) {
     live_opened = live_signals = 0;
     SoundDevice device;
     std::string error;
-    ASSERT_TRUE(configure_sound(c.spec, device, error, c.opener)) << c.spec << ": " << error;
+    ASSERT_TRUE(configure_sound(c.value, device, error, c.opener)) << c.value << ": " << error;
     device.speaker_off();
-    EXPECT_EQ(live_opened, c.opened) << c.spec;
-    EXPECT_EQ(live_signals, c.heard) << c.spec;
+    EXPECT_EQ(live_opened, c.opened) << c.value;
+    EXPECT_EQ(live_signals, c.heard) << c.value;
   }
 }
 
@@ -83,15 +83,15 @@ TEST(SoundConfiguration, EverySinkOfAListGetsEverySignal) {
 }
 
 TEST(SoundConfiguration, BadValuesAreRefusedWithAReason) {
-  for (const char* spec : {"loud", "trace:", "wav:", "dro:", "auto,bogus", "wav", "live", "off,",
+  for (const char* value : {"loud", "trace:", "wav:", "dro:", "auto,bogus", "wav", "live", "off,",
                            "trace:/nonexistent-dir/x", "wav:/nonexistent-dir/x.wav",
                            "dro:/nonexistent-dir/x.dro"}) {
     live_opened = 0;
     SoundDevice device;
     std::string error;
-    EXPECT_FALSE(configure_sound(spec, device, error, device_present)) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
-    EXPECT_EQ(live_opened, 0) << spec << ": no device is opened for a bad list";
+    EXPECT_FALSE(configure_sound(value, device, error, device_present)) << value;
+    EXPECT_FALSE(error.empty()) << value;
+    EXPECT_EQ(live_opened, 0) << value << ": no device is opened for a bad list";
   }
 }
 
