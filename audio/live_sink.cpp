@@ -14,8 +14,8 @@ namespace gearfray {
 
 namespace {
 
-// About 11 ms a block; with one block of scheduling latency and the
-// device's own buffering the sound follows the program by some 30-50 ms.
+// About 11 ms a block; with two blocks of scheduling latency (21 ms) and
+// the device's own buffering the sound follows the program by some 30-50 ms.
 constexpr int kBlockFrames = 512;
 constexpr int kLatencyBlocks = 2;
 
