@@ -18,7 +18,7 @@ namespace gearfray::robots {
 
 // The compiler stops after this many errors: a listing of this length still
 // fits on the hub's 80 by 25 screen.
-inline constexpr std::size_t kMaxErrors = 6;
+inline constexpr std::size_t kMaxErrors = 5;
 // Source files larger than this are refused.
 inline constexpr std::size_t kMaxSourceBytes = 1u << 20;
 // Includes nested inside includes, blocks nested inside blocks, and

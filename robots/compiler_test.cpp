@@ -139,7 +139,7 @@ TEST(CompileListing, StopsAfterTheLimit) {
   const CompileResult result = compile_text(source);
   EXPECT_EQ(result.errors.size(), kMaxErrors);
   EXPECT_TRUE(result.stopped_early);
-  EXPECT_NE(error_listing(result, "TEST.rac").find("6 errors (the compiler stopped there)"),
+  EXPECT_NE(error_listing(result, "TEST.rac").find("5 errors (the compiler stopped there)"),
             std::string::npos);
 }
 
