@@ -1,0 +1,31 @@
+// What drives a robot's body: one tick of its program's time at a time.
+// The robot machine stands behind this for compiled robots; tests use
+// scripted controllers.
+#ifndef GEARFRAY_ARENA_CONTROLLER_H
+#define GEARFRAY_ARENA_CONTROLLER_H
+
+#include <string>
+
+#include "arena/world.h"
+
+namespace gearfray::arena {
+
+enum class ProgramState {
+  kRunning,  // goes on in the next tick
+  kEnded,    // the program came to its end: the robot does nothing more
+  kFaulted,  // the program was stopped by a fault; see fault()
+};
+
+class RobotController {
+ public:
+  virtual ~RobotController() = default;
+  // Runs the robot's program for one tick; it senses and acts on `body`.
+  virtual void tick(RobotBody& body) = 0;
+  virtual ProgramState state() const = 0;
+  // Why the program was stopped, in words for the player.
+  virtual std::string fault() const { return {}; }
+};
+
+}  // namespace gearfray::arena
+
+#endif

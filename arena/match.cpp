@@ -1,0 +1,91 @@
+#include "arena/match.h"
+
+namespace gearfray::arena {
+namespace {
+
+constexpr int kPlacementTries = 1000;
+
+bool far_enough(const std::vector<Point>& placed, Point candidate) {
+  for (Point other : placed) {
+    std::int64_t dx = other.x - candidate.x;
+    std::int64_t dy = other.y - candidate.y;
+    std::int64_t separation = kStartSeparation * kSubunits;
+    if (dx * dx + dy * dy < separation * separation) return false;
+  }
+  return true;
+}
+
+// Corners and centre: used only when the draws keep landing too close.
+Point fallback_position(int place) {
+  constexpr int kLow = kStartMargin;
+  constexpr int kHigh = kFieldSize - 1 - kStartMargin;
+  constexpr int kMiddle = kFieldSize / 2;
+  const Point places[kMaxRobots] = {at_units(kLow, kLow), at_units(kHigh, kHigh),
+                                    at_units(kLow, kHigh), at_units(kHigh, kLow),
+                                    at_units(kMiddle, kMiddle)};
+  return places[place % kMaxRobots];
+}
+
+}  // namespace
+
+std::vector<Point> start_positions(int count, Random& random) {
+  constexpr int kSpan = kFieldSize - 2 * kStartMargin;
+  std::vector<Point> placed;
+  for (int tries = 0; tries < kPlacementTries && static_cast<int>(placed.size()) < count; ++tries) {
+    Point candidate = at_units(kStartMargin + random.below(kSpan), kStartMargin + random.below(kSpan));
+    if (far_enough(placed, candidate)) placed.push_back(candidate);
+  }
+  if (static_cast<int>(placed.size()) < count) {
+    placed.clear();
+    for (int place = 0; place < count; ++place) placed.push_back(fallback_position(place));
+  }
+  return placed;
+}
+
+Match::Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit)
+    : entrants_(std::move(entrants)), field_(entrants_.size(), -1), tick_limit_(tick_limit) {
+  Random random(seed);
+  int present = 0;
+  for (const Entrant& entrant : entrants_) present += entrant.controller != nullptr;
+  std::vector<Point> places = start_positions(present, random);
+  int next = 0;
+  for (std::size_t index = 0; index < entrants_.size(); ++index) {
+    if (entrants_[index].controller == nullptr) continue;
+    field_[index] = world_.add_robot(places[next++], random.below(kFullCircle));
+  }
+}
+
+const Body* Match::body(int index) const {
+  return field_[index] < 0 ? nullptr : &world_.robot(field_[index]);
+}
+
+void Match::tick() {
+  if (over()) return;
+  for (std::size_t index = 0; index < entrants_.size(); ++index) {
+    RobotController* controller = entrants_[index].controller.get();
+    int on_field = field_[index];
+    if (controller == nullptr || !world_.robot(on_field).alive) continue;
+    if (controller->state() != ProgramState::kRunning) continue;
+    RobotBody body(world_, on_field);
+    controller->tick(body);
+  }
+  world_.advance();
+}
+
+bool Match::over() const { return world_.alive_count() <= 1 || world_.tick() >= tick_limit_; }
+
+std::vector<int> Match::scores() const {
+  std::vector<int> scores(entrants_.size(), 0);
+  for (std::size_t index = 0; index < entrants_.size(); ++index) {
+    const Body* self = body(static_cast<int>(index));
+    if (self == nullptr) continue;
+    for (std::size_t other = 0; other < entrants_.size(); ++other) {
+      const Body* rival = body(static_cast<int>(other));
+      if (other == index || rival == nullptr || rival->alive) continue;
+      if (self->alive || rival->destroyed_at < self->destroyed_at) ++scores[index];
+    }
+  }
+  return scores;
+}
+
+}  // namespace gearfray::arena

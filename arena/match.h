@@ -1,0 +1,62 @@
+// One match: the robots that could be loaded are placed well apart on the
+// field and play until at most one is left or the tick limit is reached.
+// Scoring: a robot scores one point for every robot it outlived; robots
+// destroyed in the same tick outlive none of each other, and robots still
+// on the field at the end outlive every robot destroyed before.
+#ifndef GEARFRAY_ARENA_MATCH_H
+#define GEARFRAY_ARENA_MATCH_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/controller.h"
+#include "arena/random.h"
+#include "arena/world.h"
+
+namespace gearfray::arena {
+
+struct Entrant {
+  std::string name;
+  // Null when the robot could not be loaded: it takes no part, scores 0.
+  std::unique_ptr<RobotController> controller;
+  std::string problem;  // why it could not be loaded
+};
+
+// Start places for `count` robots, at least kStartMargin from the walls and
+// kStartSeparation from each other, drawn from `random`.
+std::vector<Point> start_positions(int count, Random& random);
+
+class Match {
+ public:
+  Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit = kTickLimit);
+
+  // One tick: every robot still running its program takes its turn in
+  // command-line order, then the world moves on.
+  void tick();
+  bool over() const;
+
+  int entrant_count() const { return static_cast<int>(entrants_.size()); }
+  const Entrant& entrant(int index) const { return entrants_[index]; }
+  // The entrant's robot on the field, or nullptr when it takes no part.
+  const Body* body(int index) const;
+  // Its index in world(), -1 when it takes no part.
+  int field_index(int index) const { return field_[index]; }
+  const World& world() const { return world_; }
+  World& world() { return world_; }
+  int tick_limit() const { return tick_limit_; }
+
+  // One score per entrant in command-line order, as the match stands now.
+  std::vector<int> scores() const;
+
+ private:
+  std::vector<Entrant> entrants_;
+  std::vector<int> field_;
+  World world_;
+  int tick_limit_;
+};
+
+}  // namespace gearfray::arena
+
+#endif

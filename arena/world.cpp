@@ -1,0 +1,169 @@
+#include "arena/world.h"
+
+#include <algorithm>
+
+#include "arena/geometry.h"
+
+namespace gearfray::arena {
+namespace {
+
+constexpr std::int64_t kFieldLimit = (kFieldSize - 1) * kSubunits;
+
+std::int64_t squared_distance(Point a, Point b) {
+  std::int64_t dx = a.x - b.x;
+  std::int64_t dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+std::int64_t squared_units(int units) { return units * kSubunits * units * kSubunits; }
+
+// Damage of a burst this far (squared subunits) from a robot.
+int blast_damage(std::int64_t squared) {
+  if (squared <= squared_units(kBlastNearRadius)) return kBlastNearDamage;
+  if (squared <= squared_units(kBlastMidRadius)) return kBlastMidDamage;
+  if (squared <= squared_units(kBlastFarRadius)) return kBlastFarDamage;
+  return 0;
+}
+
+// `length` subunits in direction `degrees`, as a displacement.
+Point along(int degrees, std::int64_t length) {
+  return {divide_rounded(cos_scaled(degrees) * length, kTrigScale),
+          divide_rounded(sin_scaled(degrees) * length, kTrigScale)};
+}
+
+}  // namespace
+
+int World::add_robot(Point at, int heading) {
+  Body body;
+  body.at = at;
+  body.heading = normal_degrees(heading);
+  body.wanted_heading = body.heading;
+  bodies_.push_back(body);
+  return robot_count() - 1;
+}
+
+int World::alive_count() const {
+  return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(),
+                                        [](const Body& body) { return body.alive; }));
+}
+
+int World::scan(int index, int direction, int width) const {
+  direction = normal_degrees(direction);
+  width = std::clamp(width, 0, kMaxScanWidth);
+  const Body& self = bodies_[index];
+  std::int64_t nearest = 0;
+  for (int other = 0; other < robot_count(); ++other) {
+    const Body& target = bodies_[other];
+    if (other == index || !target.alive) continue;
+    std::int64_t dx = target.at.x - self.at.x;
+    std::int64_t dy = target.at.y - self.at.y;
+    if (angle_between(bearing(dx, dy), direction) > width) continue;
+    std::int64_t distance = divide_rounded(isqrt(dx * dx + dy * dy), kSubunits);
+    if (nearest == 0 || distance < nearest) nearest = distance;
+  }
+  return static_cast<int>(nearest);
+}
+
+bool World::fire(int index, int direction, int distance) {
+  Body& body = bodies_[index];
+  if (!body.alive || body.reload > 0 || body.shells_in_flight >= kMaxShellsInFlight) return false;
+  distance = std::clamp(distance, 0, kMaxFireRange);
+  Shell shell;
+  shell.owner = index;
+  shell.from = body.at;
+  shell.at = body.at;
+  shell.length = distance * kSubunits;
+  Point offset = along(direction, shell.length);
+  shell.to = {body.at.x + offset.x, body.at.y + offset.y};
+  shells_.push_back(shell);
+  body.reload = kReloadTicks;
+  ++body.shells_in_flight;
+  return true;
+}
+
+void World::drive(int index, int direction, int speed) {
+  Body& body = bodies_[index];
+  body.wanted_heading = normal_degrees(direction);
+  body.wanted_speed = std::clamp(speed, 0, kMaxSpeed);
+}
+
+void World::hurt(int index, int damage) {
+  Body& body = bodies_[index];
+  body.damage = std::min(kMaxDamage, body.damage + damage);
+}
+
+void World::move(int index) {
+  Body& body = bodies_[index];
+  body.speed = std::clamp(body.wanted_speed, body.speed - kAccelerationPerTick,
+                          body.speed + kAccelerationPerTick);
+  if (body.speed <= kTurnSpeedLimit) body.heading = body.wanted_heading;
+  if (body.speed == 0) return;
+
+  Point step = along(body.heading,
+                     body.speed * kFullSpeedUnitsPerTick * kSubunits / kMaxSpeed);
+  Point next{body.at.x + step.x, body.at.y + step.y};
+  bool hit = false;
+  if (next.x < 0 || next.x > kFieldLimit || next.y < 0 || next.y > kFieldLimit) {
+    next.x = std::clamp(next.x, std::int64_t{0}, kFieldLimit);
+    next.y = std::clamp(next.y, std::int64_t{0}, kFieldLimit);
+    hurt(index, kCollisionDamage);
+    hit = true;
+  }
+  for (int other = 0; other < robot_count(); ++other) {
+    if (other == index || !bodies_[other].alive) continue;
+    if (squared_distance(next, bodies_[other].at) < squared_units(kCollisionDistance)) {
+      hurt(index, kCollisionDamage);
+      hurt(other, kCollisionDamage);
+      next = body.at;
+      hit = true;
+    }
+  }
+  body.at = next;
+  if (hit) {
+    body.speed = 0;
+    body.wanted_speed = 0;
+  }
+}
+
+void World::burst(const Shell& shell) {
+  bursts_.push_back({shell.owner, shell.to});
+  --bodies_[shell.owner].shells_in_flight;
+  for (int index = 0; index < robot_count(); ++index) {
+    if (!bodies_[index].alive) continue;
+    hurt(index, blast_damage(squared_distance(shell.to, bodies_[index].at)));
+  }
+}
+
+void World::advance() {
+  bursts_.clear();
+  for (int index = 0; index < robot_count(); ++index) {
+    if (bodies_[index].alive) move(index);
+  }
+
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < shells_.size(); ++i) {
+    Shell shell = shells_[i];
+    shell.travelled = std::min(shell.length, shell.travelled + kShellUnitsPerTick * kSubunits);
+    if (shell.travelled == shell.length) {
+      burst(shell);
+      continue;
+    }
+    shell.at = {shell.from.x + (shell.to.x - shell.from.x) * shell.travelled / shell.length,
+                shell.from.y + (shell.to.y - shell.from.y) * shell.travelled / shell.length};
+    shells_[kept++] = shell;
+  }
+  shells_.resize(kept);
+
+  for (Body& body : bodies_) {
+    if (body.alive && body.damage >= kMaxDamage) {
+      body.alive = false;
+      body.destroyed_at = tick_;
+      body.speed = 0;
+      body.wanted_speed = 0;
+    }
+    if (body.reload > 0) --body.reload;
+  }
+  ++tick_;
+}
+
+}  // namespace gearfray::arena
