@@ -1,0 +1,47 @@
+// The operator's terminal as an arena program uses it. While a Console
+// lives, standard input (when it is a terminal) gives keys one at a time
+// without echo and, for the match on the screen, the match has the
+// alternate screen with the cursor hidden. Everything is put back when the
+// Console goes, at exit, and on every signal that ends the program; the
+// signals that ask the program to stop (interrupt, terminate, hang-up)
+// only ask: stop_requested() turns true, and the program halts play and
+// writes its files as if the operator had pressed q.
+#ifndef GEARFRAY_TOOLS_ARENA_CONSOLE_H
+#define GEARFRAY_TOOLS_ARENA_CONSOLE_H
+
+#include <string>
+#include <string_view>
+
+namespace gearfray::arena {
+
+// Where the keys come from: the real terminal, or a script in tests.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The bytes typed so far, waiting up to `wait_ms` milliseconds for the
+  // first one (0: do not wait). The wait also paces the match on the screen.
+  virtual std::string take_keys(int wait_ms) = 0;
+  // True once the program was asked to stop by a signal.
+  virtual bool stop_requested() = 0;
+};
+
+class Console : public KeySource {
+ public:
+  explicit Console(bool full_screen);
+  ~Console() override;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Standard input is a terminal, so keys can be read.
+  bool has_keyboard() const;
+  std::string take_keys(int wait_ms) override;
+  bool stop_requested() override;
+  // Writes to standard output, all of it.
+  void write(std::string_view text);
+  // Puts the terminal back now (the destructor does it too).
+  void restore();
+};
+
+}  // namespace gearfray::arena
+
+#endif

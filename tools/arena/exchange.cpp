@@ -1,0 +1,110 @@
+#include "tools/arena/exchange.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <sstream>
+
+namespace gearfray::arena {
+namespace {
+
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One "%d" from `text` at `at`, which moves past it.
+std::optional<int> scan_number(std::string_view text, std::size_t& at) {
+  while (at < text.size() && is_blank(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (at >= text.size() || !is_digit(text[at])) return std::nullopt;
+  long long value = 0;
+  for (; at < text.size() && is_digit(text[at]); ++at) {
+    value = std::min<long long>(value * 10 + (text[at] - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  if (negative) value = -value;
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool is_ordinary_file(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool write_file(const char* name, const std::string& text) {
+  std::ofstream out(name, std::ios::trunc);
+  out << text;
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
+std::optional<MatchNumber> parse_match_number(std::string_view text) {
+  std::size_t at = 0;
+  std::optional<int> number = scan_number(text, at);
+  if (!number) return std::nullopt;
+  std::optional<int> total = scan_number(text, at);
+  if (!total) return std::nullopt;
+  return MatchNumber{*number, *total};
+}
+
+std::optional<MatchNumber> read_match_number() {
+  std::optional<std::string> text = read_whole_file(kMessageFile);
+  if (!text) return std::nullopt;
+  return parse_match_number(*text);
+}
+
+std::string score_text(const std::vector<int>& scores) {
+  std::string text;
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += std::to_string(scores[i]);
+  }
+  return text + '\n';
+}
+
+bool write_scores(const std::vector<int>& scores) { return write_file(kScoreFile, score_text(scores)); }
+
+bool write_stop_flag(bool halted) { return write_file(kMessageFile, halted ? "1\n" : "0\n"); }
+
+std::optional<std::string> find_robot_file(std::string_view robot_name) {
+  std::string wanted = std::string(robot_name) + kRobotExtension;
+  // The exact name first, so that of NAME.rac and NAME.RAC the one written
+  // as asked wins; otherwise the first match in name order, the same on
+  // every run.
+  if (wanted.find('/') != std::string::npos) return std::nullopt;
+  if (is_ordinary_file(wanted)) return wanted;
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return std::nullopt;
+  std::vector<std::string> matches;
+  while (dirent* entry = readdir(directory)) {
+    std::string name = entry->d_name;
+    if (same_name(name, wanted) && is_ordinary_file(name)) matches.push_back(name);
+  }
+  closedir(directory);
+  if (matches.empty()) return std::nullopt;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::optional<std::string> read_whole_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+}  // namespace gearfray::arena

@@ -1,0 +1,92 @@
+#include "tools/arena/exchange.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tools/arena/test_support.h"
+
+namespace gearfray::arena {
+namespace {
+
+using testing_support::ScratchDirectory;
+
+TEST(MatchNumber, ReadAsTwoDecimalNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<MatchNumber> expected;
+  };
+  for (const Case& c : {Case{"3 10", MatchNumber{3, 10}}, Case{"  3\n\t10 junk", MatchNumber{3, 10}},
+                        Case{"-2 +5", MatchNumber{-2, 5}},
+                        Case{"99999999999 1", MatchNumber{2147483647, 1}},
+                        Case{"3", std::nullopt}, Case{"", std::nullopt}, Case{"x 1", std::nullopt},
+                        Case{"3 x", std::nullopt}, Case{"- 3 4", std::nullopt}}) {
+    std::optional<MatchNumber> got = parse_match_number(c.text);
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+    if (got) {
+      EXPECT_EQ(got->number, c.expected->number) << c.text;
+      EXPECT_EQ(got->total, c.expected->total) << c.text;
+    }
+  }
+}
+
+TEST(MatchNumber, AMissingFileIsNoError) {
+  ScratchDirectory dir;
+  EXPECT_FALSE(read_match_number().has_value());
+  dir.put("message.dat", "4 7");
+  ASSERT_TRUE(read_match_number().has_value());
+  EXPECT_EQ(read_match_number()->number, 4);
+}
+
+TEST(ExchangeFiles, ScoresAndTheStopFlag) {
+  ScratchDirectory dir;
+  dir.put("score.dat", "left over from an earlier run, and longer\n");
+  ASSERT_TRUE(write_scores({3, 0, -1}));
+  EXPECT_EQ(dir.get("score.dat"), "3 0 -1\n");
+  ASSERT_TRUE(write_stop_flag(false));
+  EXPECT_EQ(dir.get("message.dat"), "0\n");
+  ASSERT_TRUE(write_stop_flag(true));
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_EQ(score_text({}), "\n");
+}
+
+TEST(ExchangeFiles, AFileThatCannotBeWrittenIsReported) {
+  ScratchDirectory dir;
+  mkdir("score.dat", 0755);
+  EXPECT_FALSE(write_scores({1}));
+}
+
+TEST(RobotFiles, FoundInAnyLetterCase) {
+  ScratchDirectory dir;
+  dir.put("Alpha.RAC", "x");
+  dir.put("beta.rac", "x");
+  EXPECT_EQ(find_robot_file("ALPHA"), "Alpha.RAC");
+  EXPECT_EQ(find_robot_file("alpha"), "Alpha.RAC");
+  EXPECT_EQ(find_robot_file("BETA"), "beta.rac");
+  EXPECT_EQ(find_robot_file("GAMMA"), std::nullopt);
+  EXPECT_EQ(find_robot_file("Alph"), std::nullopt);
+}
+
+TEST(RobotFiles, TheExactNameWinsThenNameOrder) {
+  ScratchDirectory dir;
+  dir.put("TWIN.rac", "x");
+  dir.put("twin.RAC", "x");
+  EXPECT_EQ(find_robot_file("twin"), "TWIN.rac");
+  dir.put("twin.rac", "x");
+  EXPECT_EQ(find_robot_file("twin"), "twin.rac");
+}
+
+TEST(RobotFiles, OnlyOrdinaryFilesOfThisDirectory) {
+  ScratchDirectory dir;
+  mkdir("FOLDER.rac", 0755);
+  mkdir("sub", 0755);
+  dir.put("sub/INSIDE.rac", "x");
+  dir.put("OUTSIDE.rac", "x");
+  EXPECT_EQ(find_robot_file("FOLDER"), std::nullopt);
+  EXPECT_EQ(find_robot_file("sub/INSIDE"), std::nullopt);
+  EXPECT_EQ(find_robot_file("../" + std::filesystem::path(dir.path()).filename().string() + "/OUTSIDE"),
+            std::nullopt);
+}
+
+}  // namespace
+}  // namespace gearfray::arena

@@ -1,0 +1,19 @@
+// The operator's keys during a match: q or Esc halt play, space pauses and
+// goes on, + and - change the speed. Keys that send a sequence starting
+// with Esc (the arrows, the function keys) are not a lone Esc and do
+// nothing.
+#ifndef GEARFRAY_TOOLS_ARENA_KEYS_H
+#define GEARFRAY_TOOLS_ARENA_KEYS_H
+
+#include <string_view>
+#include <vector>
+
+namespace gearfray::arena {
+
+enum class Command { kHalt, kPause, kFaster, kSlower };
+
+std::vector<Command> decode_keys(std::string_view bytes);
+
+}  // namespace gearfray::arena
+
+#endif

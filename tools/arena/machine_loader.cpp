@@ -1,0 +1,94 @@
+#include "tools/arena/machine_loader.h"
+
+#include <span>
+
+#include "robots/machine.h"
+#include "robots/rac_format.h"
+#include "robots/world.h"
+
+namespace gearfray::arena {
+namespace {
+
+// The player's guide gives the robot machine's limits; the field must keep
+// to the same numbers.
+static_assert(kFieldSize == robots::kArenaSize);
+static_assert(kFullCircle == robots::kFullCircle);
+static_assert(kMaxScanWidth == robots::kMaxScanWidth);
+static_assert(kMaxFireRange == robots::kMaxFireRange);
+static_assert(kReloadTicks == robots::kReloadTicks);
+static_assert(kMaxShellsInFlight == robots::kMaxShellsInFlight);
+static_assert(kShellUnitsPerTick == robots::kShellUnitsPerTick);
+static_assert(kMaxSpeed == robots::kMaxSpeed);
+static_assert(kFullSpeedUnitsPerTick == robots::kFullSpeedUnitsPerTick);
+static_assert(kTurnSpeedLimit == robots::kTurnSpeedLimit);
+static_assert(kAccelerationPerTick == robots::kAccelerationPerTick);
+static_assert(kMaxDamage == robots::kMaxDamage);
+static_assert(kBlastNearRadius == robots::kBlastNearRadius);
+static_assert(kBlastNearDamage == robots::kBlastNearDamage);
+static_assert(kBlastMidRadius == robots::kBlastMidRadius);
+static_assert(kBlastMidDamage == robots::kBlastMidDamage);
+static_assert(kBlastFarRadius == robots::kBlastFarRadius);
+static_assert(kBlastFarDamage == robots::kBlastFarDamage);
+static_assert(kCollisionDamage == robots::kCollisionDamage);
+static_assert(kInstructionsPerTick == robots::kInstructionsPerTick);
+
+// The arena's body of one robot as the machine's built-in functions see it.
+class BodyWorld : public robots::RobotWorld {
+ public:
+  explicit BodyWorld(RobotBody& body) : body_(body) {}
+  robots::Cell scan(robots::Cell direction, robots::Cell width) override {
+    return body_.scan(direction, width);
+  }
+  bool fire(robots::Cell direction, robots::Cell distance) override {
+    return body_.fire(direction, distance);
+  }
+  void drive(robots::Cell direction, robots::Cell speed) override { body_.drive(direction, speed); }
+  robots::Cell x() override { return body_.x(); }
+  robots::Cell y() override { return body_.y(); }
+  robots::Cell heading() override { return body_.heading(); }
+  robots::Cell speed() override { return body_.speed(); }
+  robots::Cell damage() override { return body_.damage(); }
+  robots::Cell time() override { return body_.time(); }
+
+ private:
+  RobotBody& body_;
+};
+
+class MachineController : public RobotController {
+ public:
+  MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed)
+      : robot_(std::move(program), seed) {}
+
+  void tick(RobotBody& body) override {
+    BodyWorld world(body);
+    robot_.run(world, robots::kInstructionsPerTick);
+  }
+
+  ProgramState state() const override {
+    switch (robot_.state()) {
+      case robots::RobotState::kRunning:
+      case robots::RobotState::kWaiting: return ProgramState::kRunning;
+      case robots::RobotState::kHalted: return ProgramState::kEnded;
+      case robots::RobotState::kFaulted: return ProgramState::kFaulted;
+    }
+    return ProgramState::kFaulted;
+  }
+
+  std::string fault() const override { return robot_.fault().describe(); }
+
+ private:
+  robots::Robot robot_;
+};
+
+}  // namespace
+
+RobotLoader machine_loader() {
+  return [](const std::string& file_name, const std::string& bytes, std::uint64_t seed) {
+    robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!loaded) return LoadedRobot{nullptr, file_name + ": " + loaded.error};
+    return LoadedRobot{std::make_unique<MachineController>(loaded.program, seed), {}};
+  };
+}
+
+}  // namespace gearfray::arena

@@ -1,0 +1,105 @@
+#include "tools/arena/session.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "arena/seed.h"
+
+namespace gearfray::arena {
+namespace {
+
+LoadedRobot load_one(const std::string& name, const RobotLoader& loader, std::uint64_t seed) {
+  std::optional<std::string> file = find_robot_file(name);
+  if (!file) return {nullptr, "no compiled robot " + name + kRobotExtension};
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(*file, error);
+  if (error) return {nullptr, *file + " cannot be read"};
+  if (size > kMaxRobotFileBytes) return {nullptr, *file + " is too large to be a compiled robot"};
+  std::optional<std::string> bytes = read_whole_file(*file);
+  if (!bytes) return {nullptr, *file + " cannot be read"};
+  LoadedRobot loaded = loader(*file, *bytes, seed);
+  if (loaded.controller == nullptr && loaded.problem.empty()) loaded.problem = *file + " was refused";
+  return loaded;
+}
+
+}  // namespace
+
+SeedChoice choose_seed(const char* environment_value, std::uint64_t clock) {
+  if (environment_value == nullptr || *environment_value == '\0') return {clock, false, {}};
+  std::uint64_t value = 0;
+  const char* end = environment_value + std::strlen(environment_value);
+  auto [stop, error] = std::from_chars(environment_value, end, value);
+  if (error == std::errc() && stop == end) return {value, true, {}};
+  return {clock, false,
+          std::string("GEARFRAY_SEED=") + environment_value +
+              " is not a whole number; the seed comes from the clock"};
+}
+
+MatchSetup prepare(const std::vector<std::string>& names, const RobotLoader& loader,
+              std::uint64_t base_seed) {
+  MatchSetup setup;
+  setup.match_number = read_match_number();
+  setup.base_seed = base_seed;
+  setup.seed = match_seed(base_seed, setup.match_number ? setup.match_number->number : 0);
+  for (std::size_t place = 0; place < names.size(); ++place) {
+    Entrant entrant;
+    entrant.name = names[place];
+    if (place >= static_cast<std::size_t>(kMaxRobots)) {
+      entrant.problem = "only " + std::to_string(kMaxRobots) + " robots play in one match";
+    } else {
+      LoadedRobot loaded = load_one(names[place], loader, robot_seed(setup.seed, static_cast<int>(place)));
+      entrant.controller = std::move(loaded.controller);
+      entrant.problem = std::move(loaded.problem);
+    }
+    setup.entrants.push_back(std::move(entrant));
+  }
+  return setup;
+}
+
+std::vector<std::string> finish(const std::vector<int>& scores, bool halted) {
+  std::vector<std::string> problems;
+  if (!write_scores(scores)) problems.push_back(std::string("cannot write ") + kScoreFile);
+  if (!write_stop_flag(halted)) problems.push_back(std::string("cannot write ") + kMessageFile);
+  return problems;
+}
+
+std::string match_title(const std::optional<MatchNumber>& number) {
+  if (!number) return {};
+  return "Match " + std::to_string(number->number) + " of " + std::to_string(number->total);
+}
+
+std::string result_line(const Match& match, const MatchSetup& setup, bool halted) {
+  std::string line = match_title(setup.match_number);
+  if (!line.empty()) line += ", ";
+  line += "seed " + std::to_string(setup.base_seed) + ", ";
+  line += (halted ? "halted at tick " : "ended at tick ") + std::to_string(match.world().tick()) + ":";
+  std::vector<int> scores = match.scores();
+  for (int index = 0; index < match.entrant_count(); ++index) {
+    line += (index == 0 ? " " : ", ") + match.entrant(index).name + " " + std::to_string(scores[index]);
+  }
+  return line;
+}
+
+RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
+               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output) {
+  MatchSetup setup = prepare(names, loader, seed.base);
+  Match match(std::move(setup.entrants), setup.seed);
+  RunOutcome outcome;
+  outcome.halted = on_screen ? play_on_screen(match, match_title(setup.match_number),
+                                              setup.base_seed, keys, output)
+                             : play_fast(match, keys);
+  outcome.scores = match.scores();
+  if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
+  for (int place = 0; place < match.entrant_count(); ++place) {
+    const Entrant& entrant = match.entrant(place);
+    if (entrant.controller == nullptr) outcome.report.push_back(entrant.name + ": " + entrant.problem);
+  }
+  for (std::string& problem : finish(outcome.scores, outcome.halted)) {
+    outcome.report.push_back(std::move(problem));
+  }
+  if (!on_screen) outcome.report.push_back(result_line(match, setup, outcome.halted));
+  return outcome;
+}
+
+}  // namespace gearfray::arena

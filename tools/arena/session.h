@@ -1,0 +1,82 @@
+// One run of an arena program, from the command line to the files it
+// leaves: read the match number, load the robots, choose the seed, and
+// after play write the scores and the stop flag.
+#ifndef GEARFRAY_TOOLS_ARENA_SESSION_H
+#define GEARFRAY_TOOLS_ARENA_SESSION_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arena/match.h"
+#include "tools/arena/exchange.h"
+#include "tools/arena/play.h"
+
+namespace gearfray::arena {
+
+// A compiled robot larger than this is refused without being read whole.
+inline constexpr std::uintmax_t kMaxRobotFileBytes = 64u << 20;
+
+struct LoadedRobot {
+  std::unique_ptr<RobotController> controller;  // null when refused
+  std::string problem;                          // why it was refused
+};
+
+// Turns the bytes of a compiled robot into a controller; `seed` gives its
+// program's random numbers.
+using RobotLoader = std::function<LoadedRobot(const std::string& file_name,
+                                              const std::string& bytes, std::uint64_t seed)>;
+
+struct SeedChoice {
+  std::uint64_t base = 0;
+  bool from_environment = false;
+  std::string warning;  // GEARFRAY_SEED was set but held no whole number
+};
+
+// The base seed: GEARFRAY_SEED when it holds a whole number (0 to
+// 18446744073709551615), else `clock`.
+SeedChoice choose_seed(const char* environment_value, std::uint64_t clock);
+
+struct MatchSetup {
+  std::optional<MatchNumber> match_number;  // from "message.dat"
+  std::uint64_t base_seed = 0;
+  std::uint64_t seed = 0;  // the match's own, from the base and the match number
+  std::vector<Entrant> entrants;
+};
+
+// Reads "message.dat" and loads every named robot in command-line order;
+// a robot that cannot be loaded is an entrant without a controller and
+// with the reason, and so is every robot past kMaxRobots.
+MatchSetup prepare(const std::vector<std::string>& names, const RobotLoader& loader,
+              std::uint64_t base_seed);
+
+// Writes "score.dat" and "message.dat"; the problems it met, for the
+// operator (none when both were written).
+std::vector<std::string> finish(const std::vector<int>& scores, bool halted);
+
+// "Match 3 of 10", or "" when no match number was given.
+std::string match_title(const std::optional<MatchNumber>& number);
+
+// The one line that `fast` prints at the end.
+std::string result_line(const Match& match, const MatchSetup& setup, bool halted);
+
+struct RunOutcome {
+  bool halted = false;
+  std::vector<int> scores;
+  // Lines for the operator once the terminal is back: robots that could
+  // not be loaded, files that could not be written, and in fast mode the
+  // result.
+  std::vector<std::string> report;
+};
+
+// The whole run: prepare, play on the screen (through `output`) or fast,
+// then write "score.dat" and "message.dat", also when play was halted.
+RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
+               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output);
+
+}  // namespace gearfray::arena
+
+#endif

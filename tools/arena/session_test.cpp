@@ -1,0 +1,156 @@
+#include "tools/arena/session.h"
+
+#include <gtest/gtest.h>
+
+#include "arena/seed.h"
+#include "tools/arena/test_support.h"
+
+namespace gearfray::arena {
+namespace {
+
+using testing_support::ScratchDirectory;
+using testing_support::scripted_loader;
+using testing_support::ScriptedKeys;
+
+constexpr SeedChoice kSeed{1234, true, {}};
+
+class Protocol : public testing::Test {
+ protected:
+  RunOutcome fast(const std::vector<std::string>& names) {
+    return run(names, scripted_loader(&seeds), kSeed, false, keys, [](std::string_view) {});
+  }
+  ScratchDirectory dir;
+  ScriptedKeys keys;
+  std::vector<std::uint64_t> seeds;
+};
+
+TEST_F(Protocol, ANormalMatchWritesTheScoresAndGoOn) {
+  dir.put("message.dat", "3 10");
+  dir.put("ALPHA.rac", "HUNT");
+  dir.put("BETA.rac", "SIT");
+  dir.put("GAMMA.rac", "SIT");
+  RunOutcome outcome = fast({"ALPHA", "BETA", "GAMMA"});
+  EXPECT_FALSE(outcome.halted);
+  ASSERT_EQ(outcome.scores.size(), 3u);
+  EXPECT_EQ(outcome.scores[0], 2) << "the hunter outlives two sitting targets";
+  EXPECT_EQ(dir.get("score.dat"), "2 " + std::to_string(outcome.scores[1]) + " " +
+                                      std::to_string(outcome.scores[2]) + "\n");
+  EXPECT_EQ(dir.get("message.dat"), "0\n");
+  ASSERT_EQ(outcome.report.size(), 1u);
+  EXPECT_EQ(outcome.report[0].rfind("Match 3 of 10, seed 1234, ended at tick ", 0), 0u)
+      << outcome.report[0];
+  EXPECT_NE(outcome.report[0].find(": ALPHA 2, BETA "), std::string::npos) << outcome.report[0];
+}
+
+TEST_F(Protocol, AHaltStillWritesBothFiles) {
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  keys.answers = {"q"};
+  RunOutcome outcome = fast({"A", "B"});
+  EXPECT_TRUE(outcome.halted);
+  EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_NE(outcome.report.back().find("halted at tick 64:"), std::string::npos) << outcome.report.back();
+}
+
+TEST_F(Protocol, ASignalToStopIsAHalt) {
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  keys.stop = true;
+  EXPECT_TRUE(fast({"A", "B"}).halted);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+}
+
+TEST_F(Protocol, MissingAndCorruptRobotsScoreZeroWithAMessage) {
+  dir.put("GOOD.rac", "HUNT");
+  dir.put("OTHER.rac", "SIT");
+  dir.put("BROKEN.rac", "garbage");
+  RunOutcome outcome = fast({"GOOD", "NOSUCH", "BROKEN", "OTHER"});
+  EXPECT_EQ(dir.get("score.dat"), "1 0 0 0\n");
+  EXPECT_EQ(dir.get("message.dat"), "0\n");
+  ASSERT_EQ(outcome.report.size(), 3u);
+  EXPECT_EQ(outcome.report[0], "NOSUCH: no compiled robot NOSUCH.rac");
+  EXPECT_EQ(outcome.report[1], "BROKEN: BROKEN.rac: not a compiled robot");
+}
+
+TEST_F(Protocol, NoRobotLoadedStillWritesTheFiles) {
+  dir.put("message.dat", "1 1");
+  RunOutcome outcome = fast({"X", "Y"});
+  EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  EXPECT_EQ(dir.get("message.dat"), "0\n");
+}
+
+TEST_F(Protocol, TheSameRobotTwiceIsTwoRobots) {
+  dir.put("TWIN.rac", "HUNT");
+  dir.put("LAMB.rac", "SIT");
+  MatchSetup setup = prepare({"TWIN", "TWIN", "LAMB"}, scripted_loader(&seeds), 99);
+  ASSERT_NE(setup.entrants[0].controller, nullptr);
+  ASSERT_NE(setup.entrants[1].controller, nullptr);
+  EXPECT_NE(setup.entrants[0].controller, setup.entrants[1].controller);
+  ASSERT_EQ(seeds.size(), 3u);
+  EXPECT_NE(seeds[0], seeds[1]) << "each place has its own random numbers";
+  EXPECT_EQ(seeds[0], robot_seed(setup.seed, 0));
+  Match match(std::move(setup.entrants), setup.seed);
+  EXPECT_EQ(match.world().robot_count(), 3);
+}
+
+TEST_F(Protocol, ANameInAnotherLetterCase) {
+  dir.put("alpha.RAC", "SIT");
+  dir.put("Beta.Rac", "SIT");
+  fast({"ALPHA", "beta"});
+  EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  MatchSetup setup = prepare({"ALPHA", "beta"}, scripted_loader(), 1);
+  EXPECT_NE(setup.entrants[0].controller, nullptr);
+  EXPECT_NE(setup.entrants[1].controller, nullptr);
+}
+
+TEST_F(Protocol, OnlyFiveRobotsPlay) {
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) dir.put(std::string(name) + ".rac", "SIT");
+  MatchSetup setup = prepare({"A", "B", "C", "D", "E", "F"}, scripted_loader(), 1);
+  EXPECT_NE(setup.entrants[4].controller, nullptr);
+  EXPECT_EQ(setup.entrants[5].controller, nullptr);
+  EXPECT_EQ(setup.entrants[5].problem, "only 5 robots play in one match");
+}
+
+TEST_F(Protocol, TheMatchNumberAndTheBaseSeedMakeTheMatchSeed) {
+  dir.put("A.rac", "SIT");
+  dir.put("message.dat", "2 5");
+  MatchSetup second = prepare({"A"}, scripted_loader(), 77);
+  dir.put("message.dat", "3 5");
+  MatchSetup third = prepare({"A"}, scripted_loader(), 77);
+  EXPECT_EQ(second.seed, match_seed(77, 2));
+  EXPECT_NE(second.seed, third.seed);
+  EXPECT_EQ(second.base_seed, 77u);
+}
+
+TEST_F(Protocol, SameSeedSameMatch) {
+  dir.put("message.dat", "1 3");
+  for (const char* name : {"A", "B", "C", "D", "E"}) dir.put(std::string(name) + ".rac", "HUNT");
+  RunOutcome first = fast({"A", "B", "C", "D", "E"});
+  dir.put("message.dat", "1 3");
+  RunOutcome again = fast({"A", "B", "C", "D", "E"});
+  EXPECT_EQ(first.scores, again.scores);
+  EXPECT_EQ(first.report, again.report) << "the same tick and the same scores";
+}
+
+TEST(Seed, FromTheEnvironmentWhenItIsAWholeNumberElseTheClock) {
+  struct Case {
+    const char* value;
+    std::uint64_t base;
+    bool from_environment;
+    bool warned;
+  };
+  for (const Case& c : {Case{nullptr, 555, false, false}, Case{"", 555, false, false},
+                        Case{"42", 42, true, false},
+                        Case{"18446744073709551615", 18446744073709551615ULL, true, false},
+                        Case{"18446744073709551616", 555, false, true}, Case{"-1", 555, false, true},
+                        Case{"12abc", 555, false, true}, Case{" 12", 555, false, true}}) {
+    SeedChoice choice = choose_seed(c.value, 555);
+    EXPECT_EQ(choice.base, c.base) << (c.value ? c.value : "unset");
+    EXPECT_EQ(choice.from_environment, c.from_environment) << (c.value ? c.value : "unset");
+    EXPECT_EQ(!choice.warning.empty(), c.warned) << (c.value ? c.value : "unset");
+  }
+}
+
+}  // namespace
+}  // namespace gearfray::arena

@@ -1,0 +1,141 @@
+// Helpers for the arena programs' tests: a scratch current directory, a
+// scripted keyboard, and a loader whose "compiled robots" are one word
+// naming a scripted behaviour.
+#ifndef GEARFRAY_TOOLS_ARENA_TEST_SUPPORT_H
+#define GEARFRAY_TOOLS_ARENA_TEST_SUPPORT_H
+
+#include <stdlib.h>
+#include <vterm.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "arena/rules.h"
+#include "tools/arena/console.h"
+#include "tools/arena/screen.h"
+#include "tools/arena/session.h"
+
+namespace gearfray::arena::testing_support {
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "arena-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  void put(const std::string& name, const std::string& contents) const {
+    std::ofstream(path_ + "/" + name, std::ios::binary) << contents;
+  }
+  std::optional<std::string> get(const std::string& name) const {
+    std::ifstream file(path_ + "/" + name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::string path_;
+};
+
+// A terminal emulator that screen output is fed to, to see what a person
+// would see.
+class Terminal {
+ public:
+  Terminal() : vt_(vterm_new(kScreenRows, kScreenColumns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Terminal() { vterm_free(vt_); }
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  std::string row(int row) {
+    std::string text;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen_, {row - 1, column}, &cell);
+      text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+    }
+    return text;
+  }
+  std::string screen() {
+    std::string text;
+    for (int r = 1; r <= kScreenRows; ++r) text += row(r) + "\n";
+    return text;
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// Hands out one scripted answer per take_keys() call, then nothing.
+class ScriptedKeys : public KeySource {
+ public:
+  std::deque<std::string> answers;
+  int calls = 0;
+  bool stop = false;
+  std::string take_keys(int) override {
+    ++calls;
+    if (answers.empty()) return {};
+    std::string keys = answers.front();
+    answers.pop_front();
+    return keys;
+  }
+  bool stop_requested() override { return stop; }
+};
+
+// A robot program as a C++ function, called once a tick.
+class ScriptedRobot : public RobotController {
+ public:
+  explicit ScriptedRobot(std::function<void(RobotBody&)> script) : script_(std::move(script)) {}
+  void tick(RobotBody& body) override { script_(body); }
+  ProgramState state() const override { return ProgramState::kRunning; }
+
+ private:
+  std::function<void(RobotBody&)> script_;
+};
+
+// "SIT": stands still. "HUNT": sweeps its scanner and fires at whatever it
+// finds, driving about at random. Anything else is refused.
+inline RobotLoader scripted_loader(std::vector<std::uint64_t>* seeds = nullptr) {
+  return [seeds](const std::string& file_name, const std::string& bytes, std::uint64_t seed) {
+    if (seeds != nullptr) seeds->push_back(seed);
+    if (bytes == "SIT") return LoadedRobot{std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}};
+    if (bytes == "HUNT") {
+      auto state = std::make_shared<std::uint64_t>(seed);
+      return LoadedRobot{std::make_unique<ScriptedRobot>([state, direction = 0](RobotBody& body) mutable {
+                           int distance = body.scan(direction, kMaxScanWidth);
+                           if (distance > 0) {
+                             body.fire(direction, distance);
+                           } else {
+                             direction = (direction + 2 * kMaxScanWidth) % kFullCircle;
+                           }
+                           *state = *state * 6364136223846793005ULL + 1442695040888963407ULL;
+                           if ((*state >> 59) == 0) body.drive(static_cast<int>((*state >> 33) % 360), 60);
+                         }),
+                         {}};
+    }
+    return LoadedRobot{nullptr, file_name + ": not a compiled robot"};
+  };
+}
+
+}  // namespace gearfray::arena::testing_support
+
+#endif
