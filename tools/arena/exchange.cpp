@@ -1,8 +1,5 @@
 #include "tools/arena/exchange.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -29,24 +26,20 @@ std::optional<int> scan_number(std::string_view text, std::size_t& at) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool is_ordinary_file(const std::string& name) {
-  struct stat info {};
-  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool write_file(const char* name, const std::string& text) {
   std::ofstream out(name, std::ios::trunc);
   out << text;
   out.close();
   return !out.fail();
+}
+
+std::optional<std::string> read_whole_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
 }
 
 }  // namespace
@@ -78,33 +71,5 @@ std::string score_text(const std::vector<int>& scores) {
 bool write_scores(const std::vector<int>& scores) { return write_file(kScoreFile, score_text(scores)); }
 
 bool write_stop_flag(bool halted) { return write_file(kMessageFile, halted ? "1\n" : "0\n"); }
-
-std::optional<std::string> find_robot_file(std::string_view robot_name) {
-  std::string wanted = std::string(robot_name) + kRobotExtension;
-  // The exact name first, so that of NAME.rac and NAME.RAC the one written
-  // as asked wins; otherwise the first match in name order, the same on
-  // every run.
-  if (wanted.find('/') != std::string::npos) return std::nullopt;
-  if (is_ordinary_file(wanted)) return wanted;
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return std::nullopt;
-  std::vector<std::string> matches;
-  while (dirent* entry = readdir(directory)) {
-    std::string name = entry->d_name;
-    if (same_name(name, wanted) && is_ordinary_file(name)) matches.push_back(name);
-  }
-  closedir(directory);
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
-}
-
-std::optional<std::string> read_whole_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
 
 }  // namespace gearfray::arena

@@ -56,37 +56,5 @@ TEST(ExchangeFiles, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(write_scores({1}));
 }
 
-TEST(RobotFiles, FoundInAnyLetterCase) {
-  ScratchDirectory dir;
-  dir.put("Alpha.RAC", "x");
-  dir.put("beta.rac", "x");
-  EXPECT_EQ(find_robot_file("ALPHA"), "Alpha.RAC");
-  EXPECT_EQ(find_robot_file("alpha"), "Alpha.RAC");
-  EXPECT_EQ(find_robot_file("BETA"), "beta.rac");
-  EXPECT_EQ(find_robot_file("GAMMA"), std::nullopt);
-  EXPECT_EQ(find_robot_file("Alph"), std::nullopt);
-}
-
-TEST(RobotFiles, TheExactNameWinsThenNameOrder) {
-  ScratchDirectory dir;
-  dir.put("TWIN.rac", "x");
-  dir.put("twin.RAC", "x");
-  EXPECT_EQ(find_robot_file("twin"), "TWIN.rac");
-  dir.put("twin.rac", "x");
-  EXPECT_EQ(find_robot_file("twin"), "twin.rac");
-}
-
-TEST(RobotFiles, OnlyOrdinaryFilesOfThisDirectory) {
-  ScratchDirectory dir;
-  mkdir("FOLDER.rac", 0755);
-  mkdir("sub", 0755);
-  dir.put("sub/INSIDE.rac", "x");
-  dir.put("OUTSIDE.rac", "x");
-  EXPECT_EQ(find_robot_file("FOLDER"), std::nullopt);
-  EXPECT_EQ(find_robot_file("sub/INSIDE"), std::nullopt);
-  EXPECT_EQ(find_robot_file("../" + std::filesystem::path(dir.path()).filename().string() + "/OUTSIDE"),
-            std::nullopt);
-}
-
 }  // namespace
 }  // namespace gearfray::arena

@@ -1,7 +1,5 @@
 #include "tools/arena/machine_loader.h"
 
-#include <span>
-
 #include "robots/machine.h"
 #include "robots/rac_format.h"
 #include "robots/world.h"
@@ -83,10 +81,9 @@ class MachineController : public RobotController {
 }  // namespace
 
 RobotLoader machine_loader() {
-  return [](const std::string& file_name, const std::string& bytes, std::uint64_t seed) {
-    robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (!loaded) return LoadedRobot{nullptr, file_name + ": " + loaded.error};
+  return [](const std::string& robot_name, std::uint64_t seed) {
+    robots::LoadResult loaded = robots::load_robot(robot_name);
+    if (!loaded) return LoadedRobot{nullptr, loaded.error};
     return LoadedRobot{std::make_unique<MachineController>(loaded.program, seed), {}};
   };
 }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 
 #include "arena/seed.h"
 
@@ -10,16 +9,8 @@ namespace gearfray::arena {
 namespace {
 
 LoadedRobot load_one(const std::string& name, const RobotLoader& loader, std::uint64_t seed) {
-  std::optional<std::string> file = find_robot_file(name);
-  if (!file) return {nullptr, "no compiled robot " + name + kRobotExtension};
-  std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(*file, error);
-  if (error) return {nullptr, *file + " cannot be read"};
-  if (size > kMaxRobotFileBytes) return {nullptr, *file + " is too large to be a compiled robot"};
-  std::optional<std::string> bytes = read_whole_file(*file);
-  if (!bytes) return {nullptr, *file + " cannot be read"};
-  LoadedRobot loaded = loader(*file, *bytes, seed);
-  if (loaded.controller == nullptr && loaded.problem.empty()) loaded.problem = *file + " was refused";
+  LoadedRobot loaded = loader(name, seed);
+  if (loaded.controller == nullptr && loaded.problem.empty()) loaded.problem = name + " was refused";
   return loaded;
 }
 

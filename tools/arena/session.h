@@ -17,18 +17,14 @@
 
 namespace gearfray::arena {
 
-// A compiled robot larger than this is refused without being read whole.
-inline constexpr std::uintmax_t kMaxRobotFileBytes = 64u << 20;
-
 struct LoadedRobot {
   std::unique_ptr<RobotController> controller;  // null when refused
   std::string problem;                          // why it was refused
 };
 
-// Turns the bytes of a compiled robot into a controller; `seed` gives its
-// program's random numbers.
-using RobotLoader = std::function<LoadedRobot(const std::string& file_name,
-                                              const std::string& bytes, std::uint64_t seed)>;
+// Loads the robot of that name from the current directory; `seed` gives
+// its program's random numbers.
+using RobotLoader = std::function<LoadedRobot(const std::string& robot_name, std::uint64_t seed)>;
 
 struct SeedChoice {
   std::uint64_t base = 0;

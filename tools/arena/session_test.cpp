@@ -69,7 +69,7 @@ TEST_F(Protocol, MissingAndCorruptRobotsScoreZeroWithAMessage) {
   EXPECT_EQ(dir.get("score.dat"), "1 0 0 0\n");
   EXPECT_EQ(dir.get("message.dat"), "0\n");
   ASSERT_EQ(outcome.report.size(), 3u);
-  EXPECT_EQ(outcome.report[0], "NOSUCH: no compiled robot NOSUCH.rac");
+  EXPECT_EQ(outcome.report[0], "NOSUCH: cannot find NOSUCH.rac");
   EXPECT_EQ(outcome.report[1], "BROKEN: BROKEN.rac: not a compiled robot");
 }
 

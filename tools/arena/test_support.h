@@ -16,6 +16,8 @@
 #include <string>
 
 #include "arena/rules.h"
+#include "robots/compile_command.h"
+#include "robots/folder.h"
 #include "tools/arena/console.h"
 #include "tools/arena/screen.h"
 #include "tools/arena/session.h"
@@ -112,11 +114,15 @@ class ScriptedRobot : public RobotController {
   std::function<void(RobotBody&)> script_;
 };
 
-// "SIT": stands still. "HUNT": sweeps its scanner and fires at whatever it
-// finds, driving about at random. Anything else is refused.
+// Robots from NAME.rac files (any letter case) holding one word. "SIT":
+// stands still. "HUNT": sweeps its scanner and fires at whatever it finds,
+// driving about at random. Anything else is refused.
 inline RobotLoader scripted_loader(std::vector<std::uint64_t>* seeds = nullptr) {
-  return [seeds](const std::string& file_name, const std::string& bytes, std::uint64_t seed) {
+  return [seeds](const std::string& name, std::uint64_t seed) {
     if (seeds != nullptr) seeds->push_back(seed);
+    std::optional<std::string> file = robots::find_file_any_case(name + ".rac");
+    if (!file) return LoadedRobot{nullptr, "cannot find " + name + ".rac"};
+    std::string bytes = robots::read_file(*file, 100).value_or("");
     if (bytes == "SIT") return LoadedRobot{std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}};
     if (bytes == "HUNT") {
       auto state = std::make_shared<std::uint64_t>(seed);
@@ -132,8 +138,28 @@ inline RobotLoader scripted_loader(std::vector<std::uint64_t>* seeds = nullptr) 
                          }),
                          {}};
     }
-    return LoadedRobot{nullptr, file_name + ": not a compiled robot"};
+    return LoadedRobot{nullptr, *file + ": not a compiled robot"};
   };
+}
+
+// The sample robots' sources and include file, copied into the current
+// directory and compiled there.
+inline const char* const kSampleRobots[] = {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"};
+
+inline void compile_samples() {
+  for (const auto& entry : std::filesystem::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
+    std::filesystem::copy_file(entry.path(), entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  for (const char* name : kSampleRobots) {
+    if (robots::compile_command(name) != robots::kCompiled) throw std::runtime_error(name);
+  }
+}
+
+// Writes NAME.RBC and compiles it.
+inline void compile_robot(const std::string& name, const std::string& source) {
+  std::ofstream(name + ".RBC") << source;
+  if (robots::compile_command(name) != robots::kCompiled) throw std::runtime_error(name);
 }
 
 }  // namespace gearfray::arena::testing_support
