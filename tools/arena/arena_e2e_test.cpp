@@ -1,0 +1,123 @@
+// The arena programs as the hub runs them: real processes in a scratch
+// directory, under a pseudo-terminal where a person would watch them.
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/pty_session.h"
+#include "tools/arena/test_support.h"
+
+namespace gearfray::arena {
+namespace {
+
+using e2e::PtySession;
+using testing_support::compile_robot;
+using testing_support::ScratchDirectory;
+
+// Robots that never die and use every instruction of every tick: a match
+// of them runs to the tick limit, long enough to be halted.
+constexpr const char* kBusy = "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n";
+
+class ArenaProgram : public testing::Test {
+ protected:
+  ArenaProgram() {
+    for (const char* name : {"B1", "B2", "B3", "B4", "B5"}) compile_robot(name, kBusy);
+    dir.put("message.dat", "2 5");
+  }
+  // A script in the scratch directory that starts `program` with `names`:
+  // PtySession starts a program without arguments.
+  std::string launcher(const std::string& program, const std::string& names) {
+    dir.put("launch.sh", "#!/bin/sh\nexec '" + program + "' " + names + "\n");
+    std::filesystem::permissions(dir.path() + "/launch.sh", std::filesystem::perms::owner_all);
+    return dir.path() + "/launch.sh";
+  }
+  // Waits until the program has taken the keyboard (no more line input).
+  static bool wait_for_key_mode(PtySession& session) {
+    for (int i = 0; i < 500; ++i) {
+      if ((session.settings().c_lflag & ICANON) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  static void expect_terminal_as_before(PtySession& session) {
+    termios now = session.settings();
+    const termios& before = session.settings_before();
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_cc[VMIN], before.c_cc[VMIN]);
+  }
+  ScratchDirectory dir;
+};
+
+TEST_F(ArenaProgram, FastHaltsOnQAndLeavesTheTerminalAsItWas) {
+  PtySession session(launcher(GEARFRAY_FAST_BINARY, "B1 B2 B3 B4 B5"), dir.path(),
+                     {"GEARFRAY_SEED=42"});
+  ASSERT_TRUE(wait_for_key_mode(session));
+  session.type("q");
+  ASSERT_TRUE(session.wait_for_anywhere("Match 2 of 5, seed 42, halted at tick "));
+  int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_EQ(dir.get("score.dat"), "0 0 0 0 0\n");
+  EXPECT_EQ(session.screen().find("ended at tick"), std::string::npos);
+  expect_terminal_as_before(session);
+}
+
+TEST_F(ArenaProgram, FastLeavesPipedInputAlone) {
+  dir.put("keys.txt", "q\n");
+  std::string command = "cd '" + dir.path() + "' && GEARFRAY_SEED=1 '" GEARFRAY_FAST_BINARY
+                        "' B1 B2 < keys.txt > out.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.get("message.dat"), "0\n") << "the q belongs to whoever reads the input next";
+  EXPECT_NE(dir.get("out.txt")->find("ended at tick 10000: B1 0, B2 0"), std::string::npos)
+      << *dir.get("out.txt");
+}
+
+TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2 NOBODY"), dir.path(),
+                     {"GEARFRAY_SEED=42"});
+  ASSERT_TRUE(session.wait_for(kPanelColumn, 1, "Match 2 of 5"));
+  EXPECT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 42"));
+  EXPECT_TRUE(session.wait_for(kPanelColumn, 5, "1 B1"));
+  EXPECT_TRUE(session.wait_for(kPanelColumn, 14, "  not loaded"));
+  EXPECT_TRUE(session.wait_for(1, 1, "+-----"));
+  session.type(" ");
+  EXPECT_TRUE(session.wait_for_anywhere("paused"));
+  session.type("q");
+  int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_EQ(dir.get("score.dat"), "0 0 0\n");
+  EXPECT_TRUE(session.wait_for_anywhere("NOBODY: cannot find the compiled robot NOBODY.rac"));
+  expect_terminal_as_before(session);
+}
+
+TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7"});
+  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7"));
+  session.signal(SIGINT);
+  int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  expect_terminal_as_before(session);
+}
+
+TEST_F(ArenaProgram, ACrashSignalStillPutsTheTerminalBack) {
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7"});
+  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7"));
+  session.signal(SIGQUIT);
+  int status = session.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  expect_terminal_as_before(session);
+}
+
+}  // namespace
+}  // namespace gearfray::arena
