@@ -128,6 +128,17 @@ TEST_F(MatchSetTest, EndOfInputLeavesAsTheAbortCommandDoes) {
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(fake->beeps(), 0);
   EXPECT_EQ(slots(), (std::vector<std::string>{"0: ALPHA", "1: BETA", "2:", "3:", "4:"}));
+
+  // Input that ends in the picker gives up there, then leaves the sub-menu.
+  FakePlatformScope in_picker;
+  in_picker->type_line("a");
+  set();
+  EXPECT_TRUE(in_picker->commands.empty());
+  EXPECT_EQ(in_picker->beeps(), 0);
+  // Cleared for the sub-menu, the picker and the sub-menu again.
+  ASSERT_EQ(in_picker->cleared_screens().size(), 3u);
+  EXPECT_NE(in_picker->cleared_screens()[2].find("Currently compiled robots"), std::string::npos);
+  EXPECT_EQ(trimmed(in_picker->screen().text_at(15, 5, 66)), "0:");
 }
 
 TEST_F(MatchSetTest, UnknownCommandsBeepAndChangeNothing) {
