@@ -23,40 +23,52 @@ namespace {
 #define GEARFRAY_TOOLS_RELATIVE "../libexec/gearfray"
 #endif
 
-// The environment of the command: ours, with `tools` first on PATH.
-std::vector<std::string> command_environment(const std::string& tools) {
-  std::vector<std::string> environment;
-  bool path_set = false;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string variable(*entry);
-    if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
-      variable = "PATH=" + tools + ":" + variable.substr(5);
-      path_set = true;
-    }
-    environment.push_back(std::move(variable));
-  }
-  if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":/usr/bin:/bin");
-  return environment;
-}
-
-}  // namespace
-
-std::string companion_directory() {
-  if (const char* chosen = std::getenv("GEARFRAY_TOOLS")) return chosen;
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "";
-  std::string path(self, static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  path += GEARFRAY_TOOLS_RELATIVE;
+// A directory's absolute name, or empty when it is no directory.
+std::string existing_directory(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? resolved : path;
 }
 
+}  // namespace
+
+std::string companion_directory_for(const char* tools, const std::string& executable) {
+  if (tools != nullptr) return existing_directory(tools);
+  std::size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return "";
+  return existing_directory(executable.substr(0, slash + 1) + GEARFRAY_TOOLS_RELATIVE);
+}
+
+std::string companion_directory() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string executable = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+  return companion_directory_for(std::getenv("GEARFRAY_TOOLS"), executable);
+}
+
+std::vector<std::string> command_environment(char** variables, const std::string& tools) {
+  // The search path the shell uses when PATH is not set at all.
+  constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> environment;
+  bool path_set = false;
+  for (char** entry = variables; *entry != nullptr; ++entry) {
+    std::string variable(*entry);
+    if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
+      std::string rest = variable.substr(5);
+      // An empty PATH stays without the current directory: "DIR:" would
+      // add it.
+      variable = "PATH=" + tools + (rest.empty() ? "" : ":" + rest);
+      path_set = true;
+    }
+    environment.push_back(std::move(variable));
+  }
+  if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":" + kDefaultPath);
+  return environment;
+}
+
 int run_through_shell(std::string_view command_line) {
-  std::vector<std::string> environment = command_environment(companion_directory());
+  std::vector<std::string> environment = command_environment(environ, companion_directory());
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

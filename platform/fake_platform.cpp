@@ -93,6 +93,8 @@ std::unique_ptr<TextFile> FakePlatform::open_read(std::string_view name) {
   return stream ? std::make_unique<TextFile>(stream) : nullptr;
 }
 
+std::string FakePlatform::stored_name(std::string_view name) { return gearfray::stored_name(name); }
+
 std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
   if (refused(refuse_write, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "w");

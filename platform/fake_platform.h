@@ -76,6 +76,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
+  std::string stored_name(std::string_view name) override;
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;

@@ -65,6 +65,10 @@ class Platform {
   // the letter case of its name; writing creates or truncates it.
   virtual std::unique_ptr<TextFile> open_read(std::string_view name) = 0;
   virtual std::unique_ptr<TextFile> open_write(std::string_view name) = 0;
+  // The name under which an existing file is stored, whatever the letter
+  // case of `name`; `name` itself when there is no such file. For naming
+  // the file on a command line.
+  virtual std::string stored_name(std::string_view name) = 0;
 
   // --- Clock ---
   virtual std::int64_t calendar_seconds() = 0;

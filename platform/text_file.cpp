@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdarg>
@@ -56,18 +57,31 @@ void TextFile::flush() { std::fflush(stream_); }
 
 namespace {
 
+// How many characters of `stored` equal those of `wanted` exactly, letter
+// case included.
+std::size_t exact_characters(const char* stored, const std::string& wanted) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < wanted.size() && stored[i] != '\0'; ++i) same += stored[i] == wanted[i];
+  return same;
+}
+
 // The name of an existing file of the current directory that equals `name`
-// but for letter case; empty when there is none. The first match in name
-// order wins, so the choice does not depend on the directory's order.
+// but for letter case; empty when there is none. The name that agrees with
+// `name` in the most characters wins (so robot "tank" picked from tank.rbc
+// finds tank.rbc rather than TANK.RBC), then the first in name order, so the
+// choice does not depend on the directory's order.
 std::string find_other_case(std::string_view name) {
   std::string wanted(name);
   std::string best;
+  std::size_t best_same = 0;
   DIR* dir = opendir(".");
   if (dir == nullptr) return best;
   while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, wanted.c_str()) == 0 &&
-        (best.empty() || best > entry->d_name)) {
+    if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+    std::size_t same = exact_characters(entry->d_name, wanted);
+    if (best.empty() || same > best_same || (same == best_same && best > entry->d_name)) {
       best = entry->d_name;
+      best_same = same;
     }
   }
   closedir(dir);
@@ -76,17 +90,18 @@ std::string find_other_case(std::string_view name) {
 
 }  // namespace
 
-std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
+std::string stored_name(std::string_view name) {
   std::string path(name);
-  if (path.empty()) return nullptr;
-  if (path.find('/') == std::string::npos) {
-    if (std::FILE* exact = std::fopen(path.c_str(), "r")) {
-      std::fclose(exact);
-    } else if (std::string other = find_other_case(path); !other.empty()) {
-      path = other;
-    }
-  }
-  return std::fopen(path.c_str(), mode);
+  if (path.empty() || path.find('/') != std::string::npos) return path;
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0) return path;
+  std::string other = find_other_case(path);
+  return other.empty() ? path : other;
+}
+
+std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
+  if (name.empty()) return nullptr;
+  return std::fopen(stored_name(name).c_str(), mode);
 }
 
 }  // namespace gearfray

@@ -38,6 +38,11 @@ class TextFile {
   std::FILE* stream_;
 };
 
+// The name under which a file of the current directory is stored, found
+// whatever the letter case of `name`: `name` itself when a file of exactly
+// that name exists or none of any case does (and for a name with a "/").
+std::string stored_name(std::string_view name);
+
 // Opens a file of the current directory, finding an existing file whatever
 // the letter case of its name. mode is "r" or "w".
 std::FILE* open_case_insensitive(std::string_view name, const char* mode);

@@ -1,0 +1,26 @@
+// The robot file commands. create, edit, compile and incl are started by
+// the main menu (declared in shell/gearfray.h); debug, which starts the
+// robot debugger on a compiled robot, is offered by no menu.
+#ifndef GEARFRAY_WORKSHOP_COMMANDS_H
+#define GEARFRAY_WORKSHOP_COMMANDS_H
+
+#include <cstddef>
+
+#include "shell/gearfray.h"
+
+namespace gearfray {
+
+// A robot name, and so a typed name, has at most this many characters; a
+// longer typed name is cut to it, as the DOS file system cuts it, so that
+// the robot picker and the tournament find the file.
+inline constexpr std::size_t kRobotNameMax = 8;
+
+// The characters kept of a compiler listing line in one piece; a longer
+// line is shown in several pieces.
+inline constexpr std::size_t kListingPiece = 255;
+
+void debug();
+
+}  // namespace gearfray
+
+#endif

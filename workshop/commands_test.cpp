@@ -1,0 +1,297 @@
+#include "workshop/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/fake_platform.h"
+
+namespace gearfray {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  // The names of the files in the scratch directory, sorted.
+  Lines files() const {
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The text written since the last clear of the screen.
+  std::string output_since(std::size_t from) { return fake->output().substr(from); }
+  // The screen's rows down to the last one that holds text.
+  std::string screen() {
+    std::string dump = fake->screen().dump();
+    while (dump.size() >= 2 && dump.ends_with("\n\n")) dump.pop_back();
+    return dump;
+  }
+  void fail_every_command() {
+    fake->on_command = [](const std::string&) { return kCommandNotStarted; };
+  }
+
+  ScratchDirectory dir;
+  FakePlatformScope fake;
+};
+
+// --- create ---
+
+TEST_F(CommandsTest, CreateStartsTheEditorOnTheTypedNameAndWritesNoFile) {
+  fake->type_line("tank");
+  create();
+  EXPECT_EQ(fake->commands, Lines{"edit tank.RBC"});
+  EXPECT_EQ(fake->output(), "Enter a name for your new robot: ");
+  EXPECT_EQ(fake->cleared_screens().size(), 1u);
+  EXPECT_EQ(fake->read_positions, (std::vector<std::pair<int, int>>{{34, 1}}));
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(CommandsTest, CreateTypedNames) {
+  struct Case {
+    const char* typed;
+    const char* command;
+  } cases[] = {
+      {"", "edit .RBC"},
+      {"small", "edit small.RBC"},
+      {"EIGHTCHR", "edit EIGHTCHR.RBC"},
+      {"ninechars", "edit ninechar.RBC"},    // cut to the 8 a robot name holds
+      {"a; rm x", "edit 'a; rm x.RBC'"},     // quoted: runs nothing else
+      {"it's", "edit 'it'\\''s.RBC'"},
+      {"$(id)", "edit '$(id).RBC'"},
+  };
+  for (const Case& c : cases) {
+    fake->commands.clear();
+    fake->type_line(c.typed);
+    create();
+    EXPECT_EQ(fake->commands, Lines{c.command}) << c.typed;
+  }
+}
+
+TEST_F(CommandsTest, CreateOfAnExistingRobotWhateverItsCaseWarnsAndStartsNothing) {
+  dir.put("Tank.rbc", "source");
+  fake->type_line("TANK");
+  fake->type("k");
+  create();
+  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_EQ(fake->output(),
+            "Enter a name for your new robot: That robot already exists.\n"
+            "Use 'edit' robot to alter existing robots\n\n\nPress a key to continue.\n");
+  EXPECT_EQ(fake->read_positions.size(), 2u);  // the name, then the key
+  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(dir.get("Tank.rbc"), "source");
+  EXPECT_EQ(files(), Lines{"Tank.rbc"});
+}
+
+TEST_F(CommandsTest, CreateWhenTheEditorCannotBeStarted) {
+  fail_every_command();
+  fake->type_line("tank");
+  create();
+  EXPECT_EQ(fake->commands, Lines{"edit tank.RBC"});
+  EXPECT_EQ(fake->output(), "Enter a name for your new robot: Could not run file edit.com\n");
+  EXPECT_EQ(fake->read_positions.size(), 1u);  // no wait for a key
+}
+
+TEST_F(CommandsTest, EndOfInputAtTheTypedNameRunsNothing) {
+  create();
+  incl();
+  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_EQ(fake->output(),
+            "Enter a name for your new robot: Enter name for the include file: ");
+}
+
+TEST_F(CommandsTest, EndOfInputAtTheKeyWaitOfCreateReturns) {
+  dir.put("TANK.RBC");
+  fake->type_line("TANK");
+  create();
+  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_EQ(fake->read_positions.size(), 2u);
+}
+
+// --- incl ---
+
+TEST_F(CommandsTest, InclOpensNewAndExistingIncludeFilesWithoutAMessage) {
+  dir.put("LIB.RIN", "include");
+  fake->type_line("lib");
+  fake->type_line("new");
+  fake->type_line("");
+  incl();
+  incl();
+  incl();
+  EXPECT_EQ(fake->commands, (Lines{"edit LIB.RIN", "edit new.RIN", "edit .RIN"}));
+  EXPECT_EQ(fake->output(),
+            "Enter name for the include file: Enter name for the include file: "
+            "Enter name for the include file: ");
+  EXPECT_EQ(fake->cleared_screens().size(), 3u);
+  EXPECT_EQ(files(), Lines{"LIB.RIN"});
+}
+
+TEST_F(CommandsTest, InclWhenTheEditorCannotBeStarted) {
+  fail_every_command();
+  fake->type_line("lib; ls");
+  incl();
+  EXPECT_EQ(fake->commands, Lines{"edit 'lib; ls.RIN'"});
+  EXPECT_EQ(fake->output(), "Enter name for the include file: Could not run file edit.com\n");
+}
+
+// --- edit ---
+
+TEST_F(CommandsTest, EditOpensThePickedSourceAsItIsStored) {
+  for (const char* name : {"ABCDEFGH.RBC", "tank.rbc", "Scout.Rbc", "MY BOT.rbc", "TANK.RAC"})
+    dir.put(name);
+  // Sorted: "ABCDEFGH", "MY BOT", "Scout", "tank".
+  struct Case {
+    const char* answer;
+    const char* command;
+  } cases[] = {
+      {"0", "edit ABCDEFGH.RBC"},  // 8 characters: no blank at the end
+      {"1", "edit 'MY BOT.rbc'"},
+      {"2", "edit Scout.Rbc"},
+      {"3", "edit tank.rbc"},      // not a new, empty tank.RBC
+  };
+  for (const Case& c : cases) {
+    fake->commands.clear();
+    fake->type_line(c.answer);
+    edit();
+    EXPECT_EQ(fake->commands, Lines{c.command}) << c.answer;
+  }
+  // The picker's list stays on the screen: edit clears nothing itself.
+  EXPECT_EQ(fake->cleared_screens().size(), std::size(cases));
+  EXPECT_EQ(fake->read_positions.size(), std::size(cases));
+}
+
+TEST_F(CommandsTest, EditChoosesTheSourceOfThePickedLetterCase) {
+  dir.put("TANK.RBC");
+  dir.put("tank.rbc");
+  fake->type_line("0");
+  fake->type_line("1");
+  edit();
+  edit();
+  EXPECT_EQ(fake->commands, (Lines{"edit TANK.RBC", "edit tank.rbc"}));
+}
+
+TEST_F(CommandsTest, EditWhenTheEditorCannotBeStarted) {
+  dir.put("TANK.RBC");
+  fail_every_command();
+  fake->type_line("0");
+  edit();
+  EXPECT_EQ(output_since(fake->output().rfind(": ") + 2), "Could not run file edit.com\n");
+}
+
+// --- compile ---
+
+TEST_F(CommandsTest, CompileRunsTheCompilerAndShowsItsListing) {
+  dir.put("TANK.RBC");
+  fake->on_command = [this](const std::string&) {
+    dir.put("ERROR.TXT", "Compiling TANK\n0 errors\n");
+    fake->write("compiler output\n");
+    return kCommandRan;
+  };
+  fake->type_line("0");
+  fake->type("k");
+  compile();
+  EXPECT_EQ(fake->commands, Lines{"compile TANK "});
+  ASSERT_EQ(fake->cleared_screens().size(), 2u);  // the picker, then compile
+  EXPECT_EQ(screen(), "compiler output\nCompiling TANK\n0 errors\n");
+  EXPECT_EQ(fake->read_positions.size(), 2u);
+  EXPECT_EQ(fake->read_positions.back(), std::make_pair(1, 5));  // no prompt
+  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(dir.get("ERROR.TXT"), "Compiling TANK\n0 errors\n");
+}
+
+TEST_F(CommandsTest, CompileListings) {
+  const std::string long_line = std::string(300, 'x') + std::string(300, 'y');
+  struct Case {
+    const char* name;  // the listing's file name; empty for none
+    std::string contents;
+    std::string shown;
+  } cases[] = {
+      {"", "", "Error running compiler\n"},
+      {"ERROR.TXT", "", "\n"},
+      {"error.txt", "line 3: missing ;\n", "line 3: missing ;\n\n"},
+      {"ERROR.TXT", long_line + "\nlast", long_line + "\nlast\n"},
+  };
+  dir.put("TANK.RBC");
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() + "/ERROR.TXT");
+    std::filesystem::remove(dir.path() + "/error.txt");
+    if (*c.name) dir.put(c.name, c.contents);
+    fake->type_line("0");
+    std::size_t from = fake->output().size();
+    compile();
+    std::string written = output_since(from);
+    const std::string prompt = "desired robot: ";
+    EXPECT_EQ(written.substr(written.rfind(prompt) + prompt.size()), c.shown)
+        << c.name << c.contents.size();
+  }
+}
+
+TEST_F(CommandsTest, CompileShowsTheListingWhateverTheCompilersResult) {
+  dir.put("TANK.RBC");
+  dir.put("ERROR.TXT", "old listing\n");
+  fail_every_command();
+  fake->type_line("0");
+  compile();
+  EXPECT_EQ(screen(), "old listing\n");
+}
+
+TEST_F(CommandsTest, CompileQuotesARobotNameThatIsNoPlainWord) {
+  dir.put("a;b.rbc");
+  dir.put("abort.rbc");
+  fake->type_line("0");
+  fake->type("k");
+  fake->type_line("1");
+  fake->type("k");
+  compile();
+  compile();
+  EXPECT_EQ(fake->commands, (Lines{"compile 'a;b' ", "compile abort "}));
+}
+
+// --- debug ---
+
+TEST_F(CommandsTest, DebugRunsTheDebuggerThenClearsTheScreen) {
+  dir.put("ALPHA.RAC");
+  dir.put("ALPHA.RBC");
+  fake->on_command = [this](const std::string&) {
+    fake->write("debugger screen\n");
+    return kCommandRan;
+  };
+  fake->type_line("0");
+  fake->type("k");
+  debug();
+  EXPECT_EQ(fake->commands, Lines{"debug ALPHA "});
+  ASSERT_EQ(fake->cleared_screens().size(), 3u);
+  EXPECT_EQ(fake->cleared_screens()[2].substr(0, 17), "debugger screen\n\n");
+  EXPECT_EQ(screen(), "Hit a key to continue.\n");
+  EXPECT_EQ(fake->read_positions.back(), std::make_pair(1, 2));
+  EXPECT_TRUE(fake->keyboard_empty());
+}
+
+TEST_F(CommandsTest, DebugWhenTheDebuggerCannotBeStarted) {
+  dir.put("ALPHA.RAC");
+  fail_every_command();
+  fake->type_line("0");
+  debug();  // the key wait ends with the input
+  EXPECT_EQ(fake->cleared_screens().size(), 2u);
+  EXPECT_EQ(screen(), "Error running debugger\nHit a key to continue.\n");
+  EXPECT_EQ(fake->read_positions.size(), 2u);
+}
+
+TEST_F(CommandsTest, GivingUpInThePickerClearsRunsAndWaitsForNothing) {
+  dir.put("TANK.RBC");
+  dir.put("TANK.RAC");
+  for (void (*command)() : {edit, compile, debug}) {
+    fake->type_line("-1");
+    command();
+  }
+  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_EQ(fake->cleared_screens().size(), 3u);  // the picker's own, each
+  EXPECT_EQ(fake->read_positions.size(), 3u);     // the picker's answers only
+  std::string last = fake->output().substr(fake->output().rfind("robot: "));
+  EXPECT_EQ(last, "robot: ");
+}
+
+}  // namespace
+}  // namespace gearfray
