@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <utility>
 
 #include "platform/scan.h"
 
@@ -57,31 +58,38 @@ void TextFile::flush() { std::fflush(stream_); }
 
 namespace {
 
-// How many characters of `stored` equal those of `wanted` exactly, letter
-// case included.
-std::size_t exact_characters(const char* stored, const std::string& wanted) {
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < wanted.size() && stored[i] != '\0'; ++i) same += stored[i] == wanted[i];
-  return same;
+// How closely a stored name that equals `wanted` but for letter case
+// agrees with it exactly: first the characters of the base name (before
+// the first "."), then all the characters.
+std::pair<std::size_t, std::size_t> closeness(const char* stored, const std::string& wanted) {
+  std::size_t base = 0, all = 0;
+  bool in_base = true;
+  for (std::size_t i = 0; i < wanted.size() && stored[i] != '\0'; ++i) {
+    if (wanted[i] == '.') in_base = false;
+    bool same = stored[i] == wanted[i];
+    all += same;
+    base += same && in_base;
+  }
+  return {base, all};
 }
 
 // The name of an existing file of the current directory that equals `name`
-// but for letter case; empty when there is none. The name that agrees with
-// `name` in the most characters wins (so robot "tank" picked from tank.rbc
-// finds tank.rbc rather than TANK.RBC), then the first in name order, so the
-// choice does not depend on the directory's order.
+// but for letter case; empty when there is none. The name closest to
+// `name` wins (so robot "tank" picked from tank.rbc finds tank.rbc rather
+// than TANK.RBC), then the first in name order, so the choice does not
+// depend on the directory's order.
 std::string find_other_case(std::string_view name) {
   std::string wanted(name);
   std::string best;
-  std::size_t best_same = 0;
+  std::pair<std::size_t, std::size_t> best_closeness;
   DIR* dir = opendir(".");
   if (dir == nullptr) return best;
   while (dirent* entry = readdir(dir)) {
     if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-    std::size_t same = exact_characters(entry->d_name, wanted);
-    if (best.empty() || same > best_same || (same == best_same && best > entry->d_name)) {
+    auto close = closeness(entry->d_name, wanted);
+    if (best.empty() || close > best_closeness || (close == best_closeness && best > entry->d_name)) {
       best = entry->d_name;
-      best_same = same;
+      best_closeness = close;
     }
   }
   closedir(dir);

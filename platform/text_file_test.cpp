@@ -67,5 +67,33 @@ TEST(TextFile, AnExactNameWinsOverOtherCases) {
   EXPECT_EQ(file.read_piece(255), "exact");
 }
 
+TEST(TextFile, StoredNameFindsTheFileAsItIsStored) {
+  ScratchDirectory dir;
+  dir.put("tank.rbc");
+  dir.put("Scout.RBC");
+  dir.put("LIB.RIN");
+  dir.put("lib.rin");
+  dir.put("aB.x");
+  dir.put("Ab.x");
+  struct Case {
+    const char* asked;
+    const char* stored;
+  } cases[] = {
+      {"tank.RBC", "tank.rbc"},  // the robot name agrees exactly
+      {"TANK.RBC", "tank.rbc"},
+      {"scout.rbc", "Scout.RBC"},
+      {"LIB.RIN", "LIB.RIN"},    // an exact name wins
+      {"lib.RIN", "lib.rin"},    // the closer of two other cases
+      {"Lib.RIN", "lib.rin"},    // the base name counts first
+      {"LIB.rin", "LIB.RIN"},
+      {"ab.x", "Ab.x"},          // equally close: the first in name order
+      {"AB.X", "Ab.x"},
+      {"new.RBC", "new.RBC"},    // no such file: as asked
+      {"", ""},
+      {"sub/tank.rbc", "sub/tank.rbc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stored_name(c.asked), c.stored) << c.asked;
+}
+
 }  // namespace
 }  // namespace gearfray

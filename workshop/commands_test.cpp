@@ -163,13 +163,14 @@ TEST_F(CommandsTest, EditOpensThePickedSourceAsItIsStored) {
 }
 
 TEST_F(CommandsTest, EditChoosesTheSourceOfThePickedLetterCase) {
-  dir.put("TANK.RBC");
-  dir.put("tank.rbc");
-  fake->type_line("0");
-  fake->type_line("1");
-  edit();
-  edit();
-  EXPECT_EQ(fake->commands, (Lines{"edit TANK.RBC", "edit tank.rbc"}));
+  for (const char* name : {"BOT.RBC", "bot.rbc", "TANK.RBC", "tank.rbc"}) dir.put(name);
+  // Sorted: "BOT", "TANK", "bot", "tank".
+  for (const char* answer : {"0", "1", "2", "3"}) {
+    fake->type_line(answer);
+    edit();
+  }
+  EXPECT_EQ(fake->commands,
+            (Lines{"edit BOT.RBC", "edit TANK.RBC", "edit bot.rbc", "edit tank.rbc"}));
 }
 
 TEST_F(CommandsTest, EditWhenTheEditorCannotBeStarted) {
