@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/fake_platform.h"
@@ -80,6 +83,97 @@ TEST(CommandProcessor, ACommandOfAFrontEndThatIgnoresInterruptsIgnoresThemToo) {
   long long ignored = ignored_signals_of(dir.get("status").value_or(""));
   ASSERT_GE(ignored, 0);
   EXPECT_NE(ignored & (1LL << (SIGINT - 1)), 0);
+}
+
+// A scratch folder tree for the companion-directory tests.
+class CompanionTest : public ::testing::Test {
+ protected:
+  std::string make_dir(const std::string& name) {
+    std::filesystem::create_directories(dir.path() + "/" + name);
+    return std::filesystem::canonical(dir.path() + "/" + name).string();
+  }
+  // An executable script `folder`/`name` that appends `said` to "said".
+  void script(const std::string& folder, const std::string& name, const std::string& said) {
+    std::string file = make_dir(folder) + "/" + name;
+    std::ofstream(file) << "#!/bin/sh\necho " << said << " >> '" << dir.path() << "/said'\n";
+    chmod(file.c_str(), 0755);
+  }
+  std::string said() {
+    std::string text = dir.get("said").value_or("");
+    std::filesystem::remove(dir.path() + "/said");
+    return text;
+  }
+
+  ScratchDirectory dir;
+};
+
+TEST_F(CompanionTest, TheDirectoryBesideTheProgramOrTheOneNamed) {
+  std::string tools = make_dir(std::string("bin/") + GEARFRAY_TOOLS_RELATIVE);
+  std::string other = make_dir("other");
+  std::string program = dir.path() + "/bin/gearfray";
+  EXPECT_EQ(companion_directory_for(nullptr, program), tools);
+  EXPECT_EQ(companion_directory_for(nullptr, dir.path() + "/nowhere/gearfray"), "");
+  EXPECT_EQ(companion_directory_for(nullptr, ""), "");
+  EXPECT_EQ(companion_directory_for("", program), "");  // set empty: none
+  EXPECT_EQ(companion_directory_for(other.c_str(), program), other);
+  EXPECT_EQ(companion_directory_for("other", program), other);  // made absolute
+  EXPECT_EQ(companion_directory_for("missing", program), "");
+}
+
+TEST_F(CompanionTest, TheTestProgramFindsTheBuiltCompanionFolder) {
+  // The test program sits in the build tree's bin/ beside the companion
+  // folder, as the game does.
+  std::optional<EnvironmentOverride> unset;
+  if (std::getenv("GEARFRAY_TOOLS") != nullptr) {
+    unset.emplace("GEARFRAY_TOOLS", "");
+    unsetenv("GEARFRAY_TOOLS");
+  }
+  std::string built = companion_directory();
+  EXPECT_TRUE(built.ends_with("/gearfray")) << built;
+  EXPECT_TRUE(std::filesystem::exists(built + "/edit")) << built;
+}
+
+TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPath) {
+  struct Case {
+    std::vector<std::string> before;
+    std::string tools;
+    std::vector<std::string> after;
+  } cases[] = {
+      {{"HOME=/h", "PATH=/usr/bin:/bin", "XPATH=/x"}, "/t",
+       {"HOME=/h", "PATH=/t:/usr/bin:/bin", "XPATH=/x"}},
+      {{"HOME=/h", "PATH=/usr/bin"}, "", {"HOME=/h", "PATH=/usr/bin"}},
+      {{"HOME=/h"}, "/t", {"HOME=/h", "PATH=/t:/usr/local/bin:/usr/bin:/bin"}},
+      {{"HOME=/h"}, "", {"HOME=/h"}},
+      {{"PATH="}, "/t", {"PATH=/t"}},  // not "/t:", which would add the current directory
+  };
+  for (auto& c : cases) {
+    std::vector<char*> variables;
+    for (auto& v : c.before) variables.push_back(v.data());
+    variables.push_back(nullptr);
+    EXPECT_EQ(command_environment(variables.data(), c.tools), c.after) << c.tools;
+  }
+}
+
+TEST_F(CompanionTest, CommandsFindTheCompanionProgramsFirst) {
+  script("tools", "edit", "ours");
+  script("elsewhere", "edit", "theirs");
+  const std::string path = dir.path() + "/elsewhere:" + std::getenv("PATH");
+  EnvironmentOverride search("PATH", path);
+  {
+    EnvironmentOverride tools("GEARFRAY_TOOLS", dir.path() + "/tools");
+    EXPECT_EQ(run_through_shell("edit x.RBC"), kCommandRan);
+    EXPECT_EQ(said(), "ours\n");
+  }
+  {
+    EnvironmentOverride none("GEARFRAY_TOOLS", "");  // PATH alone
+    run_through_shell("edit x.RBC; echo \"$PATH\" >> said");
+    EXPECT_EQ(said(), "theirs\n" + path + "\n");
+  }
+  {
+    EnvironmentOverride missing("GEARFRAY_TOOLS", dir.path() + "/missing");
+    run_through_shell("edit x.RBC; echo \"$PATH\" >> said");
+    EXPECT_EQ(said(), "theirs\n" + path + "\n");
+  }
 }
 
 }  // namespace

@@ -3,13 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "platform/fake_platform.h"
 
 namespace gearfray {
 namespace {
@@ -93,90 +87,6 @@ TEST(PosixCommandProcessor, RunsTheLineThroughTheShellWhateverItsStatus) {
   EXPECT_EQ(real->run_command("no-such-program-anywhere 2>/dev/null"), kCommandRan);
   unlink(marker.c_str());
   rmdir(folder);
-}
-
-// A scratch folder tree for the companion-directory tests.
-class CompanionTest : public ::testing::Test {
- protected:
-  std::string make_dir(const std::string& name) {
-    std::filesystem::create_directories(dir.path() + "/" + name);
-    return std::filesystem::canonical(dir.path() + "/" + name).string();
-  }
-  // An executable script `folder`/`name` that appends `said` to "said".
-  void script(const std::string& folder, const std::string& name, const std::string& said) {
-    std::string file = make_dir(folder) + "/" + name;
-    std::ofstream(file) << "#!/bin/sh\necho " << said << " >> '" << dir.path() << "/said'\n";
-    chmod(file.c_str(), 0755);
-  }
-  std::string said() {
-    std::string text = dir.get("said").value_or("");
-    std::filesystem::remove(dir.path() + "/said");
-    return text;
-  }
-
-  ScratchDirectory dir;
-};
-
-TEST_F(CompanionTest, TheDirectoryBesideTheProgramOrTheOneNamed) {
-  std::string tools = make_dir(std::string("bin/") + GEARFRAY_TOOLS_RELATIVE);
-  std::string other = make_dir("other");
-  std::string program = dir.path() + "/bin/gearfray";
-  EXPECT_EQ(companion_directory_for(nullptr, program), tools);
-  EXPECT_EQ(companion_directory_for(nullptr, dir.path() + "/nowhere/gearfray"), "");
-  EXPECT_EQ(companion_directory_for(nullptr, ""), "");
-  EXPECT_EQ(companion_directory_for("", program), "");  // set empty: none
-  EXPECT_EQ(companion_directory_for(other.c_str(), program), other);
-  EXPECT_EQ(companion_directory_for("other", program), other);  // made absolute
-  EXPECT_EQ(companion_directory_for("missing", program), "");
-
-  // The test program sits in the build tree's bin/ beside the companion
-  // folder, as the game does.
-  unsetenv("GEARFRAY_TOOLS");
-  std::string built = companion_directory();
-  EXPECT_TRUE(built.ends_with("/gearfray")) << built;
-  EXPECT_TRUE(std::filesystem::exists(built + "/edit")) << built;
-}
-
-TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPath) {
-  struct Case {
-    std::vector<std::string> before;
-    std::string tools;
-    std::vector<std::string> after;
-  } cases[] = {
-      {{"HOME=/h", "PATH=/usr/bin:/bin", "XPATH=/x"}, "/t",
-       {"HOME=/h", "PATH=/t:/usr/bin:/bin", "XPATH=/x"}},
-      {{"HOME=/h", "PATH=/usr/bin"}, "", {"HOME=/h", "PATH=/usr/bin"}},
-      {{"HOME=/h"}, "/t", {"HOME=/h", "PATH=/t:/usr/local/bin:/usr/bin:/bin"}},
-      {{"HOME=/h"}, "", {"HOME=/h"}},
-      {{"PATH="}, "/t", {"PATH=/t"}},  // not "/t:", which would add the current directory
-  };
-  for (auto& c : cases) {
-    std::vector<char*> variables;
-    for (auto& v : c.before) variables.push_back(v.data());
-    variables.push_back(nullptr);
-    EXPECT_EQ(command_environment(variables.data(), c.tools), c.after) << c.tools;
-  }
-}
-
-TEST_F(CompanionTest, CommandsFindTheCompanionProgramsFirst) {
-  auto real = make_platform();
-  script("tools", "edit", "ours");
-  script("elsewhere", "edit", "theirs");
-  std::string saved_path = getenv("PATH");
-  setenv("PATH", (dir.path() + "/elsewhere:" + saved_path).c_str(), 1);
-
-  setenv("GEARFRAY_TOOLS", (dir.path() + "/tools").c_str(), 1);
-  EXPECT_EQ(real->run_command("edit x.RBC"), kCommandRan);
-  EXPECT_EQ(said(), "ours\n");
-  setenv("GEARFRAY_TOOLS", "", 1);  // none: PATH alone
-  real->run_command("edit x.RBC");
-  EXPECT_EQ(said(), "theirs\n");
-  setenv("GEARFRAY_TOOLS", (dir.path() + "/missing").c_str(), 1);
-  real->run_command("edit x.RBC; echo \"$PATH\" >> said");
-  EXPECT_EQ(said(), "theirs\n" + dir.path() + "/elsewhere:" + saved_path + "\n");
-
-  setenv("PATH", saved_path.c_str(), 1);
-  unsetenv("GEARFRAY_TOOLS");
 }
 
 }  // namespace
