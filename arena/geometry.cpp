@@ -35,12 +35,20 @@ constexpr int kQuarter = 90;
 constexpr int kHalf = 180;
 constexpr int kFull = 360;
 
-// The direction of (ax, ay) with both >= 0, in 0..90.
+// The direction of (ax, ay) with both >= 0, in 0..90: the number of
+// half-degree boundaries that it lies on or past.
 int first_quadrant_bearing(std::int64_t ax, std::int64_t ay) {
-  int degrees = 0;
-  // ay / ax >= tan(k + 0.5) means the angle rounds past k.
-  while (degrees < kQuarter && (ay << kTanShift) >= kHalfDegreeTangent[degrees] * ax) ++degrees;
-  return degrees;
+  int low = 0;
+  int high = kQuarter;
+  while (low < high) {
+    int middle = (low + high) / 2;
+    if ((ay << kTanShift) >= kHalfDegreeTangent[middle] * ax) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 }  // namespace

@@ -80,11 +80,16 @@ class MachineController : public RobotController {
 
 }  // namespace
 
+std::unique_ptr<RobotController> machine_controller(std::shared_ptr<const robots::Program> program,
+                                                    std::uint64_t seed) {
+  return std::make_unique<MachineController>(std::move(program), seed);
+}
+
 RobotLoader machine_loader() {
   return [](const std::string& robot_name, std::uint64_t seed) {
     robots::LoadResult loaded = robots::load_robot(robot_name);
     if (!loaded) return LoadedRobot{nullptr, loaded.error};
-    return LoadedRobot{std::make_unique<MachineController>(loaded.program, seed), {}};
+    return LoadedRobot{machine_controller(loaded.program, seed), {}};
   };
 }
 

@@ -1,0 +1,126 @@
+// Speed of a match in fast mode, each figure beside a baseline measured in
+// the same run:
+//  - FiveSampleRobots: the five sample robots fight until one is left,
+//    over a range of seeds; the ticks-per-second counter gives the time of
+//    a 10,000-tick match of them.
+//  - FiveBusyRobots: five robots that use every instruction of every tick
+//    and never get hurt, for the full 10,000 ticks: the dearest match
+//    there is.
+//  - FiveEmptyRobots (the baseline): the same 10,000-tick match with
+//    robots that do nothing, so only the arena's own work is timed.
+// Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   && ninja -C build-release arena_bench && build-release/bin/arena_bench
+#include <strings.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "arena/seed.h"
+#include "robots/compiler.h"
+#include "robots/rac_format.h"
+#include "tools/arena/machine_loader.h"
+#include "tools/arena/play.h"
+
+namespace gearfray::arena {
+namespace {
+
+class NoKeys : public KeySource {
+ public:
+  std::string take_keys(int) override { return {}; }
+  bool stop_requested() override { return false; }
+};
+
+class Idle : public RobotController {
+ public:
+  void tick(RobotBody&) override {}
+  ProgramState state() const override { return ProgramState::kRunning; }
+};
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::shared_ptr<const robots::Program> build(const std::string& name, const std::string& source) {
+  robots::IncludeLoader includes = [](const std::string& file) -> std::optional<robots::IncludeFile> {
+    for (const auto& entry : std::filesystem::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
+      std::string found = entry.path().filename().string();
+      if (strcasecmp(found.c_str(), file.c_str()) == 0) return robots::IncludeFile{found, read_text(entry.path())};
+    }
+    return std::nullopt;
+  };
+  std::string file = name;
+  file.append(".RBC");
+  robots::CompileResult compiled = robots::compile_source(name, file, source, includes);
+  if (!compiled.program) return nullptr;
+  return robots::load_rac(robots::write_rac(*compiled.program)).program;
+}
+
+std::vector<std::shared_ptr<const robots::Program>> samples() {
+  std::vector<std::shared_ptr<const robots::Program>> programs;
+  for (const char* name : {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"}) {
+    std::filesystem::path source = std::filesystem::path(GEARFRAY_ROBOT_SAMPLES) / name;
+    source.replace_extension(".RBC");
+    programs.push_back(build(name, read_text(source)));
+  }
+  return programs;
+}
+
+// Plays one match in fast mode; its length in ticks.
+int play(const std::vector<std::shared_ptr<const robots::Program>>& programs, std::uint64_t seed) {
+  std::vector<Entrant> entrants;
+  for (std::size_t place = 0; place < programs.size(); ++place) {
+    Entrant entrant;
+    entrant.name = std::to_string(place + 1);
+    entrant.controller = programs[place] ? machine_controller(programs[place], robot_seed(seed, static_cast<int>(place)))
+                                         : std::make_unique<Idle>();
+    entrants.push_back(std::move(entrant));
+  }
+  Match match(std::move(entrants), seed);
+  NoKeys keys;
+  play_fast(match, keys);
+  return match.world().tick();
+}
+
+void report(benchmark::State& state, std::int64_t ticks) {
+  state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+  state.counters["matches_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void FiveSampleRobots(benchmark::State& state) {
+  auto programs = samples();
+  std::int64_t ticks = 0;
+  std::uint64_t seed = 0;
+  for (auto _ : state) ticks += play(programs, match_seed(1, static_cast<std::int64_t>(seed++ % 16)));
+  state.counters["ticks_per_match"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
+  report(state, ticks);
+}
+BENCHMARK(FiveSampleRobots)->Unit(benchmark::kMillisecond);
+
+void FiveBusyRobots(benchmark::State& state) {
+  auto busy = build("BUSY", "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n");
+  std::vector<std::shared_ptr<const robots::Program>> programs(5, busy);
+  std::int64_t ticks = 0;
+  for (auto _ : state) ticks += play(programs, 7);
+  report(state, ticks);
+}
+BENCHMARK(FiveBusyRobots)->Unit(benchmark::kMillisecond);
+
+void FiveEmptyRobots(benchmark::State& state) {
+  std::vector<std::shared_ptr<const robots::Program>> programs(5, nullptr);
+  std::int64_t ticks = 0;
+  for (auto _ : state) ticks += play(programs, 7);
+  report(state, ticks);
+}
+BENCHMARK(FiveEmptyRobots)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gearfray::arena
+
+BENCHMARK_MAIN();
