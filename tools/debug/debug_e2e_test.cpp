@@ -1,0 +1,102 @@
+// The debug program under a pseudo-terminal: it shows the robot, steps,
+// ticks and quits with status 0, leaving the terminal as it found it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "robots/test_support.h"
+#include "tests/e2e/pty_session.h"
+
+namespace gearfray::debug {
+namespace {
+
+using e2e::PtySession;
+
+const char* kTank =
+    "var shots;\n"
+    "func main() {\n"
+    "    drive(90, 30);\n"
+    "    shots = shots + 1;\n"
+    "    while true { wait(1); }\n"
+    "}\n";
+
+class RobotFolder {
+ public:
+  RobotFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gearfray-debug-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    const robots::CompileResult result =
+        robots::compile_source("TANK", "TANK.RBC", kTank, robots::testing::memory_includes({}));
+    EXPECT_TRUE(result.program);
+    const std::vector<std::uint8_t> bytes = robots::write_rac(*result.program);
+    std::ofstream(path_ + "/TANK.rac", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_ + "/TANK.RBC") << kTank;
+    // The terminal harness starts a program without arguments.
+    std::ofstream(launcher()) << "#!/bin/sh\nexec '" GEARFRAY_DEBUG_BINARY "' \"$@\" TANK\n";
+    std::filesystem::permissions(launcher(), std::filesystem::perms::owner_all);
+  }
+  std::string launcher() const { return path_ + "/debug-tank"; }
+  ~RobotFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool terminal_restored(const PtySession& session) {
+  const termios now = session.settings();
+  const termios& before = session.settings_before();
+  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
+         now.c_oflag == before.c_oflag;
+}
+
+TEST(DebugEndToEnd, StepsTicksAndQuitsWithTheTerminalRestored) {
+  RobotFolder folder;
+  PtySession debug(folder.launcher(), folder.path(), {"TERM=xterm"});
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 0")) << debug.screen();
+  EXPECT_FALSE(debug.settings().c_lflag & ECHO) << "single keys without echo while it runs";
+  // Step until the drive order is the next line.
+  bool reached = false;
+  for (int i = 0; i < 20 && !reached; ++i) {
+    debug.type("s");
+    reached = debug.wait_for_anywhere(">    3      drive(90, 30);", std::chrono::milliseconds(300));
+  }
+  ASSERT_TRUE(reached) << debug.screen();
+  debug.type("t");
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 1")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for_anywhere("  shots = 1")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for_anywhere("driving to 90 at 30")) << debug.screen();
+  debug.type("q");
+  const int status = debug.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal_restored(debug));
+}
+
+TEST(DebugEndToEnd, AnInterruptRestoresTheTerminal) {
+  RobotFolder folder;
+  PtySession debug(folder.launcher(), folder.path(), {"TERM=xterm"});
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK")) << debug.screen();
+  debug.signal(SIGTERM);
+  const int status = debug.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_TRUE(terminal_restored(debug));
+}
+
+TEST(DebugEndToEnd, AMissingRobotIsRefusedWithAFailureStatus) {
+  RobotFolder folder;
+  const std::string command = "cd '" + folder.path() + "' && '" GEARFRAY_DEBUG_BINARY
+                              "' NOBODY 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace gearfray::debug
