@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "robots/test_support.h"
 #include "tests/e2e/pty_session.h"
@@ -63,9 +64,12 @@ TEST(DebugEndToEnd, StepsTicksAndQuitsWithTheTerminalRestored) {
   EXPECT_FALSE(debug.settings().c_lflag & ECHO) << "single keys without echo while it runs";
   // Step until the drive order is the next line.
   bool reached = false;
-  for (int i = 0; i < 20 && !reached; ++i) {
+  for (int i = 1; i <= 20 && !reached; ++i) {
     debug.type("s");
-    reached = debug.wait_for_anywhere(">    3      drive(90, 30);", std::chrono::milliseconds(300));
+    // Each step runs one instruction of the first tick.
+    ASSERT_TRUE(debug.wait_for_anywhere("instructions " + std::to_string(i) + "/1000 this tick"))
+        << debug.screen();
+    reached = debug.screen().find(">    3      drive(90, 30);") != std::string::npos;
   }
   ASSERT_TRUE(reached) << debug.screen();
   debug.type("t");
