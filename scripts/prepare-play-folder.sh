@@ -20,6 +20,11 @@ fi
 folder=$1
 samples=$2
 compile=$3
+# The compiler runs in another folder: a path to it must not be relative.
+case $compile in
+  /*) ;;
+  */*) compile=$(cd -- "$(dirname -- "$compile")" && pwd)/$(basename -- "$compile") ;;
+esac
 
 # The name of the file in $1 that is $2 apart from letter case, if any.
 find_any_case() {

@@ -49,4 +49,7 @@ done
 # The player's rammer was compiled from the player's source, not the sample's.
 (cd "$work" && mkdir fresh && cp "$samples"/* fresh/ && cd fresh && "$compile" RAMMER >/dev/null)
 ! cmp -s "$folder/RAMMER.rac" "$work/fresh/RAMMER.rac" || fail "RAMMER.rac is the sample's, not the player's"
+# A relative path to the compiler works as well as an absolute one.
+(cd "$(dirname "$compile")" && "$script" "$work/relative" "$samples" "./$(basename "$compile")")
+[ -s "$work/relative/SITTER.rac" ] || fail "a relative path to the compiler compiled nothing"
 echo "ok"
