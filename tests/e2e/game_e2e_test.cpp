@@ -1,5 +1,6 @@
 // The whole game as a newcomer plays it: a play folder prepared with the
-// sample robots, and a tournament in fast mode on the real arena program.
+// sample robots, a tournament and a match set in fast mode on the real
+// arena program, and a robot compiled from the menu.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,6 +26,21 @@ std::set<std::string> files_of(const std::string& folder) {
   return names;
 }
 
+// A folder of stand-ins that run the real companion programs and, for
+// `fast`, keep a copy of every score.dat the arena wrote.
+std::string recording_tools(const std::string& folder) {
+  const std::string real = fs::path(GEARFRAY_COMPILE_PROGRAM).parent_path().string();
+  fs::create_directory(folder);
+  for (const char* program : {"compile", "arena", "edit", "debug"}) {
+    std::ofstream(folder + "/" + program) << "#!/bin/sh\nexec '" << real << "/" << program << "' \"$@\"\n";
+    fs::permissions(folder + "/" + program, fs::perms::owner_all);
+  }
+  std::ofstream(folder + "/fast") << "#!/bin/sh\n'" << real << "/fast' \"$@\"\necho \"$@\" $(cat score.dat) >> '"
+                                  << folder << "/scores.log'\n";
+  fs::permissions(folder + "/fast", fs::perms::owner_all);
+  return folder;
+}
+
 TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   std::string pattern = (fs::temp_directory_path() / "gearfray-game-XXXXXX").string();
   const std::string folder = mkdtemp(pattern.data());
@@ -33,9 +50,10 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   ASSERT_EQ(std::system(prepare.c_str()), 0);
   const std::set<std::string> prepared = files_of(folder);
   ASSERT_TRUE(prepared.count("SNIPER.rac"));
+  const std::string tools = recording_tools(folder + ".tools");
 
   {
-    PtySession game(GEARFRAY_BINARY, folder, {"GEARFRAY_SOUND=off"});
+    PtySession game(GEARFRAY_BINARY, folder, {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools});
     ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
     game.type("5\r");
     ASSERT_TRUE(game.wait_for_anywhere("Fast? (y/N)")) << game.screen();
@@ -71,12 +89,119 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   for (const char* robot : {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"})
     EXPECT_NE(report.str().find(robot), std::string::npos) << robot << "\n" << report.str();
 
+  // The last standings hold, for every robot, the sum of what the arena
+  // gave it in both rounds.
+  std::ifstream log(tools + "/scores.log");
+  std::map<std::string, int> expected;
+  int games = 0;
+  for (std::string line; std::getline(log, line); ++games) {
+    std::istringstream words(line);
+    std::string names[5];
+    for (auto& name : names) words >> name;
+    for (auto& name : names) {
+      int score = 0;
+      words >> score;
+      expected[name] += score;
+    }
+  }
+  EXPECT_EQ(games, 2);
+  std::string last = report.str().substr(report.str().find("Total score after round 2:"));
+  std::map<std::string, int> reported;
+  std::istringstream entries(last.substr(last.find(":\n\n") + 3));
+  for (std::string name, colon; entries >> name;) {
+    int total = 0;
+    char mark = 0;
+    entries >> mark >> total;
+    reported[name] = total;
+  }
+  EXPECT_EQ(reported, expected) << report.str();
+
   // Nothing is left but the report and the two exchange files.
   for (const std::string& name : files_of(folder)) {
     if (prepared.count(name)) continue;
     EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat") << name;
   }
   fs::remove_all(folder);
+  fs::remove_all(tools);
+}
+
+TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScores) {
+  std::string pattern = (fs::temp_directory_path() / "gearfray-set-XXXXXX").string();
+  const std::string base = mkdtemp(pattern.data());
+  const std::string folder = base + "/play";
+  const std::string prepare = "'" GEARFRAY_SOURCE_DIR "/scripts/prepare-play-folder.sh' '" + folder +
+                              "' '" GEARFRAY_SOURCE_DIR "/robots/samples' '" GEARFRAY_COMPILE_PROGRAM
+                              "'";
+  ASSERT_EQ(std::system(prepare.c_str()), 0);
+  const std::string tools = recording_tools(base + "/tools");
+
+  PtySession game(GEARFRAY_BINARY, folder,
+                  {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools, "GEARFRAY_SEED=7"});
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+
+  // Option 3: the sources are RAMMER, SITTER, SNIPER, TRACKER, WALLER.
+  game.type("3\r");
+  ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
+  ASSERT_TRUE(game.wait_for_anywhere("1:    SITTER")) << game.screen();
+  game.type("1\r");
+  std::string listing;
+  for (int i = 0; i < 100 && listing.empty(); ++i) {
+    std::ifstream file(folder + "/ERROR.TXT");
+    std::getline(file, listing);
+    if (listing.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(listing.empty());
+  ASSERT_TRUE(game.wait_for_anywhere(listing.substr(0, 40))) << game.screen();
+  game.type(" ");
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+
+  // Option 4: RAMMER, TRACKER and WALLER, three matches in fast mode.
+  game.type("4\r");
+  for (const char* pick : {"0", "3", "4"}) {
+    ASSERT_TRUE(game.wait_for(10, 21, "Option: ")) << game.screen();
+    game.type("a\r");
+    ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
+    game.type(std::string(pick) + "\r");
+  }
+  ASSERT_TRUE(game.wait_for(15, 7, "2: WALLER")) << game.screen();
+  game.type("n 3\r");
+  ASSERT_TRUE(game.wait_for(50, 3, "3 matches.")) << game.screen();
+  game.type("f\r");
+  ASSERT_TRUE(game.wait_for(50, 4, "Fast Mode")) << game.screen();
+  game.type("d\r");
+  ASSERT_TRUE(game.wait_for(1, 1, "Results from 3 matches.", std::chrono::seconds(120))) << game.screen();
+
+  // What the arena wrote, match by match, in slot order.
+  std::ifstream log(tools + "/scores.log");
+  std::map<std::string, int> expected{{"RAMMER", 0}, {"TRACKER", 0}, {"WALLER", 0}};
+  int matches = 0;
+  for (std::string r, t, w; log >> r >> t >> w;) {
+    int a, b, c;
+    if (!(log >> a >> b >> c)) break;
+    ++matches;
+    expected["RAMMER"] += a;
+    expected["TRACKER"] += b;
+    expected["WALLER"] += c;
+  }
+  EXPECT_EQ(matches, 3);
+  std::map<std::string, int> shown;
+  for (int row = 5; row <= 7; ++row) {
+    std::istringstream line(game.row(row));
+    std::string name;
+    int total = 0;
+    line >> name >> total;
+    shown[name] = total;
+  }
+  EXPECT_EQ(shown, expected) << game.screen();
+
+  game.type(" ");
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  game.type("7\r");
+  const int status = game.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(game.settings().c_lflag, game.settings_before().c_lflag);
+  fs::remove_all(base);
 }
 
 }  // namespace
