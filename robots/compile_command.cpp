@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "robots/compiler.h"
+#include "robots/folder.h"
 #include "robots/rac_format.h"
 
 namespace gearfray::robots {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool write_file(const std::string& name, const void* data, std::size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

@@ -9,8 +9,8 @@
 
 namespace gearfray::robots {
 namespace {
-
 namespace fs = std::filesystem;
+}  // namespace
 
 bool same_letters(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -19,8 +19,6 @@ bool same_letters(std::string_view a, std::string_view b) {
                   std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 std::optional<std::string> find_file_any_case(std::string_view name) {
   std::error_code error;

@@ -9,6 +9,9 @@
 
 namespace gearfray::robots {
 
+// True when `a` and `b` are the same name but for letter case.
+bool same_letters(std::string_view a, std::string_view b);
+
 // The name of the ordinary file in the current directory that is `name`
 // apart from letter case: `name` itself when it exists, else the first such
 // name in byte order; nothing when there is none.

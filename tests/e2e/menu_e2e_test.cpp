@@ -10,29 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
 
 namespace gearfray::e2e {
 namespace {
 
-class PlayFolder {
- public:
-  PlayFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gearfray-e2e-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~PlayFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string read(const std::string& name) const {
-    std::ifstream file(path_ + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
 
 bool terminal_restored(const PtySession& session) {
   termios now = session.settings();
