@@ -104,6 +104,8 @@ std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
   terminal::restore();
   std::string line;
   bool any = false;
+  std::size_t length = 0;  // of the whole line, kept or not
+  bool ends_in_return = false;
   while (true) {
     int c = next_byte();
     if (c == kEndOfInput) {
@@ -112,9 +114,13 @@ std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
     }
     any = true;
     if (c == '\n') break;
+    ++length;
+    ends_in_return = c == '\r';
     if (line.size() < keep) line.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A "\r" just before the line end belongs to the line end; a "\r" that a
+  // long line's cut happens to keep last is part of what was typed.
+  if (ends_in_return && length <= keep) line.pop_back();
   return line;
 }
 

@@ -77,6 +77,20 @@ TEST(PosixKeyboard, LinesFromAPipeAreCutButConsumedWhole) {
   EXPECT_EQ(real->read_key(), kEndOfInput);
 }
 
+TEST(PosixKeyboard, OnlyTheReturnBeforeTheLineEndIsDropped) {
+  StandardInput input(/*terminal=*/false);
+  auto real = make_platform();
+  // The cut keeps a "\r" that stands inside the line; "\r\n" and a last
+  // "\r" at the end of input are line ends.
+  input.type("12345678\rtail\n" "12345678\r\n" "123456789\r\n" "a\rb\r");
+  input.end();
+  EXPECT_EQ(real->read_line(9), "12345678\r");
+  EXPECT_EQ(real->read_line(9), "12345678");
+  EXPECT_EQ(real->read_line(9), "123456789");
+  EXPECT_EQ(real->read_line(9), "a\rb");
+  EXPECT_EQ(real->read_line(9), std::nullopt);
+}
+
 TEST(PosixCommandProcessor, RunsTheLineThroughTheShellWhateverItsStatus) {
   auto real = make_platform();
   char folder[] = "/tmp/gearfray-cmd-XXXXXX";
