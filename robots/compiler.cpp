@@ -1017,12 +1017,16 @@ class Compiler {
     }
     return left;
   }
+  // The right side of "or" is a whole "and" (which binds tighter), so
+  // "a or b and c" is "a or (b and c)"; the right side of "and" is one
+  // comparison.
+  Value right_side(bool is_or) { return is_or ? and_expression() : comparison(); }
   Value logical(Value left, bool is_or) {
     if (left.constant) {
       truncate(here() - 1);
       const std::size_t mark = here();
       const bool decided = is_or ? left.value != 0 : left.value == 0;
-      const Value right = comparison();
+      const Value right = right_side(is_or);
       if (decided) {
         truncate(mark);
         return emit_constant(is_or ? 1 : 0);
@@ -1039,12 +1043,12 @@ class Compiler {
       emit_constant(1);
       const std::size_t to_end = emit(Op::kJump);
       patch_to_here(skip);
-      comparison();
+      right_side(is_or);
       emit(Op::kNot);
       emit(Op::kNot);
       patch_to_here(to_end);
     } else {
-      comparison();
+      right_side(is_or);
       emit(Op::kNot);
       emit(Op::kNot);
       const std::size_t to_end = emit(Op::kJump);

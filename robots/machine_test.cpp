@@ -73,6 +73,13 @@ const ProgramCase kArithmetic[] = {
     {"OrRunsItsRightSideAfterZero",
      "var calls; func f() { calls += 1; return 3; }\n"
      "func main() { var z = 0; var r = z or f(); result = calls * 10 + r; }", 11},
+    {"AndBindsTighterThanOr",
+     "func main() { var a = 0; var b = 1; var c = 0;\n"
+     "  result = (a or b and c) * 100 + (b or a and c) * 10 + (a and b or b); }", 11},
+    {"AndOrChains",
+     "func main() { var z = 0; var one = 1;\n"
+     "  result = (z or z or one) * 100 + (one and one and z) * 10 + (z and one or one and one); }", 101},
+    {"FoldedAndBindsTighterThanOr", "func main() { result = (0 or 1 and 0) * 10 + (1 or 0 and 0); }", 1},
     {"CompoundAssignment",
      "func main() { var a = 10; a += 5; a -= 3; a *= 4; a /= 6; a %= 5; result = a; }", 3},
     {"NamedConstants", "const A = 6, B = A * 7; func main() { result = B; }", 42},
