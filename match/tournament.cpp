@@ -161,6 +161,9 @@ void tournament(std::int16_t fast) {
     // A failure, and the exit status says so.
     platform().exit_program(1);
   }
+  // Empty from now on, so that a tournament ended before its first
+  // standings leaves no earlier tournament's report behind.
+  report->flush();
 
   for (int game = 0; game < *nmatch; ++game) {
     sort_by_name(robots);

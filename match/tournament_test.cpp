@@ -423,8 +423,10 @@ TEST_F(TournamentTest, TotalsSaturateAndWideTotalsWidenTheirEntry) {
   EXPECT_EQ(report.substr(report.rfind(":\n\n") + 3), "   ALPHA :32767     BRAVO :-2468  ");
 }
 
+// An earlier tournament's report is gone before the first game.
 TEST_F(TournamentTest, ReportIsOnDiskAfterEveryRound) {
   add_robots({"A", "B"});
+  dir.put(kReport, "\n\nTotal score after round 1:\n\n    OLD1 : 99      OLD2 : 98  ");
   std::vector<std::string> seen;
   auto arena = fake->on_command;
   fake->on_command = [&](const std::string& line) {

@@ -98,7 +98,7 @@ std::string FakePlatform::stored_name(std::string_view name) { return gearfray::
 std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
   if (refused(refuse_write, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "w");
-  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+  return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
 void FakePlatform::pause_ms(int milliseconds) {

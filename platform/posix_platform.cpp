@@ -172,7 +172,7 @@ std::string PosixPlatform::stored_name(std::string_view name) { return gearfray:
 
 std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
   std::FILE* stream = open_case_insensitive(name, "w");
-  return stream ? std::make_unique<TextFile>(stream) : nullptr;
+  return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
 std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

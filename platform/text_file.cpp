@@ -1,8 +1,10 @@
 #include "platform/text_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdarg>
@@ -13,7 +15,20 @@
 namespace gearfray {
 
 TextFile::~TextFile() {
-  if (stream_ != nullptr) std::fclose(stream_);
+  if (stream_ == nullptr) return;
+  cut_old_contents();
+  std::fclose(stream_);
+}
+
+void TextFile::cut_old_contents() {
+  if (use_ != Use::kReplace || std::fflush(stream_) != 0) return;
+  int fd = fileno(stream_);
+  off_t written = ftello(stream_);
+  struct stat info;
+  if (written < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= written) return;
+  // Nothing to be done if it fails: the new contents are all there, and
+  // the old tail behind them is what a reader would find either way.
+  (void)ftruncate(fd, written);
 }
 
 std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
@@ -54,7 +69,10 @@ void TextFile::print(const char* format, ...) {
   va_end(args);
 }
 
-void TextFile::flush() { std::fflush(stream_); }
+void TextFile::flush() {
+  std::fflush(stream_);
+  cut_old_contents();
+}
 
 namespace {
 
@@ -109,7 +127,15 @@ std::string stored_name(std::string_view name) {
 
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   if (name.empty()) return nullptr;
-  return std::fopen(stored_name(name).c_str(), mode);
+  std::string stored = stored_name(name);
+  if (std::string_view(mode) != "w") return std::fopen(stored.c_str(), mode);
+  // As fopen(name, "w") opens, but without emptying the file.
+  constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes it
+  int fd = open(stored.c_str(), O_WRONLY | O_CREAT, kNewFileMode);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = fdopen(fd, "w");
+  if (stream == nullptr) close(fd);
+  return stream;
 }
 
 }  // namespace gearfray

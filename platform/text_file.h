@@ -12,7 +12,12 @@ namespace gearfray {
 
 class TextFile {
  public:
-  explicit TextFile(std::FILE* stream) : stream_(stream) {}
+  // What the stream is for: reading, or writing a file's whole contents
+  // anew over whatever it held (a stream that open_case_insensitive opened
+  // with "w").
+  enum class Use { kRead, kReplace };
+
+  explicit TextFile(std::FILE* stream, Use use = Use::kRead) : stream_(stream), use_(use) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -31,11 +36,16 @@ class TextFile {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Hands everything written so far to the operating system, so that it
-  // survives the program being killed.
+  // survives the program being killed. A file being replaced then holds
+  // exactly what was written: the rest of its old contents is cut off
+  // here, and when the file is closed.
   void flush();
 
  private:
+  void cut_old_contents();
+
   std::FILE* stream_;
+  Use use_;
 };
 
 // The name under which a file of the current directory is stored, found
@@ -44,7 +54,13 @@ class TextFile {
 std::string stored_name(std::string_view name);
 
 // Opens a file of the current directory, finding an existing file whatever
-// the letter case of its name. mode is "r" or "w".
+// the letter case of its name. mode is "r", or "w" for a TextFile with
+// Use::kReplace: the file is created when missing but not emptied at
+// open; its old contents go as the TextFile flushes or closes. Emptying a
+// file that is then written again costs ext4 a forced write-out of the
+// new contents when it is closed (its guard for files replaced that way),
+// some 0.3 ms and more on a busy disk: more than all the rest of the
+// hub's work for a tournament game, whose "message.dat" is replaced so.
 std::FILE* open_case_insensitive(std::string_view name, const char* mode);
 
 }  // namespace gearfray

@@ -49,12 +49,18 @@ TEST(TextFile, FindsAnExistingFileWhateverTheCaseOfItsName) {
   EXPECT_EQ(file.read_piece(255), "listing");
 
   // Writing under another case writes that same file.
-  { TextFile out(open_case_insensitive("TANK.RBC", "w")); out.write("new"); }
+  {
+    TextFile out(open_case_insensitive("TANK.RBC", "w"), TextFile::Use::kReplace);
+    out.write("new");
+  }
   EXPECT_EQ(dir.get("tank.rbc"), "new");
   EXPECT_EQ(dir.get("TANK.RBC"), std::nullopt);
 
   // A new file is made with the name as written.
-  { TextFile out(open_case_insensitive("NEW.DAT", "w")); out.print("%d %d", 1, 2); }
+  {
+    TextFile out(open_case_insensitive("NEW.DAT", "w"), TextFile::Use::kReplace);
+    out.print("%d %d", 1, 2);
+  }
   EXPECT_EQ(dir.get("NEW.DAT"), "1 2");
   EXPECT_EQ(open_case_insensitive("missing.txt", "r"), nullptr);
 }
@@ -93,6 +99,34 @@ TEST(TextFile, StoredNameFindsTheFileAsItIsStored) {
       {"sub/tank.rbc", "sub/tank.rbc"},
   };
   for (const Case& c : cases) EXPECT_EQ(stored_name(c.asked), c.stored) << c.asked;
+}
+
+// A file written anew holds exactly the new text, whatever it held
+// before: from each flush on, and once closed.
+TEST(TextFile, ReplacedFileHoldsOnlyTheNewTextAfterFlushAndClose) {
+  ScratchDirectory dir;
+  dir.put("message.dat", "12345 67890 and a long tail");
+  {
+    TextFile out(open_case_insensitive("message.dat", "w"), TextFile::Use::kReplace);
+    out.print("%d %d", 1, 50);
+  }
+  EXPECT_EQ(dir.get("message.dat"), "1 50");
+
+  dir.put("report.dat", "the standings of an earlier tournament, round after round");
+  TextFile report(open_case_insensitive("report.dat", "w"), TextFile::Use::kReplace);
+  report.flush();
+  EXPECT_EQ(dir.get("report.dat"), "");
+  report.write("\n\nTotal score after round 1:\n\n");
+  report.flush();
+  EXPECT_EQ(dir.get("report.dat"), "\n\nTotal score after round 1:\n\n");
+
+  // A longer text than before simply grows the file.
+  dir.put("score.dat", "1");
+  {
+    TextFile out(open_case_insensitive("score.dat", "w"), TextFile::Use::kReplace);
+    out.write("10 20 30");
+  }
+  EXPECT_EQ(dir.get("score.dat"), "10 20 30");
 }
 
 }  // namespace
