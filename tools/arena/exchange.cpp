@@ -1,7 +1,11 @@
 #include "tools/arena/exchange.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -26,11 +30,24 @@ std::optional<int> scan_number(std::string_view text, std::size_t& at) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// Writes `text` over the file's old contents and cuts what is left of
+// them, instead of emptying the file first: emptying a file that is then
+// written again costs ext4 a forced write-out when it is closed, some
+// 0.3 ms a file and more on a busy disk, at every match.
 bool write_file(const char* name, const std::string& text) {
-  std::ofstream out(name, std::ios::trunc);
-  out << text;
-  out.close();
-  return !out.fail();
+  constexpr mode_t kNewFileMode = 0666;  // less the umask
+  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  // Only a regular file can be cut (EINVAL: something else, such as a pipe).
+  if (written && ftruncate(fd, static_cast<off_t>(text.size())) != 0) written = errno == EINVAL;
+  return close(fd) == 0 && written;
 }
 
 std::optional<std::string> read_whole_file(const std::string& name) {
