@@ -1,0 +1,337 @@
+// What the hub itself costs per tournament game, each figure beside a
+// baseline measured in the same run:
+//  - TournamentStandIn: a whole tournament (40 robots, 5 a game, 50
+//    rounds: 400 games) through the real platform's command processor,
+//    files and directory search, with a stand-in `fast` that does nothing
+//    but write the two exchange files;
+//  - BareStandInRuns (baseline): the same number of bare `/bin/sh -c`
+//    runs of the same command lines, without the hub;
+//  - ShellStart (baseline): one `/bin/sh -c :`, the unit of the figure:
+//    the hub's share per game should be a small fraction of it;
+//  - TournamentInProcess: the same tournament with the stand-in's work
+//    done in-process instead of through the shell, so that only the hub's
+//    own work per game (and the stand-in's two small file writes) is left.
+// The standings pause after every round is recorded, not slept (its total
+// is the counter pause_ms_skipped), and the screen output goes to
+// /dev/null while a tournament runs. Wall-clock time throughout, since the
+// commands run in other processes; cpu_per_game is this process's own CPU
+// time per game, which leaves out the shell and the stand-in.
+// Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   && ninja -C build-release tournament_bench && build-release/bin/tournament_bench
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/posix_platform.h"
+#include "platform/random.h"
+#include "shell/gearfray.h"
+
+extern char** environ;
+
+namespace gearfray {
+namespace {
+
+constexpr char kStandIn[] =
+    "#!/bin/sh\n"
+    "printf '3 1 4 1 5' > score.dat\n"
+    "printf 0 > message.dat\n";
+
+// Puts `text` into the file `name` as its whole contents, the cheapest
+// way there is: no emptying first (which costs a file system like ext4 a
+// forced write-out at close), the rest cut off after.
+void write_whole(const char* name, std::string_view text) {
+  int fd = open(name, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return;
+  if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+    if (ftruncate(fd, static_cast<off_t>(text.size())) != 0) std::perror(name);
+  }
+  close(fd);
+}
+
+// The real platform for everything a tournament does, but the keyboard
+// (the answers are scripted), the pauses (recorded, not slept) and, when
+// `in_process` is set, the command processor: the stand-in's two files
+// are then written here instead.
+class BenchPlatform final : public Platform {
+ public:
+  BenchPlatform(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
+
+  void script(std::deque<std::string> lines) { lines_ = std::move(lines); }
+  long long paused_ms() const { return paused_ms_; }
+
+  void clear_screen() override { real_.clear_screen(); }
+  void goto_xy(int column, int row) override { real_.goto_xy(column, row); }
+  void write(std::string_view text) override { real_.write(text); }
+  std::optional<std::string> read_line(std::size_t) override {
+    real_.flush();
+    if (lines_.empty()) return std::nullopt;
+    std::string line = lines_.front();
+    lines_.pop_front();
+    return line;
+  }
+  int read_key() override {
+    real_.flush();
+    return ' ';
+  }
+  int run_command(std::string_view command_line) override {
+    if (!in_process_) return real_.run_command(command_line);
+    real_.flush();
+    write_whole("score.dat", "3 1 4 1 5");
+    write_whole("message.dat", "0");
+    return kCommandRan;
+  }
+  std::vector<std::string> find_files(std::string_view pattern) override {
+    return real_.find_files(pattern);
+  }
+  std::unique_ptr<TextFile> open_read(std::string_view name) override { return real_.open_read(name); }
+  std::unique_ptr<TextFile> open_write(std::string_view name) override {
+    return real_.open_write(name);
+  }
+  std::string stored_name(std::string_view name) override { return real_.stored_name(name); }
+  std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
+  void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }
+  void port_out(std::uint16_t, std::uint8_t) override {}
+  void io_wait() override {}
+  void speaker_on(int) override {}
+  void speaker_off() override {}
+
+ protected:
+  void end_program(int status) override {
+    throw std::runtime_error("the tournament ended the program with status " + std::to_string(status));
+  }
+
+ private:
+  PosixPlatform& real_;
+  bool in_process_;
+  std::deque<std::string> lines_;
+  long long paused_ms_ = 0;
+};
+
+// A scratch play folder, made current: `robots` empty compiled robots
+// ROBOT001.rac and on, and the stand-in `fast` in a companion folder that
+// the command processor puts first on PATH.
+class PlayFolder {
+ public:
+  explicit PlayFolder(int robots) {
+    char pattern[] = "/tmp/gearfray-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch folder");
+    path_ = pattern;
+    std::filesystem::create_directory(path_ / "tools");
+    std::ofstream(path_ / "tools" / "fast") << kStandIn;
+    std::filesystem::permissions(path_ / "tools" / "fast", std::filesystem::perms::owner_all);
+    for (int i = 1; i <= robots; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "ROBOT%03d.rac", i);
+      std::ofstream(path_ / name);
+    }
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+    setenv("GEARFRAY_TOOLS", tools().c_str(), 1);
+  }
+  ~PlayFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  std::string tools() const { return (path_ / "tools").string(); }
+
+ private:
+  std::filesystem::path path_, previous_;
+};
+
+// Standard output goes to /dev/null while one lives: the screen of a
+// tournament is written, but not shown among the figures.
+class ScreenToNull {
+ public:
+  ScreenToNull() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~ScreenToNull() {
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+PosixPlatform& real_platform() {
+  static std::unique_ptr<PosixPlatform> real = [] {
+    setenv("GEARFRAY_SOUND", "off", 1);
+    std::string error;
+    auto made = PosixPlatform::create(error);
+    if (!made) throw std::runtime_error(error);
+    return made;
+  }();
+  return *real;
+}
+
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of every child process ended and waited for so far.
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU time spent in this process and in its children over one scope.
+struct CpuClock {
+  double own = 0, children = 0;
+  double own_start = 0, children_start = 0;
+  void start() {
+    own_start = process_cpu_seconds();
+    children_start = children_cpu_seconds();
+  }
+  void stop() {
+    own += process_cpu_seconds() - own_start;
+    children += children_cpu_seconds() - children_start;
+  }
+};
+
+// Per-game figures: the wall time per game (as a rate inverted), this
+// process's CPU time per game and that of the commands it ran.
+void count_games(benchmark::State& state, double games_per_iteration, const CpuClock& cpu) {
+  state.counters["games"] = games_per_iteration;
+  state.counters["per_game"] =
+      benchmark::Counter(games_per_iteration, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+  double games = games_per_iteration * static_cast<double>(state.iterations());
+  state.counters["cpu_per_game"] = games > 0 ? cpu.own / games : 0;
+  state.counters["child_cpu_per_game"] = games > 0 ? cpu.children / games : 0;
+}
+
+void run_tournament(benchmark::State& state, bool in_process) {
+  const int robots = static_cast<int>(state.range(0));
+  const int per_game = static_cast<int>(state.range(1));
+  const int rounds = static_cast<int>(state.range(2));
+  PlayFolder folder(robots);
+  BenchPlatform bench(real_platform(), in_process);
+  set_platform(&bench);
+  seed_random(1);
+  CpuClock cpu;
+  {
+    ScreenToNull quiet;
+    for (auto _ : state) {
+      bench.script({std::to_string(per_game), std::to_string(rounds)});
+      cpu.start();
+      tournament(1);
+      cpu.stop();
+    }
+    real_platform().flush();
+  }
+  set_platform(nullptr);
+  count_games(state, static_cast<double>(robots / per_game * rounds), cpu);
+  state.counters["pause_ms_skipped"] =
+      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
+}
+
+void BM_TournamentStandIn(benchmark::State& state) { run_tournament(state, false); }
+void BM_TournamentInProcess(benchmark::State& state) { run_tournament(state, true); }
+
+// One `/bin/sh -c line`, with the environment `envp`, waited for.
+void run_shell(const std::string& line, char** envp) {
+  char shell[] = "/bin/sh";
+  char dash_c[] = "-c";
+  std::string text = line;
+  char* argv[] = {shell, dash_c, text.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, shell, nullptr, nullptr, argv, envp) != 0) return;
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+// The environment with `tools` first on PATH, as the hub gives its commands.
+std::vector<std::string> environment_with(const std::string& tools) {
+  std::vector<std::string> variables;
+  bool path_set = false;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string variable(*entry);
+    if (variable.rfind("PATH=", 0) == 0) {
+      variable = "PATH=" + tools + ":" + variable.substr(5);
+      path_set = true;
+    }
+    variables.push_back(variable);
+  }
+  if (!path_set) variables.push_back("PATH=" + tools + ":/usr/bin:/bin");
+  return variables;
+}
+
+void BM_BareStandInRuns(benchmark::State& state) {
+  const int robots = static_cast<int>(state.range(0));
+  const int per_game = static_cast<int>(state.range(1));
+  const int rounds = static_cast<int>(state.range(2));
+  PlayFolder folder(robots);
+  std::vector<std::string> variables = environment_with(folder.tools());
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  // The command lines of one round: every robot once, per_game a line.
+  std::vector<std::string> lines;
+  for (int first = 1; first + per_game - 1 <= robots; first += per_game) {
+    std::string line = "fast ";
+    for (int k = first; k < first + per_game; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "ROBOT%03d ", k);
+      line += name;
+    }
+    lines.push_back(line);
+  }
+  CpuClock cpu;
+  for (auto _ : state) {
+    cpu.start();
+    for (int round = 0; round < rounds; ++round) {
+      for (const std::string& line : lines) run_shell(line, envp.data());
+    }
+    cpu.stop();
+  }
+  count_games(state, static_cast<double>(lines.size()) * rounds, cpu);
+}
+
+void BM_ShellStart(benchmark::State& state) {
+  CpuClock cpu;
+  for (auto _ : state) {
+    cpu.start();
+    run_shell(":", environ);
+    cpu.stop();
+  }
+  count_games(state, 1, cpu);
+}
+
+// 40 robots, 5 a game, 50 rounds: 400 games a tournament.
+#define TOURNAMENT_ARGS Args({40, 5, 50})->Unit(benchmark::kMillisecond)->UseRealTime()
+
+BENCHMARK(BM_TournamentStandIn)->TOURNAMENT_ARGS->Iterations(2);
+BENCHMARK(BM_BareStandInRuns)->TOURNAMENT_ARGS->Iterations(2);
+BENCHMARK(BM_ShellStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TournamentInProcess)->TOURNAMENT_ARGS;
+
+}  // namespace
+}  // namespace gearfray
+
+BENCHMARK_MAIN();
