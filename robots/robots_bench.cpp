@@ -108,7 +108,7 @@ void BM_NativeTypicalLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeTypicalLoop);
 
-// A robot of about 1,000 lines: many functions with loops, tests, arrays.
+// A robot of 1,000 lines: many functions with loops, tests, arrays.
 std::string thousand_line_robot() {
   std::string source = "const LIMIT = 700;\nvar table[64];\nvar total;\n\n";
   int lines = 4;
@@ -138,6 +138,8 @@ std::string thousand_line_robot() {
     lines += 19;
     ++function;
   }
+  // Exactly 1,000 lines with the three of main().
+  for (; lines < 997; ++lines) source += "// (spare line)\n";
   source += "func main() {\n    total = helper0(1, 2);\n}\n";
   return source;
 }
