@@ -3,19 +3,22 @@
 //  - TournamentStandIn: a whole tournament (40 robots, 5 a game, 50
 //    rounds: 400 games) through the real platform's command processor,
 //    files and directory search, with a stand-in `fast` that does nothing
-//    but write the two exchange files;
-//  - BareStandInRuns (baseline): the same number of bare `/bin/sh -c`
-//    runs of the same command lines, without the hub;
-//  - ShellStart (baseline): one `/bin/sh -c :`, the unit of the figure:
-//    the hub's share per game should be a small fraction of it;
+//    but write the two exchange files (counters game_*); taking turns with
+//    it in every iteration, its baselines: the same number of bare
+//    `/bin/sh -c` runs of the same command lines without the hub (bare_*),
+//    and as many starts of `/bin/sh -c :` (shell_*), the unit in which the
+//    hub's share per game is told;
 //  - TournamentInProcess: the same tournament with the stand-in's work
 //    done in-process instead of through the shell, so that only the hub's
-//    own work per game (and the stand-in's two small file writes) is left.
-// The standings pause after every round is recorded, not slept (its total
-// is the counter pause_ms_skipped), and the screen output goes to
-// /dev/null while a tournament runs. Wall-clock time throughout, since the
-// commands run in other processes; cpu_per_game is this process's own CPU
-// time per game, which leaves out the shell and the stand-in.
+//    own work per game (and the stand-in's two small file writes) is left;
+//  - CommandSetup: the part of that work which the command processor does
+//    before every command (its companion folder and environment).
+// Counters per game (or per shell start): *_wall the wall-clock time,
+// *_cpu this process's CPU time, *_child_cpu that of the processes it ran.
+// The hub's share of a game is game_wall - bare_wall; its own CPU time is
+// game_cpu - bare_cpu. The standings pause after every round is recorded,
+// not slept (its total is the counter pause_ms_skipped), and the screen
+// output goes to /dev/null while a tournament runs.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   && ninja -C build-release tournament_bench && build-release/bin/tournament_bench
 #include <fcntl.h>
@@ -37,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_processor.h"
 #include "platform/posix_platform.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
@@ -184,6 +188,12 @@ PosixPlatform& real_platform() {
   return *real;
 }
 
+double wall_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double process_cpu_seconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -200,59 +210,33 @@ double children_cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// CPU time spent in this process and in its children over one scope.
-struct CpuClock {
-  double own = 0, children = 0;
-  double own_start = 0, children_start = 0;
+// Wall time, this process's CPU time and its children's, added up over
+// the scopes between start() and stop().
+struct Clocks {
+  double wall = 0, own = 0, children = 0;
+  double wall_start = 0, own_start = 0, children_start = 0;
   void start() {
+    wall_start = wall_seconds();
     own_start = process_cpu_seconds();
     children_start = children_cpu_seconds();
   }
-  void stop() {
+  double stop() {
+    double took = wall_seconds() - wall_start;
+    wall += took;
     own += process_cpu_seconds() - own_start;
     children += children_cpu_seconds() - children_start;
+    return took;
   }
 };
 
-// Per-game figures: the wall time per game (as a rate inverted), this
-// process's CPU time per game and that of the commands it ran.
-void count_games(benchmark::State& state, double games_per_iteration, const CpuClock& cpu) {
-  state.counters["games"] = games_per_iteration;
-  state.counters["per_game"] =
-      benchmark::Counter(games_per_iteration, benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
-  double games = games_per_iteration * static_cast<double>(state.iterations());
-  state.counters["cpu_per_game"] = games > 0 ? cpu.own / games : 0;
-  state.counters["child_cpu_per_game"] = games > 0 ? cpu.children / games : 0;
+// The counters `prefix`wall, `prefix`cpu and `prefix`child_cpu, each per
+// run (a game, or a shell started).
+void count_per_run(benchmark::State& state, const std::string& prefix, const Clocks& clocks, double runs) {
+  if (runs <= 0) return;
+  state.counters[prefix + "wall"] = clocks.wall / runs;
+  state.counters[prefix + "cpu"] = clocks.own / runs;
+  state.counters[prefix + "child_cpu"] = clocks.children / runs;
 }
-
-void run_tournament(benchmark::State& state, bool in_process) {
-  const int robots = static_cast<int>(state.range(0));
-  const int per_game = static_cast<int>(state.range(1));
-  const int rounds = static_cast<int>(state.range(2));
-  PlayFolder folder(robots);
-  BenchPlatform bench(real_platform(), in_process);
-  set_platform(&bench);
-  seed_random(1);
-  CpuClock cpu;
-  {
-    ScreenToNull quiet;
-    for (auto _ : state) {
-      bench.script({std::to_string(per_game), std::to_string(rounds)});
-      cpu.start();
-      tournament(1);
-      cpu.stop();
-    }
-    real_platform().flush();
-  }
-  set_platform(nullptr);
-  count_games(state, static_cast<double>(robots / per_game * rounds), cpu);
-  state.counters["pause_ms_skipped"] =
-      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
-}
-
-void BM_TournamentStandIn(benchmark::State& state) { run_tournament(state, false); }
-void BM_TournamentInProcess(benchmark::State& state) { run_tournament(state, true); }
 
 // One `/bin/sh -c line`, with the environment `envp`, waited for.
 void run_shell(const std::string& line, char** envp) {
@@ -282,16 +266,8 @@ std::vector<std::string> environment_with(const std::string& tools) {
   return variables;
 }
 
-void BM_BareStandInRuns(benchmark::State& state) {
-  const int robots = static_cast<int>(state.range(0));
-  const int per_game = static_cast<int>(state.range(1));
-  const int rounds = static_cast<int>(state.range(2));
-  PlayFolder folder(robots);
-  std::vector<std::string> variables = environment_with(folder.tools());
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  // The command lines of one round: every robot once, per_game a line.
+// The command lines of one round: every robot once, `per_game` a line.
+std::vector<std::string> round_lines(int robots, int per_game) {
   std::vector<std::string> lines;
   for (int first = 1; first + per_game - 1 <= robots; first += per_game) {
     std::string line = "fast ";
@@ -302,34 +278,106 @@ void BM_BareStandInRuns(benchmark::State& state) {
     }
     lines.push_back(line);
   }
-  CpuClock cpu;
-  for (auto _ : state) {
-    cpu.start();
-    for (int round = 0; round < rounds; ++round) {
-      for (const std::string& line : lines) run_shell(line, envp.data());
-    }
-    cpu.stop();
-  }
-  count_games(state, static_cast<double>(lines.size()) * rounds, cpu);
+  return lines;
 }
 
-void BM_ShellStart(benchmark::State& state) {
-  CpuClock cpu;
-  for (auto _ : state) {
-    cpu.start();
-    run_shell(":", environ);
-    cpu.stop();
+// Each iteration plays a whole tournament through the shell, then runs
+// the same command lines bare, then starts the shell as many times with
+// nothing to do: the three take turns, so a machine shared with other work
+// weighs on all three alike. The iteration's time is the tournament's.
+void BM_TournamentStandIn(benchmark::State& state) {
+  const int robots = static_cast<int>(state.range(0));
+  const int per_game = static_cast<int>(state.range(1));
+  const int rounds = static_cast<int>(state.range(2));
+  PlayFolder folder(robots);
+  BenchPlatform bench(real_platform(), false);
+  std::vector<std::string> variables = environment_with(folder.tools());
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const std::vector<std::string> lines = round_lines(robots, per_game);
+  const double games = static_cast<double>(lines.size()) * rounds;
+
+  seed_random(1);
+  Clocks hub, bare, shell;
+  {
+    ScreenToNull quiet;
+    for (auto _ : state) {
+      set_platform(&bench);
+      bench.script({std::to_string(per_game), std::to_string(rounds)});
+      hub.start();
+      tournament(1);
+      state.SetIterationTime(hub.stop());
+      real_platform().flush();
+      set_platform(nullptr);
+
+      bare.start();
+      for (int round = 0; round < rounds; ++round) {
+        for (const std::string& line : lines) run_shell(line, envp.data());
+      }
+      bare.stop();
+
+      shell.start();
+      for (double n = 0; n < games; ++n) run_shell(":", environ);
+      shell.stop();
+    }
   }
-  count_games(state, 1, cpu);
+  const double runs = games * static_cast<double>(state.iterations());
+  state.counters["games"] = games;
+  count_per_run(state, "game_", hub, runs);
+  count_per_run(state, "bare_", bare, runs);
+  count_per_run(state, "shell_", shell, runs);
+  state.counters["pause_ms_skipped"] =
+      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
+}
+
+// The hub alone: the same tournament with the stand-in's work done here.
+void BM_TournamentInProcess(benchmark::State& state) {
+  const int robots = static_cast<int>(state.range(0));
+  const int per_game = static_cast<int>(state.range(1));
+  const int rounds = static_cast<int>(state.range(2));
+  PlayFolder folder(robots);
+  BenchPlatform bench(real_platform(), true);
+  set_platform(&bench);
+  seed_random(1);
+  Clocks hub;
+  {
+    ScreenToNull quiet;
+    for (auto _ : state) {
+      bench.script({std::to_string(per_game), std::to_string(rounds)});
+      hub.start();
+      tournament(1);
+      hub.stop();
+    }
+    real_platform().flush();
+  }
+  set_platform(nullptr);
+  const double games = static_cast<double>(robots / per_game * rounds);
+  state.counters["games"] = games;
+  count_per_run(state, "game_", hub, games * static_cast<double>(state.iterations()));
+  state.counters["pause_ms_skipped"] =
+      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
+}
+
+// What the command processor works out afresh for every command: the
+// companion folder (from the program's own name or GEARFRAY_TOOLS) and
+// the environment with that folder first on PATH.
+void BM_CommandSetup(benchmark::State& state) {
+  PlayFolder folder(0);
+  for (auto _ : state) {
+    std::vector<std::string> environment = command_environment(environ, companion_directory());
+    benchmark::DoNotOptimize(environment.data());
+  }
 }
 
 // 40 robots, 5 a game, 50 rounds: 400 games a tournament.
-#define TOURNAMENT_ARGS Args({40, 5, 50})->Unit(benchmark::kMillisecond)->UseRealTime()
-
-BENCHMARK(BM_TournamentStandIn)->TOURNAMENT_ARGS->Iterations(2);
-BENCHMARK(BM_BareStandInRuns)->TOURNAMENT_ARGS->Iterations(2);
-BENCHMARK(BM_ShellStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_TournamentInProcess)->TOURNAMENT_ARGS;
+BENCHMARK(BM_TournamentStandIn)
+    ->Args({40, 5, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_TournamentInProcess)->Args({40, 5, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandSetup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gearfray
