@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Builds the game and its benchmark programs in a Release folder
+# (build-release/, or the folder given) and prints every performance figure
+# on a line of its own, "name: value unit (ratio)", each ratio against a
+# baseline measured in the same run, so that two versions can be compared
+# line by line. Takes some minutes; nothing here is part of ./test.
+#
+#   scripts/bench.sh [BUILD_FOLDER]
+#
+# In-process figures come from the Google Benchmark programs
+# (tournament_bench, robots_bench, arena_bench, audio_bench); whole
+# processes are measured with strace (write calls) and /usr/bin/time (peak
+# resident memory). Without strace the screen figures are left out.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-release}
+jobs=2
+
+"$root/scripts/deps.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEARFRAY_TESTS=OFF >/dev/null
+fi
+ninja -C "$build" -j"$jobs" gearfray arena fast compile \
+  tournament_bench robots_bench arena_bench audio_bench >/dev/null
+
+bin=$build/bin
+tools=$build/libexec/gearfray
+scratch=$(mktemp -d /tmp/gearfray-bench.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+# --- helpers ---------------------------------------------------------------
+
+# One benchmark of a program as CSV: a header line and one line of figures.
+bench_csv() {
+  "$1" --benchmark_format=csv --benchmark_filter="^$2\$" 2>/dev/null
+}
+
+# A column of such CSV by its header name, times in seconds.
+column() {
+  awk -F, -v want="$2" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); if (h == want) c = i; if (h == "time_unit") u = i } }
+    NR == 2 {
+      v = $c
+      if (want == "real_time" || want == "cpu_time") {
+        scale = ($u == "ns") ? 1e-9 : ($u == "us") ? 1e-6 : ($u == "ms") ? 1e-3 : 1
+        v = v * scale
+      }
+      printf "%.10g\n", v
+    }' <<<"$1"
+}
+
+# "name: value unit (ratio)"; value and ratio are awk expressions.
+figure() {
+  awk -v name="$1" -v unit="$3" -v note="$5" "BEGIN {
+    printf \"%s: %.4g %s (%.4g %s)\n\", name, $2, unit, $4, note }"
+}
+
+# --- tournament overhead per game ----------------------------------------
+
+# The tournament, the bare runs and the shell starts take turns in one
+# benchmark; the hub alone is the tournament with the stand-in in-process.
+t=$(bench_csv "$bin/tournament_bench" 'BM_TournamentStandIn/.*')
+h=$(bench_csv "$bin/tournament_bench" 'BM_TournamentInProcess/.*')
+setup=$(bench_csv "$bin/tournament_bench" BM_CommandSetup)
+gw=$(column "$t" game_wall); bw=$(column "$t" bare_wall); sw=$(column "$t" shell_wall)
+gc=$(column "$t" game_cpu); bc=$(column "$t" bare_cpu)
+sc="($(column "$t" shell_cpu) + $(column "$t" shell_child_cpu))"
+hw=$(column "$h" game_wall); hc=$(column "$h" game_cpu)
+figure shell_start_wall "$sw * 1e3" ms 1 "baseline"
+figure shell_start_cpu "$sc * 1e3" ms 1 "baseline: the shell's CPU time and its starter's"
+figure tournament_game_wall "$gw * 1e3" ms "$gw / $bw" "of a bare stand-in run"
+figure tournament_hub_share_wall "($gw - $bw) * 1e3" ms "($gw - $bw) / $sw" "of a shell start"
+figure tournament_hub_share_cpu "($gc - $bc) * 1e6" us "($gc - $bc) / $sc" "of a shell start's CPU time"
+figure tournament_hub_alone_wall "$hw * 1e6" us "$hw / $sw" "of a shell start"
+figure tournament_hub_alone_cpu "$hc * 1e6" us "$hc / $sc" "of a shell start's CPU time"
+figure command_setup_cpu "$(column "$setup" cpu_time) * 1e6" us "$(column "$setup" cpu_time) / $sc" \
+  "of a shell start's CPU time"
+
+# --- screen output ---------------------------------------------------------
+
+# Bytes and write calls to standard output of the hub whose keyboard
+# types the printf format `before`, then `repeated` `count` times, then
+# `after`.
+hub_writes() {
+  local before=$1 repeated=$2 count=$3 after=$4 log=$scratch/writes.log i
+  # shellcheck disable=SC2059
+  {
+    printf "$before"
+    for ((i = 0; i < count; i++)); do printf "$repeated"; done
+    printf "$after"
+  } >"$scratch/input"
+  (cd "$scratch/menu" && GEARFRAY_SOUND=off strace -qq -e trace=write -o "$log" \
+     "$bin/gearfray" <"$scratch/input" >/dev/null)
+  awk -F'= ' '/^write\(1,/ { bytes += $NF; calls++ } END { print bytes + 0, calls + 0 }' "$log"
+}
+
+# Per redraw: the difference between `count` more redraws and none.
+per_redraw() {
+  local name=$1 before=$2 repeated=$3 after=$4 text=$5 count=40
+  local wb wc ob oc
+  read -r wb wc <<<"$(hub_writes "$before" "$repeated" "$count" "$after")"
+  read -r ob oc <<<"$(hub_writes "$before" "$repeated" 0 "$after")"
+  figure "${name}_bytes" "($wb - $ob) / $count" bytes "($wb - $ob) / $count / $text" "of its text alone"
+  figure "${name}_writes" "($wc - $oc) / $count" writes "($wc - $oc) / $count" "of one write"
+}
+
+# Five compiled sample robots, for the arena programs.
+mkdir -p "$scratch/arena"
+"$root/scripts/prepare-play-folder.sh" "$scratch/arena" "$root/robots/samples" "$tools/compile" >/dev/null 2>&1
+robots=(RAMMER SITTER SNIPER TRACKER WALLER)
+
+if command -v strace >/dev/null; then
+  mkdir -p "$scratch/menu"
+  # The printable text of each screen, without cursor moves or clearing.
+  menu_text=$(printf '%s' "      GearFray Main Menu" "1) Create a new robot" \
+    "2) Edit a robot's source code" "3) Compile a robot's source code" "4) Run a set of matches" \
+    "5) Run a tournament" "6) Edit a robot include file" "7) Exit" "Option: " | wc -c)
+  set_text=$(printf '%s' "Current robots selected:" "0: " "1: " "2: " "3: " "4: " "1 matches." \
+    "'d' for done" "'a' to add a robot" "'r #' to remove a robot" "'n #' to set number of matches" \
+    "'f' to toggle fast mode" "'x' to abort matches" "Option: " | wc -c)
+  # An option that names nothing beeps and redraws the menu; "n 1" redraws
+  # the match-set sub-menu.
+  per_redraw menu_redraw "" '8\n' '7\n' "$menu_text"
+  per_redraw match_set_redraw '4\n' 'n 1\n' 'x\n7\n' "$set_text"
+
+  # The match on the screen, five sample robots, for some seconds.
+  seconds=8
+  start=$(date +%s.%N)
+  (cd "$scratch/arena" && printf '1 1' >message.dat &&
+     GEARFRAY_SEED=1 strace -qq -f -e trace=write -o "$scratch/arena.log" \
+       timeout "$seconds" "$tools/arena" "${robots[@]}" </dev/null >/dev/null || true)
+  end=$(date +%s.%N)
+  # The first write enters the alternate screen; the second is the first
+  # frame, which paints the whole screen.
+  read -r first bytes calls <<<"$(awk -F'= ' '/write\(1,/ { n++; if (n == 2) f = $NF; b += $NF }
+    END { print f + 0, b + 0, n + 0 }' "$scratch/arena.log")"
+  elapsed=$(awk "BEGIN { print $end - $start }")
+  # Baseline: a whole-screen paint at every one of the 25 frames a second.
+  figure arena_animation_bytes "$bytes / $elapsed" bytes/s "$bytes / $elapsed / ($first * 25)" \
+    "of a whole-screen paint every frame"
+  figure arena_animation_writes "$calls / $elapsed" writes/s "$calls / $elapsed / 25" "of one a frame"
+else
+  echo "screen figures: n/a (strace is not installed)"
+fi
+
+# --- the robot machine, the compiler, fast matches ---------------------------
+
+machine=$(bench_csv "$bin/robots_bench" BM_MachineTypicalLoop)
+native=$(bench_csv "$bin/robots_bench" BM_NativeTypicalLoop)
+figure machine_instructions "$(column "$machine" instructions/s) / 1e6" M/s \
+  "$(column "$machine" loops/s) / $(column "$native" loops/s)" "of the loop's speed in C++"
+compile=$(bench_csv "$bin/robots_bench" BM_CompileThousandLines)
+tokens=$(bench_csv "$bin/robots_bench" BM_TokenizeThousandLines)
+figure compile_1000_lines "$(column "$compile" cpu_time) * 1e3" ms \
+  "$(column "$compile" cpu_time) / $(column "$tokens" cpu_time)" "of tokenizing it"
+samples=$(bench_csv "$bin/arena_bench" FiveSampleRobots)
+busy=$(bench_csv "$bin/arena_bench" FiveBusyRobots)
+empty=$(bench_csv "$bin/arena_bench" FiveEmptyRobots)
+figure fast_sample_matches "$(column "$samples" matches_per_s)" matches/s \
+  "$(column "$samples" ticks_per_s) / $(column "$empty" ticks_per_s)" "of the ticks/s with idle robots"
+figure fast_sample_ticks "$(column "$samples" ticks_per_s)" ticks/s \
+  "$(column "$samples" ticks_per_s) / $(column "$empty" ticks_per_s)" "of idle robots'"
+figure fast_busy_match "$(column "$busy" cpu_time) * 1e3" ms \
+  "$(column "$busy" cpu_time) / $(column "$empty" cpu_time)" "of idle robots' 10,000 ticks"
+
+# --- sound -------------------------------------------------------------------
+
+for name in Renderer Speaker Emulator_CNemuopl Emulator_CEmuopl Emulator_CTemuopl \
+  Emulator_CKemuopl Emulator_CWemuopl; do
+  row=$(bench_csv "$bin/audio_bench" "BM_$name")
+  figure "sound_${name,,}" "$(column "$row" cpu_time) * 1e3" "ms a second" \
+    "$(column "$row" cpu_time)" "of real time"
+done
+
+# --- peak resident memory ------------------------------------------------------
+
+peak_kb() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null 2>&1 || true; cat "$scratch/peak"; }
+
+shell_kb=$(peak_kb /bin/sh -c true)
+figure peak_rss_shell "$shell_kb" KiB 1 "baseline"
+
+mkdir -p "$scratch/big/tools"
+printf '#!/bin/sh\nprintf "3 1 4 1 5" > score.dat\nprintf 0 > message.dat\n' >"$scratch/big/tools/fast"
+chmod +x "$scratch/big/tools/fast"
+for i in $(seq -w 1 200); do : >"$scratch/big/ROBOT$i.rac"; done
+idle_kb=$(cd "$scratch/big" && GEARFRAY_SOUND=off peak_kb "$bin/gearfray" <<<$'7')
+figure peak_rss_hub_idle "$idle_kb" KiB "$idle_kb / $shell_kb" "of /bin/sh"
+# Option 5, fast, 5 robots a game, 1 round, a key, then exit: 40 games.
+hub_kb=$(cd "$scratch/big" && GEARFRAY_SOUND=off GEARFRAY_TOOLS="$scratch/big/tools" \
+  peak_kb "$bin/gearfray" <<<$'5\ny\n5\n1\n\n7')
+grep -q 'Total score after round 1' "$scratch/big/report.dat" || echo "(the 200-robot tournament did not play)"
+figure peak_rss_hub_tournament_200 "$hub_kb" KiB "$hub_kb / $shell_kb" "of /bin/sh"
+fast_kb=$(cd "$scratch/arena" && printf '1 1' >message.dat &&
+  GEARFRAY_SEED=1 peak_kb "$tools/fast" "${robots[@]}")
+figure peak_rss_fast_match "$fast_kb" KiB "$fast_kb / $shell_kb" "of /bin/sh"
