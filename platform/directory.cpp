@@ -25,8 +25,12 @@ std::vector<std::string> search_directory(std::string_view pattern) {
     const char* name = entry->d_name;
     if (name[0] == '.' || !fits_8_3(name)) continue;
     if (fnmatch(wanted.c_str(), name, FNM_CASEFOLD) != 0) continue;
-    struct stat info;
-    if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    // The directory says what most entries are; a link (to a file counts)
+    // or an entry of unknown type is looked up.
+    if (entry->d_type != DT_REG) {
+      struct stat info;
+      if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    }
     found.emplace_back(name);
   }
   closedir(dir);
