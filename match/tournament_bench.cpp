@@ -12,7 +12,10 @@
 //    done in-process instead of through the shell, so that only the hub's
 //    own work per game (and the stand-in's two small file writes) is left;
 //  - CommandSetup: the part of that work which the command processor does
-//    before every command (its companion folder and environment).
+//    before every command (its companion folder and environment);
+//  - DirectorySearch: gathering the compiled robots from a folder of 200
+//    of them and their 200 sources, against DirectoryNames (the baseline):
+//    only reading the folder's names.
 // Counters per game (or per shell start): *_wall the wall-clock time,
 // *_cpu this process's CPU time, *_child_cpu that of the processes it ran.
 // The hub's share of a game is game_wall - bare_wall; its own CPU time is
@@ -21,6 +24,7 @@
 // output goes to /dev/null while a tournament runs.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   && ninja -C build-release tournament_bench && build-release/bin/tournament_bench
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -370,6 +374,38 @@ void BM_CommandSetup(benchmark::State& state) {
   }
 }
 
+// The tournament's gathering of the compiled robots: the directory search
+// for "*.rac" in a folder of 200 of them beside their 200 sources, against
+// only reading the folder's names (the baseline).
+void BM_DirectorySearch(benchmark::State& state) {
+  PlayFolder folder(static_cast<int>(state.range(0)));
+  for (int i = 1; i <= state.range(0); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ROBOT%03d.RBC", i);
+    std::ofstream(name).put('\n');
+  }
+  for (auto _ : state) {
+    std::vector<std::string> found = real_platform().find_files("*.rac");
+    benchmark::DoNotOptimize(found.data());
+  }
+}
+
+void BM_DirectoryNames(benchmark::State& state) {
+  PlayFolder folder(static_cast<int>(state.range(0)));
+  for (int i = 1; i <= state.range(0); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ROBOT%03d.RBC", i);
+    std::ofstream(name).put('\n');
+  }
+  for (auto _ : state) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(".");
+    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+    benchmark::DoNotOptimize(names.data());
+  }
+}
+
 // 40 robots, 5 a game, 50 rounds: 400 games a tournament.
 BENCHMARK(BM_TournamentStandIn)
     ->Args({40, 5, 50})
@@ -378,6 +414,8 @@ BENCHMARK(BM_TournamentStandIn)
     ->Iterations(2);
 BENCHMARK(BM_TournamentInProcess)->Args({40, 5, 50})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommandSetup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectorySearch)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectoryNames)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gearfray

@@ -73,6 +73,10 @@ figure tournament_hub_share_wall "($gw - $bw) * 1e3" ms "($gw - $bw) / $sw" "of 
 figure tournament_hub_share_cpu "($gc - $bc) * 1e6" us "($gc - $bc) / $sc" "of a shell start's CPU time"
 figure tournament_hub_alone_wall "$hw * 1e6" us "$hw / $sw" "of a shell start"
 figure tournament_hub_alone_cpu "$hc * 1e6" us "$hc / $sc" "of a shell start's CPU time"
+search=$(bench_csv "$bin/tournament_bench" 'BM_DirectorySearch/200')
+names=$(bench_csv "$bin/tournament_bench" 'BM_DirectoryNames/200')
+figure directory_search_200_cpu "$(column "$search" cpu_time) * 1e6" us \
+  "$(column "$search" cpu_time) / $(column "$names" cpu_time)" "of reading the folder's names"
 figure command_setup_cpu "$(column "$setup" cpu_time) * 1e6" us "$(column "$setup" cpu_time) / $sc" \
   "of a shell start's CPU time"
 
