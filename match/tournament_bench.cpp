@@ -4,10 +4,9 @@
 //    rounds: 400 games) through the real platform's command processor,
 //    files and directory search, with a stand-in `fast` that does nothing
 //    but write the two exchange files (counters game_*); taking turns with
-//    it in every iteration, its baselines: the same number of bare
-//    `/bin/sh -c` runs of the same command lines without the hub (bare_*),
-//    and as many starts of `/bin/sh -c :` (shell_*), the unit in which the
-//    hub's share per game is told;
+//    it game by game, its baselines: a bare `/bin/sh -c` run of the same
+//    command line without the hub (bare_*), and a start of `/bin/sh -c :`
+//    (shell_*), the unit in which the hub's share per game is told;
 //  - TournamentInProcess: the same tournament with the stand-in's work
 //    done in-process instead of through the shell, so that only the hub's
 //    own work per game (and the stand-in's two small file writes) is left;
@@ -39,6 +38,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,6 +71,68 @@ void write_whole(const char* name, std::string_view text) {
   close(fd);
 }
 
+double wall_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of every child process ended and waited for so far.
+double children_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall time, this process's CPU time and its children's, added up over
+// the scopes between start() and stop().
+struct Clocks {
+  double wall = 0, own = 0, children = 0;
+  double wall_start = 0, own_start = 0, children_start = 0;
+  void start() {
+    wall_start = wall_seconds();
+    own_start = process_cpu_seconds();
+    children_start = children_cpu_seconds();
+  }
+  double stop() {
+    double took = wall_seconds() - wall_start;
+    wall += took;
+    own += process_cpu_seconds() - own_start;
+    children += children_cpu_seconds() - children_start;
+    return took;
+  }
+};
+
+// The counters `prefix`wall, `prefix`cpu and `prefix`child_cpu, each per
+// run (a game, or a shell started).
+void count_per_run(benchmark::State& state, const std::string& prefix, const Clocks& clocks, double runs) {
+  if (runs <= 0) return;
+  state.counters[prefix + "wall"] = clocks.wall / runs;
+  state.counters[prefix + "cpu"] = clocks.own / runs;
+  state.counters[prefix + "child_cpu"] = clocks.children / runs;
+}
+
+// One `/bin/sh -c line`, with the environment `envp`, waited for.
+void run_shell(const std::string& line, char** envp) {
+  char shell[] = "/bin/sh";
+  char dash_c[] = "-c";
+  std::string text = line;
+  char* argv[] = {shell, dash_c, text.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, shell, nullptr, nullptr, argv, envp) != 0) return;
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
 // The real platform for everything a tournament does, but the keyboard
 // (the answers are scripted), the pauses (recorded, not slept) and, when
 // `in_process` is set, the command processor: the stand-in's two files
@@ -80,6 +142,8 @@ class BenchPlatform final : public Platform {
   BenchPlatform(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
 
   void script(std::deque<std::string> lines) { lines_ = std::move(lines); }
+  // Called with each command line after the real command has run.
+  std::function<void(const std::string&)> after_command;
   long long paused_ms() const { return paused_ms_; }
 
   void clear_screen() override { real_.clear_screen(); }
@@ -97,7 +161,11 @@ class BenchPlatform final : public Platform {
     return ' ';
   }
   int run_command(std::string_view command_line) override {
-    if (!in_process_) return real_.run_command(command_line);
+    if (!in_process_) {
+      int result = real_.run_command(command_line);
+      if (after_command) after_command(std::string(command_line));
+      return result;
+    }
     real_.flush();
     write_whole("score.dat", "3 1 4 1 5");
     write_whole("message.dat", "0");
@@ -192,68 +260,6 @@ PosixPlatform& real_platform() {
   return *real;
 }
 
-double wall_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double process_cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The CPU time of every child process ended and waited for so far.
-double children_cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Wall time, this process's CPU time and its children's, added up over
-// the scopes between start() and stop().
-struct Clocks {
-  double wall = 0, own = 0, children = 0;
-  double wall_start = 0, own_start = 0, children_start = 0;
-  void start() {
-    wall_start = wall_seconds();
-    own_start = process_cpu_seconds();
-    children_start = children_cpu_seconds();
-  }
-  double stop() {
-    double took = wall_seconds() - wall_start;
-    wall += took;
-    own += process_cpu_seconds() - own_start;
-    children += children_cpu_seconds() - children_start;
-    return took;
-  }
-};
-
-// The counters `prefix`wall, `prefix`cpu and `prefix`child_cpu, each per
-// run (a game, or a shell started).
-void count_per_run(benchmark::State& state, const std::string& prefix, const Clocks& clocks, double runs) {
-  if (runs <= 0) return;
-  state.counters[prefix + "wall"] = clocks.wall / runs;
-  state.counters[prefix + "cpu"] = clocks.own / runs;
-  state.counters[prefix + "child_cpu"] = clocks.children / runs;
-}
-
-// One `/bin/sh -c line`, with the environment `envp`, waited for.
-void run_shell(const std::string& line, char** envp) {
-  char shell[] = "/bin/sh";
-  char dash_c[] = "-c";
-  std::string text = line;
-  char* argv[] = {shell, dash_c, text.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, shell, nullptr, nullptr, argv, envp) != 0) return;
-  int status = 0;
-  waitpid(child, &status, 0);
-}
-
 // The environment with `tools` first on PATH, as the hub gives its commands.
 std::vector<std::string> environment_with(const std::string& tools) {
   std::vector<std::string> variables;
@@ -270,25 +276,12 @@ std::vector<std::string> environment_with(const std::string& tools) {
   return variables;
 }
 
-// The command lines of one round: every robot once, `per_game` a line.
-std::vector<std::string> round_lines(int robots, int per_game) {
-  std::vector<std::string> lines;
-  for (int first = 1; first + per_game - 1 <= robots; first += per_game) {
-    std::string line = "fast ";
-    for (int k = first; k < first + per_game; ++k) {
-      char name[32];
-      std::snprintf(name, sizeof name, "ROBOT%03d ", k);
-      line += name;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// Each iteration plays a whole tournament through the shell, then runs
-// the same command lines bare, then starts the shell as many times with
-// nothing to do: the three take turns, so a machine shared with other work
-// weighs on all three alike. The iteration's time is the tournament's.
+// The tournament through the shell, with its baselines run right after
+// every game's command: the same command line bare, then one shell start
+// with nothing to do. So the three take turns game by game, and a machine
+// shared with other work weighs on all three alike. The game's figures
+// are the tournament's less the time its baselines took; the iteration's
+// time is the tournament's alone.
 void BM_TournamentStandIn(benchmark::State& state) {
   const int robots = static_cast<int>(state.range(0));
   const int per_game = static_cast<int>(state.range(1));
@@ -299,36 +292,38 @@ void BM_TournamentStandIn(benchmark::State& state) {
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  const std::vector<std::string> lines = round_lines(robots, per_game);
-  const double games = static_cast<double>(lines.size()) * rounds;
-
+  Clocks total, bare, shell;
+  bench.after_command = [&](const std::string& line) {
+    bare.start();
+    run_shell(line, envp.data());
+    bare.stop();
+    shell.start();
+    run_shell(":", environ);
+    shell.stop();
+  };
   seed_random(1);
-  Clocks hub, bare, shell;
+  set_platform(&bench);
   {
     ScreenToNull quiet;
     for (auto _ : state) {
-      set_platform(&bench);
       bench.script({std::to_string(per_game), std::to_string(rounds)});
-      hub.start();
+      double baselines = bare.wall + shell.wall;
+      total.start();
       tournament(1);
-      state.SetIterationTime(hub.stop());
-      real_platform().flush();
-      set_platform(nullptr);
-
-      bare.start();
-      for (int round = 0; round < rounds; ++round) {
-        for (const std::string& line : lines) run_shell(line, envp.data());
-      }
-      bare.stop();
-
-      shell.start();
-      for (double n = 0; n < games; ++n) run_shell(":", environ);
-      shell.stop();
+      double took = total.stop();
+      state.SetIterationTime(took - (bare.wall + shell.wall - baselines));
     }
+    real_platform().flush();
   }
+  set_platform(nullptr);
+  Clocks game;
+  game.wall = total.wall - bare.wall - shell.wall;
+  game.own = total.own - bare.own - shell.own;
+  game.children = total.children - bare.children - shell.children;
+  const double games = static_cast<double>(robots / per_game * rounds);
   const double runs = games * static_cast<double>(state.iterations());
   state.counters["games"] = games;
-  count_per_run(state, "game_", hub, runs);
+  count_per_run(state, "game_", game, runs);
   count_per_run(state, "bare_", bare, runs);
   count_per_run(state, "shell_", shell, runs);
   state.counters["pause_ms_skipped"] =

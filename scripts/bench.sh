@@ -57,8 +57,8 @@ figure() {
 
 # --- tournament overhead per game ----------------------------------------
 
-# The tournament, the bare runs and the shell starts take turns in one
-# benchmark; the hub alone is the tournament with the stand-in in-process.
+# The tournament, the bare runs and the shell starts take turns game by
+# game; the hub alone is the tournament with the stand-in in-process.
 t=$(bench_csv "$bin/tournament_bench" 'BM_TournamentStandIn/.*')
 h=$(bench_csv "$bin/tournament_bench" 'BM_TournamentInProcess/.*')
 setup=$(bench_csv "$bin/tournament_bench" BM_CommandSetup)
