@@ -3,7 +3,8 @@
 //  - TournamentStandIn: a whole tournament (40 robots, 5 a game, 50
 //    rounds: 400 games) through the real platform's command processor,
 //    files and directory search, with a stand-in `fast` that does nothing
-//    but write the two exchange files (counters game_*); taking turns with
+//    but write the two exchange files, with the arena programs' own code
+//    for them (counters game_*); taking turns with
 //    it game by game, its baselines: a bare `/bin/sh -c` run of the same
 //    command line without the hub (bare_*), and a start of `/bin/sh -c :`
 //    (shell_*), the unit in which the hub's share per game is told;
@@ -48,28 +49,18 @@
 #include "platform/posix_platform.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
+#include "tools/arena/exchange.h"
 
 extern char** environ;
 
 namespace gearfray {
 namespace {
 
-constexpr char kStandIn[] =
-    "#!/bin/sh\n"
-    "printf '3 1 4 1 5' > score.dat\n"
-    "printf 0 > message.dat\n";
-
-// Puts `text` into the file `name` as its whole contents, the cheapest
-// way there is: no emptying first (which costs a file system like ext4 a
-// forced write-out at close), the rest cut off after.
-void write_whole(const char* name, std::string_view text) {
-  int fd = open(name, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return;
-  if (::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
-    if (ftruncate(fd, static_cast<off_t>(text.size())) != 0) std::perror(name);
-  }
-  close(fd);
-}
+// The stand-in `fast`: it only writes the exchange files, with the arena
+// programs' own code for them (tournament_standin.cpp).
+#ifndef GEARFRAY_STANDIN_ARENA
+#error "build with GEARFRAY_STANDIN_ARENA, the stand-in arena program"
+#endif
 
 double wall_seconds() {
   timespec now{};
@@ -136,7 +127,7 @@ void run_shell(const std::string& line, char** envp) {
 // The real platform for everything a tournament does, but the keyboard
 // (the answers are scripted), the pauses (recorded, not slept) and, when
 // `in_process` is set, the command processor: the stand-in's two files
-// are then written here instead.
+// are then written here instead, by the same code.
 class BenchPlatform final : public Platform {
  public:
   BenchPlatform(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
@@ -167,8 +158,8 @@ class BenchPlatform final : public Platform {
       return result;
     }
     real_.flush();
-    write_whole("score.dat", "3 1 4 1 5");
-    write_whole("message.dat", "0");
+    arena::write_scores({1, 2, 3, 0, 1});
+    arena::write_stop_flag(false);
     return kCommandRan;
   }
   std::vector<std::string> find_files(std::string_view pattern) override {
@@ -208,8 +199,7 @@ class PlayFolder {
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch folder");
     path_ = pattern;
     std::filesystem::create_directory(path_ / "tools");
-    std::ofstream(path_ / "tools" / "fast") << kStandIn;
-    std::filesystem::permissions(path_ / "tools" / "fast", std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(GEARFRAY_STANDIN_ARENA, path_ / "tools" / "fast");
     for (int i = 1; i <= robots; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "ROBOT%03d.rac", i);

@@ -20,7 +20,7 @@ jobs=2
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEARFRAY_TESTS=OFF >/dev/null
 fi
-ninja -C "$build" -j"$jobs" gearfray arena fast compile \
+ninja -C "$build" -j"$jobs" gearfray arena fast compile tournament_standin \
   tournament_bench robots_bench arena_bench audio_bench >/dev/null
 
 bin=$build/bin
@@ -183,9 +183,10 @@ peak_kb() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null 2>&1 || true;
 shell_kb=$(peak_kb /bin/sh -c true)
 figure peak_rss_shell "$shell_kb" KiB 1 "baseline"
 
+# The tournament's games are played by the benchmark's stand-in arena,
+# which only writes the exchange files.
 mkdir -p "$scratch/big/tools"
-printf '#!/bin/sh\nprintf "3 1 4 1 5" > score.dat\nprintf 0 > message.dat\n' >"$scratch/big/tools/fast"
-chmod +x "$scratch/big/tools/fast"
+ln -s "$bin/tournament_standin" "$scratch/big/tools/fast"
 for i in $(seq -w 1 200); do : >"$scratch/big/ROBOT$i.rac"; done
 idle_kb=$(cd "$scratch/big" && GEARFRAY_SOUND=off peak_kb "$bin/gearfray" <<<$'7')
 figure peak_rss_hub_idle "$idle_kb" KiB "$idle_kb / $shell_kb" "of /bin/sh"
