@@ -20,8 +20,19 @@ void write_message(std::int16_t number, std::int16_t total) {
   message->print("%d %d", number, total);
 }
 
-void add_scores(std::span<std::int16_t> totals) {
-  std::unique_ptr<TextFile> scores = platform().open_read(kScoreFile);
+// A "score.dat" that an earlier run left must not count for this one: it
+// is removed before the run, or emptied where it cannot be removed (a
+// folder where files can be written but not removed). false when it can be
+// neither, so that whatever stands there after the run is not this run's.
+bool clear_old_scores() {
+  if (platform().remove_file(kScoreFile)) return true;
+  return platform().open_write(kScoreFile) != nullptr;
+}
+
+void add_scores(std::span<std::int16_t> totals, bool cleared) {
+  // An arena that ends without writing scores (killed, crashed, stopped at
+  // the keyboard, or in a folder it cannot write) gives none for this run.
+  std::unique_ptr<TextFile> scores = cleared ? platform().open_read(kScoreFile) : nullptr;
   if (!scores) {
     platform().write(kErrorGettingScores);
     return;
@@ -65,6 +76,7 @@ ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text) {
   ArenaRunResult result;
+  const bool cleared = clear_old_scores();
   write_message(number, total);
   if (clear_screen) platform().clear_screen();
   if (platform().run_command(command_line) != kCommandRan) {
@@ -72,7 +84,7 @@ ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std
     return result;
   }
   result.ran = true;
-  add_scores(totals);
+  add_scores(totals, cleared);
   result.stop = read_stop_flag();
   return result;
 }

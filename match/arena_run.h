@@ -38,6 +38,10 @@ struct ArenaRunResult {
 };
 
 // Carries out one run:
+//  0. removes any "score.dat" (of any letter case) that an earlier run
+//     left, or empties it where it cannot be removed, so that an arena
+//     that ends without writing one gives no scores; where it can be
+//     neither, "score.dat" is not read after this run;
 //  1. writes `number` and `total` as "%d %d" into "message.dat" (when it
 //     cannot be created: "Error opening message\n", and the run goes on);
 //  2. clears the screen first when `clear_screen` is set;
@@ -47,8 +51,8 @@ struct ArenaRunResult {
 //  4. reads one score from "score.dat" for each of `totals` (the running
 //     totals of the robots on the command line, in command-line order) and
 //     adds it, saturating at the 16-bit limits; a missing or unreadable
-//     number adds nothing; a file that cannot be opened prints
-//     "Error getting scores\n";
+//     number adds nothing; a file that is missing, cannot be opened or
+//     could not be cleared before the run prints "Error getting scores\n";
 //  5. reads the stop flag from "message.dat": 0 when the file holds no
 //     number; "Error opening message\n" and 0 when it cannot be opened.
 ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,

@@ -169,6 +169,58 @@ TEST_F(ArenaRunTest, EachExchangeFileFailureIsToldAndTheRunGoesOn) {
   }
 }
 
+TEST_F(ArenaRunTest, AScoreFileLeftByAnEarlierRunIsNeverThisRunsResult) {
+  struct Case {
+    const char* what;
+    bool removable, writable;          // what the folder allows the hub
+    std::optional<std::string> fresh;  // what the arena writes, if anything
+    std::vector<std::int16_t> after;
+    std::string told;
+    std::optional<std::string> left;   // "score.dat" after the run
+  } cases[] = {
+      {"killed before writing", true, true, std::nullopt, {1, 2, 3}, "Error getting scores\n",
+       std::nullopt},
+      {"wrote fresh scores", true, true, "10 20 30", {11, 22, 33}, "", "10 20 30"},
+      {"cannot remove, killed", false, true, std::nullopt, {1, 2, 3}, "", ""},
+      {"cannot remove, wrote fresh", false, true, "10 20 30", {11, 22, 33}, "", "10 20 30"},
+      {"cannot remove nor empty", false, false, "10 20 30", {1, 2, 3}, "Error getting scores\n",
+       "10 20 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatformScope local;
+    ScratchDirectory fresh_dir;
+    fresh_dir.put("SCORE.DAT", "50 50 50");  // left by an earlier game
+    fresh_dir.put(kScoreFile, "60 60 60");
+    if (!c.removable) local->refuse_remove.insert(kScoreFile);
+    if (!c.writable) local->refuse_write.insert(kScoreFile);
+    std::optional<std::string> seen;
+    local->on_command = [&](const std::string&) {
+      if (c.writable) seen = fresh_dir.get(kScoreFile);
+      if (c.fresh) fresh_dir.put(kScoreFile, *c.fresh);
+      fresh_dir.put(kMessageFile, "0");
+      return kCommandRan;
+    };
+    std::vector<std::int16_t> totals = {1, 2, 3};
+    ArenaRunResult result = run(totals);
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.stop, 0);
+    EXPECT_EQ(totals, c.after);
+    EXPECT_EQ(local->output(), c.told);
+    EXPECT_EQ(fresh_dir.get(kScoreFile), c.left);
+    // The arena starts without the old scores standing there.
+    if (c.removable) {
+      EXPECT_FALSE(seen);
+    }
+    if (c.removable) {
+      EXPECT_FALSE(fresh_dir.get("SCORE.DAT"));
+    }
+    if (!c.removable && c.writable) {
+      EXPECT_EQ(seen, "");
+    }
+  }
+}
+
 TEST_F(ArenaRunTest, ExchangeFilesAreFoundWhateverTheirLetterCase) {
   fake->on_command = [this](const std::string&) {
     dir.put("SCORE.DAT", "2 3 4");

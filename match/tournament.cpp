@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,19 +90,33 @@ bool confirm_divisibility(std::vector<tournament_type>& robots, int rpg) {
   return true;
 }
 
+// "%9s:%3d  " with the robot's name and total; a longer name is not cut.
+std::string standings_entry(const tournament_type& robot) {
+  const char* format = "%9s:%3d  ";
+  int length = std::snprintf(nullptr, 0, format, robot.name.c_str(), robot.score);
+  std::string entry(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(entry.data(), entry.size(), format, robot.name.c_str(), robot.score);
+  entry.pop_back();
+  return entry;
+}
+
 void show_standings(TextFile& report, std::span<const tournament_type> robots, int round) {
   platform().clear_screen();
   print("Standings after round %d:\n\n", round);
-  report.print("\n\nTotal score after round %d:\n\n", round);
+  // The round's block goes to the report whole, in one write, so that a
+  // tournament that is killed keeps every completed round and no part of
+  // an unfinished one.
+  std::string block = "\n\nTotal score after round " + std::to_string(round) + ":\n\n";
   for (std::size_t k = 0; k < robots.size(); ++k) {
-    print("%9s:%3d  ", robots[k].name.c_str(), robots[k].score);
-    report.print("%9s:%3d  ", robots[k].name.c_str(), robots[k].score);
+    std::string entry = standings_entry(robots[k]);
+    print("%s", entry.c_str());
+    block += entry;
     if ((k + 1) % kEntriesPerLine == 0) {
       print("\n");
-      report.write("\n");
+      block += "\n";
     }
   }
-  // A tournament that is killed keeps every completed round.
+  report.write(block);
   report.flush();
 }
 

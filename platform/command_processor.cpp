@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,6 +23,13 @@ namespace {
 #ifndef GEARFRAY_TOOLS_RELATIVE
 #define GEARFRAY_TOOLS_RELATIVE "../libexec/gearfray"
 #endif
+
+// The shell of the command that runs now (0: none), for end_running_command.
+volatile sig_atomic_t running_command = 0;
+
+// How long a command that was passed the signal gets to end by itself.
+constexpr int kCommandGraceMs = 2000;
+constexpr int kCommandGraceStepMs = 10;
 
 // A directory's absolute name, or empty when it is no directory.
 std::string existing_directory(const std::string& path) {
@@ -104,14 +112,52 @@ int run_through_shell(std::string_view command_line) {
   // status, are its own matter.
   int result = kCommandNotStarted;
   if (spawned == 0) {
+    running_command = child;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    running_command = 0;
     result = kCommandRan;
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
+}
+
+bool end_running_command(int signal_number) {
+  const pid_t child = running_command;
+  if (child <= 0) return true;
+  const int saved_errno = errno;
+  if (getpgrp() == getpid()) {
+    // The group is this program and what it started: the signal goes to
+    // all of them but this program, which ends by it afterwards.
+    signal(signal_number, SIG_IGN);
+    kill(0, signal_number);
+  } else {
+    kill(child, signal_number);
+  }
+  const timespec step{0, kCommandGraceStepMs * 1000000L};
+  bool ended = false;
+  for (int waited = 0; waited < kCommandGraceMs && !ended; waited += kCommandGraceStepMs) {
+    pid_t got = waitpid(child, nullptr, WNOHANG);
+    ended = got == child || (got < 0 && errno != EINTR);
+    if (!ended) nanosleep(&step, nullptr);
+  }
+  if (ended) running_command = 0;
+  errno = saved_errno;
+  return ended;
+}
+
+void kill_running_command() {
+  const pid_t child = running_command;
+  if (child <= 0) return;
+  // A program that the shell started and that ignores the signal would
+  // outlive the shell: the whole group goes.
+  if (getpgrp() == getpid()) kill(0, SIGKILL);
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  running_command = 0;
 }
 
 }  // namespace gearfray

@@ -30,6 +30,19 @@ std::vector<std::string> command_environment(char** variables, const std::string
 // command, as with system().
 int run_through_shell(std::string_view command_line);
 
+// For a signal handler that is about to end the program while a command
+// runs, so that no program it started is left running: passes the signal
+// on to the command (to the whole process group when the program leads its
+// own, which takes in whatever the shell started, else to the shell) and
+// waits up to two seconds for the shell to end. true when no command runs
+// any more. Async-signal-safe.
+bool end_running_command(int signal_number);
+// For a command that did not end so: kills it with SIGKILL. When the
+// program leads its process group that is the whole group, this program
+// included, so the program itself ends by SIGKILL; else only the shell.
+// Async-signal-safe.
+void kill_running_command();
+
 }  // namespace gearfray
 
 #endif

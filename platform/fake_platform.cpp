@@ -95,6 +95,11 @@ std::unique_ptr<TextFile> FakePlatform::open_read(std::string_view name) {
 
 std::string FakePlatform::stored_name(std::string_view name) { return gearfray::stored_name(name); }
 
+bool FakePlatform::remove_file(std::string_view name) {
+  if (refused(refuse_remove, name)) return false;
+  return remove_case_insensitive(name);
+}
+
 std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
   if (refused(refuse_write, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "w");

@@ -54,9 +54,10 @@ class FakePlatform : public Platform {
   std::vector<std::string> commands;
   std::function<int(const std::string&)> on_command;
 
-  // Names (compared without letter case) that fail to open.
+  // Names (compared without letter case) that fail to open or remove.
   std::set<std::string> refuse_read;
   std::set<std::string> refuse_write;
+  std::set<std::string> refuse_remove;
 
   std::vector<HardwareEvent> events;
   // Only the port writes of `events`, as (port, value).
@@ -77,6 +78,7 @@ class FakePlatform : public Platform {
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
+  bool remove_file(std::string_view name) override;
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;

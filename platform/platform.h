@@ -69,6 +69,9 @@ class Platform {
   // case of `name`; `name` itself when there is no such file. For naming
   // the file on a command line.
   virtual std::string stored_name(std::string_view name) = 0;
+  // Removes every file of the current directory named `name` whatever its
+  // letter case; true when none is left (also when there was none).
+  virtual bool remove_file(std::string_view name) = 0;
 
   // --- Clock ---
   virtual std::int64_t calendar_seconds() = 0;

@@ -170,6 +170,8 @@ std::unique_ptr<TextFile> PosixPlatform::open_read(std::string_view name) {
 
 std::string PosixPlatform::stored_name(std::string_view name) { return gearfray::stored_name(name); }
 
+bool PosixPlatform::remove_file(std::string_view name) { return remove_case_insensitive(name); }
+
 std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
   std::FILE* stream = open_case_insensitive(name, "w");
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;

@@ -30,6 +30,7 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
+  bool remove_file(std::string_view name) override;
   std::int64_t calendar_seconds() override;
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/command_processor.h"
+
 namespace gearfray::terminal {
 
 namespace {
@@ -14,10 +16,15 @@ namespace {
 termios saved_settings;
 volatile sig_atomic_t have_terminal = 0;
 
-// Restores the terminal, then lets the signal do what it would have done,
-// so the exit status still tells how the program ended.
+// Ends the command that runs (so no program of ours is left running),
+// restores the terminal, then lets the signal do what it would have done,
+// so the exit status still tells how the program ended. A command that
+// does not end by the signal is killed after the terminal is restored, and
+// this program with it when it leads the process group.
 void restore_and_reraise(int signal_number) {
+  bool ended = end_running_command(signal_number);
   if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  if (!ended) kill_running_command();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -27,15 +34,20 @@ void on_exit_restore() { restore(); }
 }  // namespace
 
 void save() {
-  if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
-  have_terminal = 1;
-  std::atexit(on_exit_restore);
+  if (tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
+    have_terminal = 1;
+    std::atexit(on_exit_restore);
+  }
   struct sigaction action {};
   action.sa_handler = restore_and_reraise;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-                            SIGILL, SIGABRT}) {
+  // The signals that end the program from outside are handled with or
+  // without a terminal, so a command that runs ends with the program; the
+  // crash signals only where there is a terminal to put back.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+  if (!have_terminal) return;
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     sigaction(signal_number, &action, nullptr);
   }
 }

@@ -8,7 +8,9 @@
 namespace gearfray::terminal {
 
 // Saves the settings of standard input when it is a terminal and installs
-// the handlers that restore them. Safe to call once only.
+// the handlers that restore them; SIGINT, SIGTERM, SIGHUP and SIGQUIT also
+// end a command that runs (see end_running_command) before the program
+// ends by the signal, terminal or not. Safe to call once only.
 void save();
 bool is_terminal();
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <utility>
 
@@ -123,6 +124,18 @@ std::string stored_name(std::string_view name) {
   if (lstat(path.c_str(), &info) == 0) return path;
   std::string other = find_other_case(path);
   return other.empty() ? path : other;
+}
+
+bool remove_case_insensitive(std::string_view name) {
+  if (name.empty()) return true;
+  // Each pass removes the closest of the names that are left; a name that
+  // cannot be removed ends the search.
+  while (true) {
+    std::string stored = stored_name(name);
+    struct stat info;
+    if (lstat(stored.c_str(), &info) != 0) return errno == ENOENT;
+    if (unlink(stored.c_str()) != 0) return false;
+  }
 }
 
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {

@@ -53,6 +53,10 @@ class TextFile {
 // that name exists or none of any case does (and for a name with a "/").
 std::string stored_name(std::string_view name);
 
+// Removes every file of the current directory that is named `name` in
+// any letter case; true when none is left. Directories are not removed.
+bool remove_case_insensitive(std::string_view name);
+
 // Opens a file of the current directory, finding an existing file whatever
 // the letter case of its name. mode is "r", or "w" for a TextFile with
 // Use::kReplace: the file is created when missing but not emptied at

@@ -1,6 +1,7 @@
 #include "tests/e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -20,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment, std::optional<RunAs> user) {
   winsize size{};
   size.ws_row = kRows;
   size.ws_col = kColumns;
@@ -37,6 +38,9 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
     dup2(slave_, 2);
     close(master_);
     if (slave_ > 2) close(slave_);
+    if (user && (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0)) {
+      _exit(125);
+    }
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
     setenv("TERM", "xterm", 1);

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,19 @@ struct VTerm;
 
 namespace gearfray::e2e {
 
+// A user and group to run the program as (the test must be root for it).
+struct RunAs {
+  uid_t uid;
+  gid_t gid;
+};
+
 class PtySession {
  public:
-  // Starts `program` in `directory` with `environment` added to ours.
+  // Starts `program` in `directory` with `environment` added to ours, as
+  // `user` when one is given.
   PtySession(const std::string& program, const std::string& directory,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             std::optional<RunAs> user = std::nullopt);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -40,6 +49,8 @@ class PtySession {
   int cursor_row();
 
   void signal(int signal_number);
+  // The program's process, which leads its own session and process group.
+  pid_t pid() const { return child_; }
   // Waits for the program to end; its wait status, or -1 on a timeout.
   int wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
