@@ -304,6 +304,34 @@ TEST_F(Environment, CtrlCEndsAnArenaThatNeverEndsAndHaltsTheTournament) {
   EXPECT_EQ(report(), report_after(1) + kHalted);
 }
 
+TEST_F(Environment, CtrlCEndsAnArenaThatNeverEndsAndEndsTheMatchSet) {
+  arena(never_ending(1));
+  auto game = start();
+  ASSERT_TRUE(game->wait_for(15, 21, kMenuPrompt)) << game->screen();
+  game->type("4\r");
+  for (const char* pick : {"0", "3"}) {
+    ASSERT_TRUE(game->wait_for(10, 21, kMenuPrompt)) << game->screen();
+    game->type("a\r");
+    ASSERT_TRUE(game->wait_for_anywhere("Enter the number of the desired robot:")) << game->screen();
+    game->type(std::string(pick) + "\r");
+  }
+  ASSERT_TRUE(game->wait_for(15, 6, "1: D")) << game->screen();
+  game->type("n 2\r");
+  ASSERT_TRUE(game->wait_for(50, 3, "2 matches.")) << game->screen();
+  game->type("f\r");
+  ASSERT_TRUE(game->wait_for(50, 4, "Fast Mode")) << game->screen();
+  game->type("d\r");
+  ASSERT_TRUE(game->wait_for_anywhere("arena running")) << game->screen();
+  game->type("\x03");
+  // Match 1 gave no scores and halted play: the final table follows.
+  ASSERT_TRUE(game->wait_for(1, 1, "Results from 2 matches.")) << game->screen();
+  EXPECT_TRUE(game->wait_for(1, 5, "       A       0")) << game->screen();
+  EXPECT_TRUE(game->wait_for(1, 6, "       D       0")) << game->screen();
+  EXPECT_EQ(games_played(), "1\n");
+  ASSERT_TRUE(press_until_menu(*game)) << game->screen();
+  leave(*game);
+}
+
 // Our own arena programs, under the hub, take Ctrl-C as the operator's halt.
 class OwnArenaCtrlC : public Environment, public testing::WithParamInterface<bool> {};
 
@@ -349,6 +377,10 @@ struct SignalCase {
   int signal_number;
   const char* where;  // "menu", "key" or "match"
 };
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << sigabbrev_np(c.signal_number) << " at " << c.where;
+}
 
 class Signals : public Environment, public testing::WithParamInterface<SignalCase> {};
 
@@ -474,6 +506,10 @@ struct KillPoint {
   int pause;  // the round whose standings pause is cut short, or 0
   int rounds_finished;
 };
+
+void PrintTo(const KillPoint& k, std::ostream* out) {
+  *out << sigabbrev_np(k.signal_number) << " game " << k.game << " pause " << k.pause;
+}
 
 class NothingLost : public Environment, public testing::WithParamInterface<KillPoint> {};
 
