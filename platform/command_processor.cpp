@@ -97,7 +97,16 @@ int run_through_shell(std::string_view command_line) {
   if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
   if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // SIGTERM and SIGHUP wait until the shell is known as the running
+  // command, so their handler cannot miss a shell that has just started;
+  // the shell gets the signal mask as it was.
+  sigset_t ending, previous_mask;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &previous_mask);
+  posix_spawnattr_setsigmask(&attributes, &previous_mask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::string line(command_line);
   char shell[] = "/bin/sh";
@@ -111,8 +120,9 @@ int run_through_shell(std::string_view command_line) {
   // failed exec too); what the shell then makes of the line, and its exit
   // status, are its own matter.
   int result = kCommandNotStarted;
+  if (spawned == 0) running_command = child;
+  sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
   if (spawned == 0) {
-    running_command = child;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

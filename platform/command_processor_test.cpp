@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 
 namespace gearfray {
 namespace {
@@ -83,6 +87,59 @@ TEST(CommandProcessor, ACommandOfAFrontEndThatIgnoresInterruptsIgnoresThemToo) {
   long long ignored = ignored_signals_of(dir.get("status").value_or(""));
   ASSERT_GE(ignored, 0);
   EXPECT_NE(ignored & (1LL << (SIGINT - 1)), 0);
+}
+
+// Processes of process group `group` that have not ended (zombies do not
+// count), waiting a little for ones that are about to end.
+int live_processes_in_group(pid_t group) {
+  int live = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    live = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string text;
+      std::getline(stat, text);
+      std::size_t end_of_name = text.rfind(')');
+      if (end_of_name == std::string::npos) continue;
+      std::istringstream fields(text.substr(end_of_name + 1));
+      char state = 0;
+      int parent = 0, process_group = 0;
+      if (fields >> state >> parent >> process_group && process_group == group && state != 'Z') ++live;
+    }
+    if (live == 0) break;
+    usleep(20000);
+  }
+  return live;
+}
+
+// A program that leads its process group is ended by SIGTERM while a
+// command runs: the command is ended with it, by the signal, or, when the
+// shell ignores the signal, by SIGKILL two seconds later, the program too.
+TEST(CommandProcessor, ASignalThatEndsTheProgramEndsTheCommandFirst) {
+  struct Case {
+    const char* line;
+    int ended_by;
+  } cases[] = {
+      {"kill -TERM $PPID; sleep 30", SIGTERM},
+      {"trap '' TERM; kill -TERM $PPID; sleep 30", SIGKILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      setpgid(0, 0);
+      terminal::save();
+      run_through_shell(c.line);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.ended_by);
+    EXPECT_EQ(live_processes_in_group(program), 0);
+  }
 }
 
 // A scratch folder tree for the companion-directory tests.
