@@ -7,6 +7,7 @@
 #include "match/arena_run.h"
 #include "platform/platform.h"
 #include "platform/scan.h"
+#include "platform/shown_text.h"
 #include "shell/gearfray.h"
 #include "sound/sound.h"
 #include "workshop/select.h"
@@ -66,7 +67,7 @@ void draw_menu(const MatchSet& state) {
   print("Current robots selected:");
   for (int slot = 0; slot < kMaxSetRobots; ++slot) {
     platform().goto_xy(kSlotColumn, kFirstSlotRow + slot);
-    print("%d: %s", slot, state.names[static_cast<std::size_t>(slot)].c_str());
+    print("%d: %s", slot, shown_name(state.names[static_cast<std::size_t>(slot)]).c_str());
   }
   platform().goto_xy(kModeColumn, kHeadingRow);
   print("%d matches.", state.num_matches);
@@ -151,7 +152,7 @@ void show_match_table(MatchSet& state, int played) {
   print("-----         -----\n");
   for (int slot = 0; slot < state.numrobots; ++slot) {
     const auto i = static_cast<std::size_t>(slot);
-    print("%9s        %d\n", state.names[i].c_str(), state.scores[i]);
+    print("%9s        %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
   }
 }
 
@@ -177,7 +178,7 @@ void show_final_table(MatchSet& state) {
   print("--------     -----\n");
   for (int slot = 0; slot < state.numrobots; ++slot) {
     const auto i = static_cast<std::size_t>(slot);
-    print("%9s      %d\n", state.names[i].c_str(), state.scores[i]);
+    print("%9s      %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
   }
   // Any key, or the end of the input, goes back to the menu.
   platform().read_key();

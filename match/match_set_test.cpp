@@ -393,6 +393,25 @@ TEST_F(MatchSetTest, TheSameRobotTwiceIsTwoRobotsInPlay) {
                                           "     ZAP       0\n"));
 }
 
+TEST_F(MatchSetTest, ControlBytesInNamesGoToTheArenaButShowAsQuestionMarks) {
+  add_files({"\x1b[2J", "B\x07\x01"});
+  scores = {"4 9"};
+  choose({"0", "1"});
+  type({"f", "d"});
+  set();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].line, "fast '\x1b[2J' 'B\x07\x01' ");
+  for (char c : fake->output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
+  EXPECT_NE(fake->output().find("0: ?[2J"), std::string::npos);
+  EXPECT_NE(fake->output().find("1: B??"), std::string::npos);
+  EXPECT_EQ(row_of(fake->cleared_screens().back(), 5), "    ?[2J         4");
+  EXPECT_EQ(fake->screen().dump(), padded("Results from 1 matches.\n\n"
+                                          "   Robot     Score\n"
+                                          "--------     -----\n"
+                                          "     B??       9\n"
+                                          "    ?[2J       4\n"));
+}
+
 TEST_F(MatchSetTest, EqualTotalsKeepTheOrderOfSelectionAndNegativesRankBelowZero) {
   add_files({"A", "B", "C", "D", "E"});
   scores = {"-1 5 0 5 -7"};

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/scan.h"
+#include "platform/shown_text.h"
 #include "shell/gearfray.h"
 #include "sound/sound.h"
 
@@ -109,7 +110,8 @@ void show_standings(TextFile& report, std::span<const tournament_type> robots, i
   std::string block = "\n\nTotal score after round " + std::to_string(round) + ":\n\n";
   for (std::size_t k = 0; k < robots.size(); ++k) {
     std::string entry = standings_entry(robots[k]);
-    print("%s", entry.c_str());
+    // The screen shows the name safely; the report keeps it as stored.
+    print("%s", shown_name(entry).c_str());
     block += entry;
     if ((k + 1) % kEntriesPerLine == 0) {
       print("\n");

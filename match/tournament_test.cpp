@@ -564,6 +564,29 @@ TEST_F(TournamentThroughTheShellTest, HostileRobotNamesReachTheArenaUnchanged) {
   EXPECT_EQ(std::count(report.begin(), report.end(), ':'), 2 + 2 * 8);
 }
 
+TEST_F(TournamentThroughTheShellTest, ControlBytesInNamesReachTheArenaAndTheReportButNotTheScreen) {
+  install_fast();
+  const std::vector<std::string> names = {"\x1b[2J", "B\x07\x01", "C\x7f", "\xc3\xa9t\xc3\xa9"};
+  for (const auto& name : names) dir.put(name + ".rac");
+  fake->type_line("4");
+  fake->type_line("1");
+  tournament(1);
+
+  ASSERT_EQ(fake->commands.size(), 1u);
+  std::vector<std::string> seen;
+  std::istringstream log(dir.get("robots.log").value_or(""));
+  for (std::string line; std::getline(log, line);) seen.push_back(line);
+  EXPECT_EQ(sorted(seen), sorted(names));
+  // The report is a record of the robots as their files name them.
+  std::string report = dir.get(kReport).value_or("");
+  for (const auto& name : names) EXPECT_NE(report.find(name + " :"), std::string::npos) << report;
+  // The screen shows one '?' for each such byte, in the same columns.
+  for (char c : fake->output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
+  std::string standings = fake->screen().row_text(3);
+  for (const char* shown : {"    ?[2J :", "     B?? :", "      C? :", "   ??t?? :"})
+    EXPECT_NE(standings.find(shown), std::string::npos) << standings;
+}
+
 TEST_F(TournamentThroughTheShellTest, AMissingArenaProgramIsARunThatHaltsPlay) {
   install_fast();  // there is a fast program, but normal mode wants arena
   for (const char* name : {"A", "B", "C", "D"}) dir.put(std::string(name) + ".rac");

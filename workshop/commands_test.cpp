@@ -6,6 +6,8 @@
 
 #include "platform/fake_platform.h"
 
+using namespace std::string_literals;
+
 namespace gearfray {
 namespace {
 
@@ -202,7 +204,14 @@ TEST_F(CommandsTest, CompileRunsTheCompilerAndShowsItsListing) {
   EXPECT_EQ(dir.get("ERROR.TXT"), "Compiling TANK\n0 errors\n");
 }
 
+std::string many_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + ": no such word\n";
+  return text;
+}
+
 TEST_F(CommandsTest, CompileListings) {
+  const std::string kCut = "\n(The listing goes on in ERROR.TXT; the rest is not shown.)";
   const std::string long_line = std::string(300, 'x') + std::string(300, 'y');
   struct Case {
     const char* name;  // the listing's file name; empty for none
@@ -213,6 +222,14 @@ TEST_F(CommandsTest, CompileListings) {
       {"ERROR.TXT", "", "\n"},
       {"error.txt", "line 3: missing ;\n", "line 3: missing ;\n\n"},
       {"ERROR.TXT", long_line + "\nlast", long_line + "\nlast\n"},
+      // Bytes that would move the cursor or reprogram the terminal show as
+      // '?'; DOS line ends and well-formed UTF-8 stay readable.
+      {"ERROR.TXT", "a\r\nb\x1b[31mc\x07\n\xc3\xa9t\xc3\xa9\n\xc2\x9b\xff\xc3(\x00z\n"s,
+       "a\nb?[31mc?\n\xc3\xa9t\xc3\xa9\n???" "?(?z\n\n"},
+      // A huge listing shows its first 200 lines, then says where the rest is.
+      {"ERROR.TXT", many_lines(100000), many_lines(200) + kCut + "\n"},
+      // A huge binary file without a line end shows its first 62 pieces.
+      {"ERROR.TXT", std::string(1 << 20, '\x01'), std::string(62 * 255, '?') + kCut + "\n"},
   };
   dir.put("TANK.RBC");
   for (const Case& c : cases) {

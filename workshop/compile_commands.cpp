@@ -4,6 +4,7 @@
 
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/shown_text.h"
 #include "workshop/commands.h"
 #include "workshop/select.h"
 
@@ -13,6 +14,30 @@ namespace {
 
 // The compiler leaves its messages here.
 constexpr const char* kListingFile = "ERROR.TXT";
+
+// The most of a listing that is shown: many screens of messages, but never
+// a flood from a huge or runaway file.
+constexpr std::size_t kListingShownLines = 200;
+constexpr std::size_t kListingShownBytes = 16000;
+constexpr char kListingCut[] = "\n(The listing goes on in ERROR.TXT; the rest is not shown.)";
+
+// Shows the listing: line by line (a longer line in pieces), up to the
+// limits above, every byte that could reprogram the terminal as '?'.
+void show_listing(TextFile& errors) {
+  std::string listing;
+  std::size_t lines = 0;
+  bool cut = false;
+  while (std::optional<std::string> piece = errors.read_piece(kListingPiece)) {
+    if (lines == kListingShownLines || listing.size() + piece->size() > kListingShownBytes) {
+      cut = true;
+      break;
+    }
+    listing += *piece;
+    if (piece->back() == '\n') ++lines;
+  }
+  platform().write(shown_text(listing));
+  if (cut) platform().write(kListingCut);
+}
 
 // "WORD NAME ": the picked name, ending with the blank that the picker
 // appends, after the program's word; the robot name quoted for the shell
@@ -32,9 +57,7 @@ void compile() {
   platform().run_command(robot_command("compile", compile_name));
 
   if (std::unique_ptr<TextFile> errors = platform().open_read(kListingFile)) {
-    while (std::optional<std::string> line = errors->read_piece(kListingPiece)) {
-      platform().write(*line);
-    }
+    show_listing(*errors);
     errors.reset();
     print("\n");
   } else {

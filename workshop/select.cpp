@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/scan.h"
+#include "platform/shown_text.h"
 #include "sound/sound.h"
 
 namespace gearfray {
@@ -51,7 +52,7 @@ void show_heading(std::int16_t type) {
 
 void show_list(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    print("%3d: %9s     ", static_cast<int>(i), names[i].c_str());
+    print("%3d: %9s     ", static_cast<int>(i), shown_name(names[i]).c_str());
     if ((i + 1) % kEntriesPerRow == 0) print("\n");
   }
   print("\n");

@@ -43,6 +43,16 @@ TEST_F(PickerTest, ThreeEntriesSortedNumberedAndRightAligned) {
   EXPECT_EQ(fake->read_positions[0], std::make_pair(static_cast<int>(prompt.size()) + 1, 8));
 }
 
+TEST_F(PickerTest, NamesThatWouldReprogramTheTerminalShowEachOddByteAsAQuestionMark) {
+  put_all({"A\x1b[2J.rac", "B\x07\x01.rac", "\xc3\xa9T\xc3\xa9.rac"});
+  fake->type_line("0");
+  // The real name comes back, for the command line.
+  EXPECT_EQ(select_robot(kCompiledRobots), "A\x1b[2J ");
+  EXPECT_EQ(fake->output(), std::string(kCompiledHeading) +
+                                "  0:     A?[2J       1:       B??       2:     ??T??     " +
+                                "\n" + kPrompt);
+}
+
 TEST_F(PickerTest, FourEntriesEndTheirRowAndLeaveOneMoreEmptyLine) {
   put_all({"D.RBC", "C.RBC", "B.RBC", "A.RBC"});
   fake->type_line("3");

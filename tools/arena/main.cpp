@@ -16,6 +16,7 @@
 
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
+#include "tools/arena/screen.h"
 #include "tools/arena/session.h"
 
 #ifndef GEARFRAY_ARENA_ON_SCREEN
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     outcome = run(names, machine_loader(), seed, kOnScreen, console,
                   [&console](std::string_view text) { console.write(text); });
   }
-  for (const std::string& line : outcome.report) std::printf("%s\n", line.c_str());
+  for (std::string line : outcome.report) {
+    // The lines name robots, whose names may hold any byte.
+    for (char& c : line) c = shown_glyph(c);
+    std::printf("%s\n", line.c_str());
+  }
   return 0;
 }

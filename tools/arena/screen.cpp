@@ -128,9 +128,11 @@ void set_color(std::string& out, Color color) {
 
 }  // namespace
 
+char shown_glyph(char c) { return c >= ' ' && c <= '~' ? c : '?'; }
+
 void Frame::put(int column, int row, const std::string& text, Color color) {
   for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= kScreenColumns; ++i) {
-    at(column + static_cast<int>(i), row) = {text[i], color};
+    at(column + static_cast<int>(i), row) = {shown_glyph(text[i]), color};
   }
 }
 

@@ -56,6 +56,12 @@ struct View {
   std::vector<Point> bursts;  // recent bursts to show
 };
 
+// What a byte of a text shows as on the screen: printable ASCII as it is,
+// any other byte (a control byte of a robot name, a byte of a UTF-8
+// character) as '?', one column each, so no text can move the cursor or
+// reprogram the terminal.
+char shown_glyph(char c);
+
 // The symbol of the robot at a place on the command line: 1 to 5.
 char robot_symbol(int place);
 Color robot_color(int place);

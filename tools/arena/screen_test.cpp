@@ -74,6 +74,22 @@ TEST(Screen, ThePanelShowsEveryRobotTheMatchAndTheSeed) {
   EXPECT_EQ(frame.at(1, 13).glyph, '|');
 }
 
+TEST(Screen, NamesThatCouldReprogramTheTerminalShowEachOddByteAsAQuestionMark) {
+  std::vector<Entrant> entrants;
+  entrants.push_back({"\x1b[2J\x07", std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}});
+  entrants.push_back({"\xc3\xa9T\x7f", nullptr, "no compiled robot \xc3\xa9T\x7f.rac"});
+  Match match(std::move(entrants), 8);
+  Frame frame = compose(match, View{});
+  auto panel = [&](int row) { return trimmed(frame.row_text(row).substr(kPanelColumn - 1)); };
+  EXPECT_EQ(panel(5), "1 ?[2J?    damage 0");
+  EXPECT_EQ(panel(9), "2 ??T?");
+  EXPECT_EQ(panel(11), "  no compiled robot ??T?.rac");
+  // What goes to the terminal holds no escape but the redraw's own.
+  std::string out = redraw(Frame{}, frame);
+  for (char c : out) EXPECT_TRUE(c == '\x1b' || (c >= 0x20 && c < 0x7f)) << int(c);
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+}
+
 TEST(Screen, ShellsBurstsDestroyedRobotsAndTheEnd) {
   Match match(three_robots(), 8);
   World& world = match.world();
