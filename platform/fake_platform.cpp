@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/directory.h"
+#include "platform/screen_size.h"
 
 namespace gearfray {
 
@@ -34,9 +35,25 @@ int FakePlatform::beeps() const {
   return count;
 }
 
-void FakePlatform::clear_screen() {
+void FakePlatform::erase() {
   cleared_screens_.push_back(screen_.dump());
   screen_.clear();
+}
+
+void FakePlatform::clear_screen() {
+  make_room(*this, gone_on_at_, [this] { erase(); });
+  erase();
+}
+
+bool FakePlatform::wait_for_resize_or_enter(TerminalSize) {
+  ++resize_waits;
+  if (!resizes.empty()) {
+    size = resizes.front();
+    resizes.erase(resizes.begin());
+    return true;
+  }
+  read_line(0);
+  return false;
 }
 
 void FakePlatform::goto_xy(int column, int row) { screen_.goto_xy(column, row); }

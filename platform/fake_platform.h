@@ -49,6 +49,12 @@ class FakePlatform : public Platform {
   // Called at every key read, before the key is taken.
   std::function<void()> on_key;
 
+  // The terminal's size (nullopt: no terminal), and the sizes it takes, one
+  // at each wait for a resize; when none is left, the wait reads a line.
+  std::optional<TerminalSize> size = TerminalSize{kScreenColumns, kScreenRows};
+  std::vector<TerminalSize> resizes;
+  int resize_waits = 0;  // waits for a resize or Enter so far
+
   // Every command line run, and what runs it: by default each returns
   // kCommandRan and does nothing.
   std::vector<std::string> commands;
@@ -73,6 +79,8 @@ class FakePlatform : public Platform {
   void write(std::string_view text) override;
   std::optional<std::string> read_line(std::size_t keep) override;
   int read_key() override;
+  std::optional<TerminalSize> terminal_size() override { return size; }
+  bool wait_for_resize_or_enter(TerminalSize now) override;
   int run_command(std::string_view command_line) override;
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
@@ -90,6 +98,10 @@ class FakePlatform : public Platform {
   void end_program(int status) override;
 
  private:
+  void erase();
+  // The too small size at which the player chose to go on.
+  std::optional<TerminalSize> gone_on_at_;
+
   std::string input_;
   std::size_t input_pos_ = 0;
   VirtualScreen screen_;

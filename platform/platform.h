@@ -32,6 +32,13 @@ inline constexpr int kCommandNotStarted = -1;
 // A key read by read_key(): its first byte, or kEndOfInput.
 inline constexpr int kEndOfInput = -1;
 
+// The size of a terminal, in character cells.
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const TerminalSize&) const = default;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -49,6 +56,16 @@ class Platform {
   // One key without echo; its first byte (0 to 255) or kEndOfInput. A key
   // that sends several bytes (an arrow, a UTF-8 character) is one key.
   virtual int read_key() = 0;
+
+  // --- The terminal's size ---
+  // The size of the terminal that the screen goes to; nullopt when the
+  // screen goes to no terminal (or one that does not know its size).
+  virtual std::optional<TerminalSize> terminal_size() = 0;
+  // Waits until the terminal has another size than `now` (true) or the
+  // player presses Enter (false; the line is consumed). False at once at
+  // the end of input and when the keyboard is no terminal, whose input is
+  // left for the questions it answers.
+  virtual bool wait_for_resize_or_enter(TerminalSize now) = 0;
 
   // --- Command processor ---
   // Runs one command line through the shell: kCommandRan or

@@ -1,6 +1,8 @@
 #include "platform/posix_platform.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "platform/command_processor.h"
 #include "platform/directory.h"
+#include "platform/screen_size.h"
 #include "platform/terminal.h"
 
 namespace gearfray {
@@ -41,6 +44,13 @@ void sleep_ms(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// How often a wait for a resize looks at the size again, should the
+// signal of a change come between a look and the wait.
+constexpr int kResizeLookMs = 200;
+
+// A change of the terminal's size only needs to end the wait in poll().
+void on_resize(int) {}
+
 }  // namespace
 
 std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
@@ -66,7 +76,48 @@ void PosixPlatform::flush() {
   output_.clear();
 }
 
-void PosixPlatform::clear_screen() { output_ += "\x1b[H\x1b[2J"; }
+void PosixPlatform::erase() { output_ += "\x1b[H\x1b[2J"; }
+
+void PosixPlatform::clear_screen() {
+  make_room(*this, gone_on_at_, [this] { erase(); });
+  erase();
+}
+
+std::optional<TerminalSize> PosixPlatform::terminal_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+bool PosixPlatform::wait_for_resize_or_enter(TerminalSize now) {
+  if (!isatty(STDIN_FILENO)) return false;
+  flush();
+  terminal::restore();
+  // The handler makes the signal interrupt poll() instead of being ignored.
+  struct sigaction resize {}, old {};
+  resize.sa_handler = on_resize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &old);
+  bool resized = false;
+  while (true) {
+    if (input_pos_ >= input_.size() && !input_ended_) {
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (poll(&ready, 1, kResizeLookMs) <= 0) {
+        if (terminal_size() == now) continue;
+        resized = true;
+        break;
+      }
+    }
+    // A line, or the end of input: it is consumed whole.
+    for (int c = next_byte(); c != '\n' && c != kEndOfInput; c = next_byte()) {
+    }
+    break;
+  }
+  sigaction(SIGWINCH, &old, nullptr);
+  return resized;
+}
 
 void PosixPlatform::goto_xy(int column, int row) {
   char sequence[32];

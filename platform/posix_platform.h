@@ -25,6 +25,8 @@ class PosixPlatform final : public Platform {
   void write(std::string_view text) override;
   std::optional<std::string> read_line(std::size_t keep) override;
   int read_key() override;
+  std::optional<TerminalSize> terminal_size() override;
+  bool wait_for_resize_or_enter(TerminalSize now) override;
   int run_command(std::string_view command_line) override;
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
@@ -50,6 +52,10 @@ class PosixPlatform final : public Platform {
   // milliseconds (negative: wait as long as it takes), kEndOfInput also
   // when nothing arrives in time.
   int next_byte(int timeout_ms = -1);
+  // Clears the terminal, whatever its size.
+  void erase();
+  // The too small size at which the player chose to go on.
+  std::optional<TerminalSize> gone_on_at_;
 
   std::string output_;
   std::string input_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace gearfray {
@@ -89,6 +90,50 @@ TEST(PosixKeyboard, OnlyTheReturnBeforeTheLineEndIsDropped) {
   EXPECT_EQ(real->read_line(9), "123456789");
   EXPECT_EQ(real->read_line(9), "a\rb");
   EXPECT_EQ(real->read_line(9), std::nullopt);
+}
+
+// The size of the terminal that standard output goes to, for a moment.
+std::optional<TerminalSize> size_seen_on(int output) {
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  dup2(output, STDOUT_FILENO);
+  auto real = make_platform();
+  std::optional<TerminalSize> size = real->terminal_size();
+  real.reset();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  return size;
+}
+
+TEST(PosixTerminalSize, IsTheOutputTerminalsOrNone) {
+  for (auto [columns, rows] : {std::pair{90, 30}, std::pair{60, 20}, std::pair{0, 0}}) {
+    winsize window{};
+    window.ws_col = static_cast<unsigned short>(columns);
+    window.ws_row = static_cast<unsigned short>(rows);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &window), 0);
+    std::optional<TerminalSize> size = size_seen_on(slave);
+    close(master);
+    close(slave);
+    // A terminal that does not know its size is no terminal to measure.
+    if (columns == 0) {
+      EXPECT_EQ(size, std::nullopt);
+    } else {
+      EXPECT_EQ(size, (TerminalSize{columns, rows}));
+    }
+  }
+  int null_device = open("/dev/null", O_WRONLY);
+  EXPECT_EQ(size_seen_on(null_device), std::nullopt);
+  close(null_device);
+}
+
+TEST(PosixTerminalSize, AKeyboardThatIsNoTerminalIsNotWaitedFor) {
+  StandardInput input(/*terminal=*/false);
+  auto real = make_platform();
+  input.type("answer\n");
+  EXPECT_FALSE(real->wait_for_resize_or_enter(TerminalSize{60, 20}));
+  EXPECT_EQ(real->read_line(255), "answer");
 }
 
 TEST(PosixCommandProcessor, RunsTheLineThroughTheShellWhateverItsStatus) {

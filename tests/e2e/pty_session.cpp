@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -15,17 +16,17 @@
 namespace gearfray::e2e {
 
 namespace {
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 using Clock = std::chrono::steady_clock;
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& environment, std::optional<RunAs> user) {
-  winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+                       const std::vector<std::string>& environment, std::optional<RunAs> user,
+                       PtySize size)
+    : size_(size) {
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) throw std::runtime_error("openpty");
   tcgetattr(slave_, &before_);
 
   child_ = fork();
@@ -49,7 +50,7 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
-  vt_ = vterm_new(kRows, kColumns);
+  vt_ = vterm_new(size.rows, size.columns);
   vterm_set_utf8(vt_, 1);
   vterm_screen_reset(vterm_obtain_screen(vt_), 1);
 }
@@ -86,7 +87,7 @@ void PtySession::pump(std::chrono::milliseconds wait) {
 std::string PtySession::row(int row) {
   std::string text;
   VTermScreen* screen = vterm_obtain_screen(vt_);
-  for (int column = 0; column < kColumns; ++column) {
+  for (int column = 0; column < size_.columns; ++column) {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen, VTermPos{row - 1, column}, &cell);
     uint32_t c = cell.chars[0];
@@ -97,7 +98,7 @@ std::string PtySession::row(int row) {
 
 std::string PtySession::screen() {
   std::string all;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= size_.rows; ++r) {
     std::string line = row(r);
     line.erase(line.find_last_not_of(' ') + 1);
     all += line + "\n";
@@ -131,6 +132,27 @@ bool PtySession::wait_for_anywhere(const std::string& text, std::chrono::millise
   auto deadline = Clock::now() + timeout;
   while (true) {
     if (screen().find(text) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    pump(std::chrono::milliseconds(20));
+  }
+}
+
+void PtySession::resize(PtySize size) {
+  pump(std::chrono::milliseconds(0));
+  size_ = size;
+  vterm_set_size(vt_, size.rows, size.columns);
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.columns);
+  ioctl(master_, TIOCSWINSZ, &window);
+}
+
+bool PtySession::wait_for_wrapped(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (true) {
+    std::string all;
+    for (int r = 1; r <= size_.rows; ++r) all += row(r);
+    if (all.find(text) != std::string::npos) return true;
     if (Clock::now() >= deadline) return false;
     pump(std::chrono::milliseconds(20));
   }

@@ -1,5 +1,6 @@
-// Runs a real program under a pseudo-terminal of 80 by 25 and reads its
-// screen through a terminal emulator, as a person at that terminal would.
+// Runs a real program under a pseudo-terminal (80 by 25 unless told
+// otherwise) and reads its screen through a terminal emulator, as a person
+// at that terminal would.
 #ifndef GEARFRAY_TESTS_E2E_PTY_SESSION_H
 #define GEARFRAY_TESTS_E2E_PTY_SESSION_H
 
@@ -21,13 +22,18 @@ struct RunAs {
   gid_t gid;
 };
 
+struct PtySize {
+  int columns = 80;
+  int rows = 25;
+};
+
 class PtySession {
  public:
   // Starts `program` in `directory` with `environment` added to ours, as
-  // `user` when one is given.
+  // `user` when one is given, on a terminal of `size`.
   PtySession(const std::string& program, const std::string& directory,
              const std::vector<std::string>& environment = {},
-             std::optional<RunAs> user = std::nullopt);
+             std::optional<RunAs> user = std::nullopt, PtySize size = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -43,10 +49,19 @@ class PtySession {
   bool wait_for_anywhere(const std::string& text,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-  std::string row(int row);  // all 80 columns of a row
+  // Waits until `text` stands on the screen as the terminal wraps it: read
+  // across the ends of the rows.
+  bool wait_for_wrapped(const std::string& text,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  std::string row(int row);  // every column of a row
   std::string screen();      // every row, trailing blanks dropped
   int cursor_column();
   int cursor_row();
+
+  // Gives the terminal another size, as a person dragging its window does:
+  // the program gets SIGWINCH.
+  void resize(PtySize size);
 
   void signal(int signal_number);
   // The program's process, which leads its own session and process group.
@@ -63,6 +78,7 @@ class PtySession {
   // `wait` for something to arrive.
   void pump(std::chrono::milliseconds wait);
 
+  PtySize size_;
   int master_ = -1;
   int slave_ = -1;  // held open so the terminal outlives the program
   pid_t child_ = -1;

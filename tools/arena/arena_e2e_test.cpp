@@ -98,6 +98,34 @@ TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
   expect_terminal_as_before(session);
 }
 
+TEST_F(ArenaProgram, ASmallTerminalIsToldTheSizeUntilItGrowsOrEnterIsPressed) {
+  const std::string needs = "The arena needs a terminal of at least 80 columns by 25 lines";
+  {
+    PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=42"},
+                       std::nullopt, {60, 20});
+    ASSERT_TRUE(session.wait_for(1, 1, needs.substr(0, 60))) << session.screen();
+    EXPECT_TRUE(session.wait_for_wrapped("(this one is 60 by 20)")) << session.screen();
+    session.resize({79, 30});
+    ASSERT_TRUE(session.wait_for_wrapped("(this one is 79 by 30)")) << session.screen();
+    session.resize({80, 25});
+    ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 42")) << session.screen();
+    EXPECT_EQ(session.screen().find("needs a terminal"), std::string::npos) << session.screen();
+    session.type("q");
+    ASSERT_TRUE(WIFEXITED(session.wait_exit()));
+    expect_terminal_as_before(session);
+  }
+  {
+    PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=42"},
+                       std::nullopt, {70, 22});
+    ASSERT_TRUE(session.wait_for_wrapped("(this one is 70 by 22)")) << session.screen();
+    session.type("\r");  // go on as it is: the field does not fit, but play goes on
+    ASSERT_TRUE(session.wait_for_wrapped("q quit")) << session.screen();
+    session.type("q");
+    ASSERT_TRUE(WIFEXITED(session.wait_exit()));
+    EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  }
+}
+
 TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
   PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7"});
   ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7"));

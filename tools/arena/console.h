@@ -36,6 +36,12 @@ class Console : public KeySource {
   bool has_keyboard() const;
   std::string take_keys(int wait_ms) override;
   bool stop_requested() override;
+  // For the match on the screen: when the terminal is smaller than the
+  // screen (80 by 25), tells the operator the size that is needed and
+  // waits until the terminal is large enough, Enter is pressed, the
+  // keyboard goes or a stop is asked for. Nothing happens without a
+  // keyboard or a terminal of known size.
+  void wait_for_room();
   // Writes to standard output, all of it.
   void write(std::string_view text);
   // Puts the terminal back now (the destructor does it too).

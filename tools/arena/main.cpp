@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   RunOutcome outcome;
   {
     Console console(kOnScreen);
+    if (kOnScreen) console.wait_for_room();
     outcome = run(names, machine_loader(), seed, kOnScreen, console,
                   [&console](std::string_view text) { console.write(text); });
   }

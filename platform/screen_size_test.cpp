@@ -1,0 +1,87 @@
+#include "platform/screen_size.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+#include "shell/gearfray.h"
+
+namespace gearfray {
+namespace {
+
+const std::string kSmall =
+    "Gearfray needs a terminal of at least 80 columns by 25 lines (this one is 60 by 20). "
+    "Enlarge it, or press Enter to go on.";
+
+TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
+  for (std::optional<TerminalSize> size :
+       {std::optional<TerminalSize>{{80, 25}}, std::optional<TerminalSize>{{200, 60}},
+        std::optional<TerminalSize>{}}) {
+    FakePlatformScope fake;
+    fake->size = size;
+    fake->type_line("7");
+    EXPECT_THROW(gearfray_main(), ProgramExit);
+    EXPECT_EQ(fake->resize_waits, 0);
+    EXPECT_EQ(fake->output().find("needs a terminal"), std::string::npos);
+  }
+}
+
+TEST(ScreenSize, TheTitleWaitsUntilTheTerminalIsLargeEnough) {
+  FakePlatformScope fake;
+  fake->size = TerminalSize{60, 20};
+  fake->resizes = {{79, 30}, {100, 40}};
+  fake->type_line("7");
+  EXPECT_THROW(gearfray_main(), ProgramExit);
+  EXPECT_EQ(fake->resize_waits, 2);
+  // The message stands alone at the top of a cleared screen, told anew
+  // for every size that is still too small; then the title follows.
+  const auto& screens = fake->cleared_screens();
+  ASSERT_GE(screens.size(), 3u);
+  // (The 80-column screen of the fake wraps the message after "by ".)
+  EXPECT_EQ(screens[1].substr(0, kSmall.size() + 1), kSmall.substr(0, 79) + "\n" + kSmall.substr(80) + "\n");
+  EXPECT_NE(screens[2].find("(this one is 79 by\n30)"), std::string::npos);
+  EXPECT_NE(screens[3].find("Gearfray"), std::string::npos);
+  EXPECT_EQ(screens[3].find("needs a terminal"), std::string::npos);
+}
+
+TEST(ScreenSize, EnterGoesOnAndTheSameSizeIsNotAskedAboutAgain) {
+  FakePlatformScope fake;
+  fake->size = TerminalSize{60, 20};
+  fake->type_line("");   // Enter at the message
+  fake->type_line("9");  // a wrong option redraws the menu
+  fake->type_line("7");
+  EXPECT_THROW(gearfray_main(), ProgramExit);
+  EXPECT_EQ(fake->resize_waits, 1);
+  EXPECT_EQ(fake->beeps(), 1);  // the 9 was the menu's answer, not the message's
+  EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
+}
+
+TEST(ScreenSize, AnotherSmallSizeOrOneAfterALargeOneIsAskedAboutAgain) {
+  FakePlatformScope fake;
+  fake->size = TerminalSize{60, 20};
+  fake->type_line("");
+  fake->clear_screen();
+  fake->clear_screen();
+  EXPECT_EQ(fake->resize_waits, 1);
+  fake->size = TerminalSize{70, 20};
+  fake->type_line("");
+  fake->clear_screen();
+  EXPECT_EQ(fake->resize_waits, 2);
+  fake->size = TerminalSize{80, 25};
+  fake->clear_screen();
+  fake->size = TerminalSize{70, 20};
+  fake->clear_screen();  // the input has ended: it goes on at once
+  EXPECT_EQ(fake->resize_waits, 3);
+  fake->clear_screen();
+  EXPECT_EQ(fake->resize_waits, 3);
+}
+
+TEST(ScreenSize, EndOfInputAtTheMessageGoesOn) {
+  FakePlatformScope fake;
+  fake->size = TerminalSize{10, 3};
+  EXPECT_THROW(gearfray_main(), ProgramExit);  // the menu's end of input leaves
+  EXPECT_EQ(fake->resize_waits, 1);
+  EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
+}
+
+}  // namespace
+}  // namespace gearfray
