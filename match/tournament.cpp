@@ -59,8 +59,13 @@ std::vector<tournament_type> gather_robots() {
   return robots;
 }
 
-// true when the player goes on (any key but a small x, or the end of input).
-bool wait_unless_x() { return platform().read_key() != 'x'; }
+// true when the player goes on: any key but a small x. The end of input
+// is no answer to the warning: nobody is there to confirm, so nothing is
+// played.
+bool wait_unless_x() {
+  int key = platform().read_key();
+  return key != 'x' && key != kEndOfInput;
+}
 
 // More robots than the table holds: the alphabetically first ones play.
 bool confirm_table_limit(std::vector<tournament_type>& robots) {

@@ -142,7 +142,7 @@ TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
   struct Case {
     const char* key;  // "" : end of input
     bool goes_on;
-  } cases[] = {{"x", false}, {"X", true}, {" ", true}, {"", true}};
+  } cases[] = {{"x", false}, {"X", true}, {" ", true}, {"", false}};
   for (const auto& c : cases) {
     FakePlatformScope local;
     ScratchDirectory scratch;
@@ -188,7 +188,11 @@ TEST_F(TournamentTest, NoRobotsRunsEmptyRoundsWithoutAWarning) {
 
 TEST_F(TournamentTest, OneRobotTwoPerGameLeavesNoneInPlay) {
   add_robots({"SOLO"});
-  play("2", "1");
+  fake->type_line("2");
+  fake->type_line("1");
+  fake->type(" ");  // go on at the warning
+  tournament(0);
+  ASSERT_GE(fake->cleared_screens().size(), 4u);
   EXPECT_EQ(row_of(fake->cleared_screens()[3], 1),
             "There are 1 robots in the directory. 1 does not divide evenly");
   EXPECT_EQ(row_of(fake->cleared_screens()[3], 2),

@@ -76,6 +76,10 @@ std::vector<std::string> command_environment(char** variables, const std::string
 }
 
 int run_through_shell(std::string_view command_line) {
+  // The shell is given a C string: a NUL byte (which no file name can hold)
+  // would cut the line short into another command, so such a line is not
+  // run at all.
+  if (command_line.find('\0') != std::string_view::npos) return kCommandNotStarted;
   std::vector<std::string> environment = command_environment(environ, companion_directory());
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());

@@ -25,7 +25,8 @@ std::vector<std::string> command_environment(char** variables, const std::string
 // Starts /bin/sh -c `command_line` on the terminal as it stands and waits
 // for it to end. kCommandRan once the shell has started and ended, whatever
 // the command did (an unknown command, a non-zero exit status, a signal);
-// kCommandNotStarted only when the shell itself cannot be started. While it
+// kCommandNotStarted only when the shell itself cannot be started, or the
+// line holds a NUL byte, which the shell could not be given. While it
 // waits, SIGINT and SIGQUIT are ignored here and keep their effect on the
 // command, as with system().
 int run_through_shell(std::string_view command_line);

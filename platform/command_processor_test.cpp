@@ -27,6 +27,14 @@ TEST(CommandProcessor, AnyCommandTheShellRunsCountsAsRan) {
   }
 }
 
+TEST(CommandProcessor, ALineWithANulByteIsNotRunAtAll) {
+  ScratchDirectory dir;
+  // Cut at the NUL, the line would be another, complete command.
+  std::string line("touch 'a'\\''\0b.RBC'", 19);
+  EXPECT_EQ(run_through_shell(line), kCommandNotStarted);
+  EXPECT_EQ(dir.get("a'"), std::nullopt);
+}
+
 TEST(CommandProcessor, RunsTheWholeLineInTheCurrentDirectory) {
   ScratchDirectory dir;
   EXPECT_EQ(run_through_shell("printf '%s|' one 'two words' > out; pwd >> out"), kCommandRan);

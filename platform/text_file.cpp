@@ -139,7 +139,8 @@ bool remove_case_insensitive(std::string_view name) {
 }
 
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
-  if (name.empty()) return nullptr;
+  // No file name holds a NUL byte; cut there, the name would be another's.
+  if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
   std::string stored = stored_name(name);
   if (std::string_view(mode) != "w") return std::fopen(stored.c_str(), mode);
   // As fopen(name, "w") opens, but without emptying the file.

@@ -63,6 +63,10 @@ TEST(TextFile, FindsAnExistingFileWhateverTheCaseOfItsName) {
   }
   EXPECT_EQ(dir.get("NEW.DAT"), "1 2");
   EXPECT_EQ(open_case_insensitive("missing.txt", "r"), nullptr);
+  // No file's name holds a NUL byte, so none is found by cutting there.
+  EXPECT_EQ(open_case_insensitive(std::string("error.txt\0.RBC", 14), "r"), nullptr);
+  EXPECT_EQ(open_case_insensitive(std::string("x\0y", 3), "w"), nullptr);
+  EXPECT_EQ(dir.get("x"), std::nullopt);
 }
 
 TEST(TextFile, AnExactNameWinsOverOtherCases) {
