@@ -54,6 +54,11 @@ class PtySession {
   bool wait_for_wrapped(const std::string& text,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+  // Takes in what the program has written, waiting at most `wait` for
+  // something: a program whose output is not read stops when the terminal
+  // is full, so a test that waits for something else keeps calling this.
+  void drain(std::chrono::milliseconds wait) { pump(wait); }
+
   std::string row(int row);  // every column of a row
   std::string screen();      // every row, trailing blanks dropped
   int cursor_column();
