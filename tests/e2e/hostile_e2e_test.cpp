@@ -11,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "tests/e2e/play_folder.h"
@@ -30,12 +32,14 @@ using Recorded = std::vector<std::string>;  // a program's name and its argument
 // let play go on.
 constexpr char kRecorder[] =
     "#!/bin/sh\n"
-    "tools=$(dirname \"$0\")\n"
-    "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$tools/runs.log\"\n"
-    "case $(basename \"$0\") in\n"
+    "tools=${0%/*} name=${0##*/}\n"
+    "{ echo \"$name\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$tools/runs.log\"\n"
+    "case $name in\n"
     "compile) cp \"$tools/listing\" ERROR.TXT 2>/dev/null ;;\n"
-    "arena|fast) read n t < message.dat; rm -f score.dat\n"
-    "  cp \"$tools/scores.$n\" score.dat 2>/dev/null; echo 0 > message.dat ;;\n"
+    "arena|fast) read n t < message.dat\n"
+    "  if [ -e \"$tools/scores.$n\" ]; then cp \"$tools/scores.$n\" score.dat; fi\n"
+    "  if [ -e \"$tools/noscores.$n\" ]; then rm -f score.dat; fi\n"
+    "  echo 0 > message.dat ;;\n"
     "esac\n";
 
 class Hostile : public testing::Test {
@@ -215,6 +219,114 @@ TEST_F(Hostile, KeyboardJunkAtEveryKindOfQuestionRunsNothingAndKeepsTheLayout) {
   expect_left_normally(*game);
   EXPECT_EQ(runs(), expected);
   for (const char* planted : {"P", "Q"}) EXPECT_FALSE(fs::exists(folder_.path() + "/" + planted));
+}
+
+TEST_F(Hostile, OddNamesHundredsOfRobotsThousandsOfFilesAndAHugeBinaryListing) {
+  const std::vector<std::string> odd = {"\x1b[2J", "$(>P)", "-n", "a b", "a;>Q", "it's", "x|>R",
+                                        "\xc3\xa9t\xc3\xa9"};
+  for (const std::string& name : odd) put(name + ".rac");
+  for (int i = 0; i < 300; ++i) put("R" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".rac");
+  for (int i = 0; i < 10000; ++i) put("F" + std::to_string(10000 + i) + ".TXT");
+  put("not a robot at all.rac");
+  fs::create_directory(folder_.path() + "/DIR.rac");
+  put("TANK.RBC");
+  put("$(>P).RBC");
+  // A listing of a megabyte of random bytes, with the escapes that switch
+  // the terminal to line-drawing characters among them.
+  std::mt19937 random(7);
+  std::string binary = "\x1b(0\x0e";
+  while (binary.size() < (1 << 20)) binary += static_cast<char>(random() & 0xff);
+  put_tool_file("listing", binary);
+  auto game = start();
+
+  // compile: the listing shows its first part, nothing of it reprograms
+  // the terminal, and the menu comes back as drawn.
+  game->type("3\r");
+  ASSERT_TRUE(game->wait_for_anywhere("1:      TANK")) << game->screen();
+  EXPECT_NE(game->screen().find("0:     $(>P)"), std::string::npos) << game->screen();
+  game->type("0\r");
+  ASSERT_TRUE(game->wait_for_anywhere("(The listing goes on in ERROR.TXT; the rest is not shown.)"))
+      << game->screen();
+  game->type(" ");
+  expect_menu(*game);
+
+  // The match set's picker lists the first 200 robots in byte order; the
+  // names show with '?' for their odd bytes and reach the arena unchanged.
+  game->type("4\ra\r");
+  ASSERT_TRUE(game->wait_for_anywhere("199:      R196")) << game->screen();
+  EXPECT_EQ(game->screen().find("200:"), std::string::npos);
+  game->type("0\ra\r1\r");
+  ASSERT_TRUE(game->wait_for(15, 6, "1: $(>P)")) << game->screen();
+  EXPECT_TRUE(game->wait_for(15, 5, "0: ?[2J ")) << game->screen();
+  game->type("d\r");
+  ASSERT_TRUE(game->wait_for(1, 1, "Results from 1 matches.")) << game->screen();
+  EXPECT_TRUE(game->wait_for(1, 5, "    ?[2J       0")) << game->screen();
+  game->type(" ");
+  expect_menu(*game);
+
+  // The tournament takes the first 200 of the 308 with its message.
+  game->type("5\ry\r5\r1\r");
+  ASSERT_TRUE(game->wait_for(1, 1, "There are 308 robots in the directory. A tournament takes at most 200:"))
+      << game->screen();
+  game->type(" ");
+  bool menu = false;
+  for (int i = 0; i < 30 && !menu; ++i) {
+    game->type(" ");
+    menu = game->wait_for(15, 21, "Option: ", std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(menu) << game->screen();
+  expect_menu(*game);
+  game->type("7\r");
+  expect_left_normally(*game);
+
+  const std::vector<Recorded> all = runs();
+  ASSERT_EQ(all.size(), 2u + 40u);
+  EXPECT_EQ(all[0], (Recorded{"compile", "$(>P)"}));
+  EXPECT_EQ(all[1], (Recorded{"arena", "\x1b[2J", "$(>P)"}));
+  std::multiset<std::string> played;
+  for (std::size_t i = 2; i < all.size(); ++i) {
+    ASSERT_EQ(all[i].size(), 6u);
+    EXPECT_EQ(all[i][0], "fast");
+    played.insert(all[i].begin() + 1, all[i].end());
+  }
+  std::multiset<std::string> first200 = {"\x1b[2J", "$(>P)", "-n"};
+  for (int i = 0; i < 197; ++i) first200.insert("R" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+  EXPECT_EQ(played, first200);
+  for (const char* planted : {"P", "Q", "R"}) EXPECT_FALSE(fs::exists(folder_.path() + "/" + planted));
+  // The report keeps every name as its file has it.
+  const std::string report = folder_.read("report.dat");
+  EXPECT_NE(report.find("    \x1b[2J :"), std::string::npos) << report.substr(0, 200);
+  EXPECT_NE(report.find("   $(>P) :"), std::string::npos);
+}
+
+TEST_F(Hostile, ScoreFilesWithJunkHugeNumbersOrNothingAddUpSafely) {
+  put("ALPHA.rac");
+  put("BETA.rac");
+  // What the stand-in arena leaves as score.dat in each match (none: no file).
+  const std::vector<std::optional<std::string>> scores = {
+      "5 7",
+      "junk",
+      "",
+      std::nullopt,
+      "99999999999999999999 -99999999999999999999",
+      std::string("\0\xff\x1b[2J 3 4", 12),
+      "1\n" + std::string(1 << 20, '#'),
+      "-5 -5",
+  };
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    put_tool_file((scores[i] ? "scores." : "noscores.") + std::to_string(i + 1), scores[i].value_or(""));
+  }
+  auto game = start();
+  game->type("4\ra\r0\ra\r1\rn 8\rf\rd\r");
+  ASSERT_TRUE(game->wait_for(1, 1, "Results from 8 matches.")) << game->screen();
+  // 5 + 32767 (at most) + 1 - 5, and 7 - 32768 (at least) - 5.
+  EXPECT_EQ(game->row(5).substr(0, 22), "   ALPHA       32762  ") << game->screen();
+  EXPECT_EQ(game->row(6).substr(0, 22), "    BETA       -32766 ") << game->screen();
+  game->type(" ");
+  expect_menu(*game);
+  game->type("7\r");
+  expect_left_normally(*game);
+  EXPECT_EQ(runs().size(), 8u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "tests/e2e/pty_session.h"
@@ -76,6 +78,34 @@ TEST_F(ArenaProgram, FastLeavesPipedInputAlone) {
   EXPECT_EQ(dir.get("message.dat"), "0\n") << "the q belongs to whoever reads the input next";
   EXPECT_NE(dir.get("out.txt")->find("ended at tick 10000: B1 0, B2 0"), std::string::npos)
       << *dir.get("out.txt");
+}
+
+TEST_F(ArenaProgram, AMissingEmptyOrJunkMessageFileIsNoMatchNumberAndPlayGoesOn) {
+  struct Case {
+    std::optional<std::string> message;  // nullopt: no message.dat
+    const char* title;                   // how the result line begins
+  } cases[] = {
+      {std::nullopt, "seed 1, "},
+      {"", "seed 1, "},
+      {"junk", "seed 1, "},
+      {std::string("\0\xff\x1b[2J", 6), "seed 1, "},
+      {"3", "seed 1, "},
+      {"99999999999999999999 -99999999999999999999", "Match 2147483647 of -2147483648, seed 1, "},
+      {"2 5" + std::string(1 << 20, '#'), "Match 2 of 5, seed 1, "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() + "/message.dat");
+    std::filesystem::remove(dir.path() + "/score.dat");
+    if (c.message) dir.put("message.dat", *c.message);
+    std::string command = "cd '" + dir.path() + "' && GEARFRAY_SEED=1 '" GEARFRAY_FAST_BINARY
+                          "' B1 B2 < /dev/null > out.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.get("message.dat"), "0\n") << c.title;
+    EXPECT_EQ(dir.get("score.dat"), "0 0\n") << c.title;
+    EXPECT_EQ(dir.get("out.txt")->rfind(c.title, 0), 0u) << *dir.get("out.txt");
+  }
 }
 
 TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
