@@ -151,6 +151,9 @@ class BenchPlatform final : public Platform {
     real_.flush();
     return ' ';
   }
+  // No terminal to measure: the benchmark never stops to ask for a size.
+  std::optional<TerminalSize> terminal_size() override { return std::nullopt; }
+  bool wait_for_resize_or_enter(TerminalSize) override { return false; }
   int run_command(std::string_view command_line) override {
     if (!in_process_) {
       int result = real_.run_command(command_line);

@@ -309,7 +309,7 @@ TEST_F(Hostile, ScoreFilesWithJunkHugeNumbersOrNothingAddUpSafely) {
       "",
       std::nullopt,
       "99999999999999999999 -99999999999999999999",
-      std::string("\0\xff\x1b[2J 3 4", 12),
+      std::string("\0\xff\x1b[2J 3 4", 10),
       "1\n" + std::string(1 << 20, '#'),
       "-5 -5",
   };
