@@ -18,6 +18,8 @@ void write_message(std::int16_t number, std::int16_t total) {
     return;
   }
   message->print("%d %d", number, total);
+  // Written but not kept (a full disk): the arena would find no number.
+  if (!message->flush()) platform().write(kErrorOpeningMessage);
 }
 
 // A "score.dat" that an earlier run left must not count for this one: it

@@ -28,6 +28,9 @@ constexpr int kStandingsPauseMs = 2000;
 constexpr int kEntriesPerLine = 4;
 constexpr char kReportFile[] = "report.dat";
 constexpr char kHaltText[] = "Tournament halted by operator.\n";
+// Told when the report cannot be written (a full disk): which rounds it
+// lacks.
+constexpr char kReportWriteError[] = "\nError writing %s: round %d and later are not in it.\n";
 constexpr char kRunFailure[] =
     "Could not run file interprt.exe\n"
     "further results may be incorrect.\n";
@@ -106,7 +109,39 @@ std::string standings_entry(const tournament_type& robot) {
   return entry;
 }
 
-void show_standings(TextFile& report, std::span<const tournament_type> robots, int round) {
+// The report as it is kept on disk. When a write to it fails (a full
+// disk), the report keeps the rounds written before, whole, and the player
+// is told which rounds it lacks: at once, and again on the last screen.
+class ReportKeeper {
+ public:
+  explicit ReportKeeper(TextFile& report) : report_(report) {}
+
+  // Flushes what round `round` added; a new failure is told below the
+  // screen as it stands.
+  void keep(int round) {
+    if (report_.flush() || failed_from_ != 0) return;
+    failed_from_ = round;
+    told_ = true;
+    tell();
+  }
+  // The screen was cleared: a failure told on it is no longer seen.
+  void screen_cleared() { told_ = false; }
+  // Before the last wait for a key: the failure, unless it is on the screen.
+  void remind() {
+    if (failed_from_ != 0 && !told_) tell();
+  }
+
+ private:
+  void tell() { print(kReportWriteError, kReportFile, failed_from_); }
+
+  TextFile& report_;
+  int failed_from_ = 0;  // the first round the report lacks; 0: none
+  bool told_ = false;
+};
+
+void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tournament_type> robots,
+                    int round) {
+  keeper.screen_cleared();
   platform().clear_screen();
   print("Standings after round %d:\n\n", round);
   // The round's block goes to the report whole, in one write, so that a
@@ -124,7 +159,7 @@ void show_standings(TextFile& report, std::span<const tournament_type> robots, i
     }
   }
   report.write(block);
-  report.flush();
+  keeper.keep(round);
 }
 
 // One game: the robots of `game` play one run; their totals take the
@@ -183,9 +218,10 @@ void tournament(std::int16_t fast) {
     // A failure, and the exit status says so.
     platform().exit_program(1);
   }
+  ReportKeeper keeper(*report);
   // Empty from now on, so that a tournament ended before its first
   // standings leaves no earlier tournament's report behind.
-  report->flush();
+  keeper.keep(1);
 
   for (int game = 0; game < *nmatch; ++game) {
     sort_by_name(robots);
@@ -196,15 +232,17 @@ void tournament(std::int16_t fast) {
       if (play_game(fast != 0, players, game + 1, *nmatch) != 0) {
         print("%s", kHaltText);
         report->write(kHaltText);
-        report->flush();
+        keeper.keep(game + 1);
+        keeper.remind();
         platform().read_key();
         return;
       }
     }
     sort_by_score(robots);
-    show_standings(*report, robots, game + 1);
+    show_standings(keeper, *report, robots, game + 1);
     platform().pause_ms(kStandingsPauseMs);
   }
+  keeper.remind();
   platform().read_key();
 }
 

@@ -466,6 +466,44 @@ TEST_F(TournamentTest, ReportIsOnDiskWhileTheLastKeyIsAwaited) {
   }
 }
 
+// A report that cannot be written on (a full disk, here a file-size
+// limit) keeps the rounds written before it, whole; play goes on, and the
+// player is told at once and again on the last screen.
+TEST_F(TournamentTest, AReportThatCannotBeWrittenKeepsTheRoundsBeforeAndSaysSo) {
+  add_robots({"A", "B"});
+  score_of = [](int, const std::string& robot) { return robot == "A" ? 1 : 2; };
+  const std::string round1 = "\n\nTotal score after round 1:\n\n       B :  2         A :  1  ";
+  const std::string told = "Error writing report.dat: round 2 and later are not in it.";
+  auto count = [&](const std::string& screen) {
+    std::size_t n = 0;
+    for (std::size_t at = screen.find(told); at != std::string::npos; at = screen.find(told, at + 1)) ++n;
+    return n;
+  };
+  for (const char* rounds : {"2", "3"}) {
+    FakePlatformScope local;
+    games.clear();
+    local->on_command = fake->on_command;
+    {
+      FileSizeLimit limit(static_cast<long>(round1.size() + 5));
+      local->type_line("2");
+      local->type_line(rounds);
+      tournament(0);
+    }
+    EXPECT_EQ(dir.get(kReport), round1) << rounds;
+    EXPECT_EQ(games.size(), static_cast<std::size_t>(std::stoi(rounds))) << rounds;
+    // Told below round 2's standings, and once on the last screen: there
+    // again when that is round 3's.
+    const bool three = std::string(rounds) == "3";
+    const auto& screens = local->cleared_screens();
+    ASSERT_FALSE(screens.empty());
+    const std::string& before_last = screens.back();
+    EXPECT_NE(before_last.find(three ? "Standings after round 2" : "Standings after round 1"),
+              std::string::npos) << before_last;
+    EXPECT_EQ(count(before_last), three ? 1u : 0u) << before_last;
+    EXPECT_EQ(count(local->screen().dump()), 1u) << local->screen().dump();
+  }
+}
+
 TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   char name[8];
   for (int i = 202; i >= 0; --i) {

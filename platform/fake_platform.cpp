@@ -1,8 +1,10 @@
 #include "platform/fake_platform.h"
 
 #include <strings.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,24 @@ void FakePlatform::speaker_on(int hertz) { events.push_back({HardwareEvent::kSpe
 void FakePlatform::speaker_off() { events.push_back({HardwareEvent::kSpeakerOff}); }
 
 void FakePlatform::end_program(int status) { throw ProgramExit{status}; }
+
+struct FileSizeLimit::Saved {
+  rlimit limit;
+  void (*handler)(int);
+};
+
+FileSizeLimit::FileSizeLimit(long bytes) : saved_(std::make_unique<Saved>()) {
+  getrlimit(RLIMIT_FSIZE, &saved_->limit);
+  saved_->handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved_->limit;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit file sizes");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved_->limit);
+  std::signal(SIGXFSZ, saved_->handler);
+}
 
 ScratchDirectory::ScratchDirectory() {
   previous_ = std::filesystem::current_path().string();

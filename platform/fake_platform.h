@@ -7,6 +7,7 @@
 #define GEARFRAY_PLATFORM_FAKE_PLATFORM_H
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,21 @@ class FakePlatformScope {
 
 // A fresh temporary directory that is the current directory for one scope,
 // removed with everything in it afterwards.
+// For its scope, no file of this process can grow beyond `bytes`: a write
+// past it fails as on a full disk (the signal such a write would raise is
+// ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 class ScratchDirectory {
  public:
   ScratchDirectory();

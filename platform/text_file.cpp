@@ -2,6 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+#define GEARFRAY_PURGE fpurge
+#else
+#include <stdio_ext.h>
+#define GEARFRAY_PURGE __fpurge
+#endif
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +23,22 @@ namespace gearfray {
 
 TextFile::~TextFile() {
   if (stream_ == nullptr) return;
-  cut_old_contents();
+  if (use_ == Use::kReplace) flush();
+  // After a failed flush the stream's buffer holds only what was dropped.
+  if (failed_) GEARFRAY_PURGE(stream_);
   std::fclose(stream_);
+}
+
+void TextFile::roll_back() {
+  failed_ = true;
+  // What the stream still holds would go out at the next flush or at close.
+  GEARFRAY_PURGE(stream_);
+  if (use_ != Use::kReplace) return;
+  int fd = fileno(stream_);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Nothing more can be done if this fails too.
+  (void)ftruncate(fd, kept_);
 }
 
 void TextFile::cut_old_contents() {
@@ -60,19 +80,28 @@ std::optional<int> TextFile::scan_int() {
 }
 
 void TextFile::write(std::string_view text) {
+  if (failed_) return;
   std::fwrite(text.data(), 1, text.size(), stream_);
 }
 
 void TextFile::print(const char* format, ...) {
+  if (failed_) return;
   va_list args;
   va_start(args, format);
   std::vfprintf(stream_, format, args);
   va_end(args);
 }
 
-void TextFile::flush() {
-  std::fflush(stream_);
+bool TextFile::flush() {
+  if (failed_) return false;
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
+    roll_back();
+    return false;
+  }
   cut_old_contents();
+  long written = std::ftell(stream_);
+  if (written >= 0) kept_ = written;
+  return true;
 }
 
 namespace {

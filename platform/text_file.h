@@ -32,6 +32,7 @@ class TextFile {
   // when no number stands there.
   std::optional<int> scan_int();
 
+  // Writes are dropped once a flush has failed.
   void write(std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -39,13 +40,21 @@ class TextFile {
   // survives the program being killed. A file being replaced then holds
   // exactly what was written: the rest of its old contents is cut off
   // here, and when the file is closed.
-  void flush();
+  //
+  // false when the writing failed (a full disk, a file-size limit). A file
+  // being replaced is then put back as the last good flush left it, so it
+  // never holds part of what was written since, and nothing more is
+  // written to it.
+  bool flush();
 
  private:
   void cut_old_contents();
+  void roll_back();
 
   std::FILE* stream_;
   Use use_;
+  long kept_ = 0;  // bytes that the last good flush left in a replaced file
+  bool failed_ = false;
 };
 
 // The name under which a file of the current directory is stored, found

@@ -133,5 +133,34 @@ TEST(TextFile, ReplacedFileHoldsOnlyTheNewTextAfterFlushAndClose) {
   EXPECT_EQ(dir.get("score.dat"), "10 20 30");
 }
 
+// A write that fails (here a file-size limit, as a full disk would) leaves
+// a replaced file as its last good flush left it: whole blocks only, never
+// part of the one that failed, and nothing written after.
+TEST(TextFile, AFailedFlushPutsTheFileBackAsTheLastGoodFlushLeftIt) {
+  ScratchDirectory dir;
+  dir.put("report.dat", "an earlier report, longer than the limit below allows");
+  const std::string block1 = "\n\nTotal score after round 1:\n\n";
+  const std::string block2 = "\n\nTotal score after round 2:\n\n";
+  {
+    FileSizeLimit limit(static_cast<long>(block1.size() + 10));
+    TextFile report(open_case_insensitive("report.dat", "w"), TextFile::Use::kReplace);
+    report.write(block1);
+    EXPECT_TRUE(report.flush());
+    report.write(block2);
+    EXPECT_FALSE(report.flush());
+    EXPECT_EQ(dir.get("report.dat"), block1);
+    report.write("x");
+    EXPECT_FALSE(report.flush());
+  }
+  EXPECT_EQ(dir.get("report.dat"), block1);
+
+  // A failure found only when the file is closed.
+  {
+    FileSizeLimit limit(4);
+    { TextFile out(open_case_insensitive("score.dat", "w"), TextFile::Use::kReplace); out.write("10 20 30"); }
+  }
+  EXPECT_EQ(dir.get("score.dat"), "");
+}
+
 }  // namespace
 }  // namespace gearfray
