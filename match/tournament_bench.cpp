@@ -363,16 +363,21 @@ void BM_CommandSetup(benchmark::State& state) {
   }
 }
 
+// Sources ROBOT001.RBC to ROBOTnnn.RBC beside the compiled robots.
+void put_sources(int count) {
+  for (int i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ROBOT%03d.RBC", i);
+    std::ofstream(name).put('\n');
+  }
+}
+
 // The tournament's gathering of the compiled robots: the directory search
 // for "*.rac" in a folder of 200 of them beside their 200 sources, against
 // only reading the folder's names (the baseline).
 void BM_DirectorySearch(benchmark::State& state) {
   PlayFolder folder(static_cast<int>(state.range(0)));
-  for (int i = 1; i <= state.range(0); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ROBOT%03d.RBC", i);
-    std::ofstream(name).put('\n');
-  }
+  put_sources(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::vector<std::string> found = real_platform().find_files("*.rac");
     benchmark::DoNotOptimize(found.data());
@@ -381,11 +386,7 @@ void BM_DirectorySearch(benchmark::State& state) {
 
 void BM_DirectoryNames(benchmark::State& state) {
   PlayFolder folder(static_cast<int>(state.range(0)));
-  for (int i = 1; i <= state.range(0); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ROBOT%03d.RBC", i);
-    std::ofstream(name).put('\n');
-  }
+  put_sources(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::vector<std::string> names;
     DIR* dir = opendir(".");
