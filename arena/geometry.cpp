@@ -3,18 +3,10 @@
 #include <array>
 #include <cstdlib>
 
+#include "robots/sine_table.h"
+
 namespace gearfray::arena {
 namespace {
-
-// sin(d) * 10000, rounded, for d = 0..90 degrees.
-constexpr std::array<std::int64_t, 91> kQuarterSine = {
-    0,    175,  349,  523,  698,  872,  1045, 1219, 1392, 1564, 1736, 1908, 2079, 2250,
-    2419, 2588, 2756, 2924, 3090, 3256, 3420, 3584, 3746, 3907, 4067, 4226, 4384, 4540,
-    4695, 4848, 5000, 5150, 5299, 5446, 5592, 5736, 5878, 6018, 6157, 6293, 6428, 6561,
-    6691, 6820, 6947, 7071, 7193, 7314, 7431, 7547, 7660, 7771, 7880, 7986, 8090, 8192,
-    8290, 8387, 8480, 8572, 8660, 8746, 8829, 8910, 8988, 9063, 9135, 9205, 9272, 9336,
-    9397, 9455, 9511, 9563, 9613, 9659, 9703, 9744, 9781, 9816, 9848, 9877, 9903, 9925,
-    9945, 9962, 9976, 9986, 9994, 9998, 10000};
 
 // tan(k + 0.5 degrees) * 2^20, rounded, for k = 0..89: the boundaries at
 // which a direction in the first quadrant rounds up to the next degree.
@@ -64,11 +56,7 @@ int angle_between(int a, int b) {
 }
 
 std::int64_t sin_scaled(int degrees) {
-  int d = normal_degrees(degrees);
-  if (d <= kQuarter) return kQuarterSine[d];
-  if (d <= kHalf) return kQuarterSine[kHalf - d];
-  if (d <= kHalf + kQuarter) return -kQuarterSine[d - kHalf];
-  return -kQuarterSine[kFull - d];
+  return robots::sine_of_whole_turn(normal_degrees(degrees));
 }
 
 std::int64_t cos_scaled(int degrees) { return sin_scaled(degrees + kQuarter); }
