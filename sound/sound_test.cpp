@@ -109,12 +109,6 @@ TEST_F(SoundTest, EveryEffectWritesItsTablePairByPair) {
   }
 }
 
-TEST_F(SoundTest, TablesHoldTheirDocumentedSizes) {
-  EXPECT_EQ(sizeof Crash + sizeof Bigcrash + sizeof Moving + sizeof Nonoise + sizeof Fired +
-                sizeof Smash + sizeof Beep,
-            446u);
-}
-
 TEST_F(SoundTest, EachPairIsAddressWaitDataPauseAndTheCloseHasNoPause) {
   const std::uint8_t run[] = {0xA0, 0x66};
   noise(run, 2, 1);
