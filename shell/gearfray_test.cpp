@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/fake_platform.h"
 #include "platform/random.h"
 #include "sound/sound.h"
@@ -40,13 +42,18 @@ TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
   fake->type_line("7");
   EXPECT_EQ(run(), 0);
   ASSERT_GE(screens().size(), 4u);
+  // The four title lines, each from its own column, and nothing else.
+  std::map<int, std::string> expected = {
+      {8, std::string(29, ' ') + "Gearfray"},
+      {10, std::string(27, ' ') + "by the Gearfray developers"},
+      {12, std::string(26, ' ') + "Copyright (c) 2026 the developers"},
+      {24, std::string(9, ' ') + "Inspired by the robot-programming battle games of early PCs"}};
   const std::string& title = screens()[1];
-  EXPECT_EQ(row_of(title, 8).substr(29), "Gearfray");
-  EXPECT_NE(row_of(title, 10).substr(27), "");
-  EXPECT_NE(row_of(title, 12).substr(26), "");
-  EXPECT_NE(row_of(title, 24).substr(9), "");
-  EXPECT_EQ(row_of(title, 10).substr(0, 27), std::string(27, ' '));
+  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(row_of(title, row), expected[row]) << "row " << row;
   EXPECT_EQ(fake->events.front(), (HardwareEvent{HardwareEvent::kPause, 3000}));
+  // The title is cleared away and the menu drawn on an empty screen.
+  EXPECT_EQ(screens()[2], std::string(kScreenRows, '\n'));
+  EXPECT_EQ(row_of(screens()[3], 1), "      GearFray Main Menu");
   EXPECT_EQ(soundOn, 1);
 }
 
