@@ -7,6 +7,7 @@
 #include "platform/fake_platform.h"
 #include "platform/random.h"
 #include "sound/sound.h"
+#include "tests/support/program_exit.h"
 
 namespace gearfray {
 namespace {
@@ -16,15 +17,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { soundOn = 0; }
 
   // Runs the program on what has been typed; returns its exit status.
-  int run() {
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      return exit.status;
-    }
-    ADD_FAILURE() << "the program returned";
-    return -1;
-  }
+  int run() { return exit_status_of(gearfray_main); }
 
   // The screens that were drawn, in order (each as it stood when cleared).
   const std::vector<std::string>& screens() { return fake->cleared_screens(); }
@@ -100,13 +93,7 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
   for (const auto& c : cases) {
     FakePlatformScope local;
     local->type_line(c.line);
-    int status = -1;
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, 0) << '"' << c.line << '"';
+    EXPECT_EQ(exit_status_of(gearfray_main), 0) << '"' << c.line << '"';
     EXPECT_EQ(local->beeps(), c.beeps) << '"' << c.line << '"';
     // The menu is drawn again after the entry: twice in all.
     EXPECT_GE(local->cleared_screens().size(), 4u) << c.line;
@@ -118,13 +105,7 @@ TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
     FakePlatformScope local;
     local->type_line(line);
     local->type_line("1");
-    int status = -1;
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, 0) << line;
+    EXPECT_EQ(exit_status_of(gearfray_main), 0) << line;
     EXPECT_FALSE(local->keyboard_empty()) << line << ": read past the 7";
     EXPECT_EQ(local->screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
     EXPECT_EQ(local->beeps(), 0);

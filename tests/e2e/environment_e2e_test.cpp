@@ -25,6 +25,7 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -35,13 +36,6 @@ using std::chrono::seconds;
 
 const std::string kMenuPrompt = "Option: ";
 const std::string kHalted = "Tournament halted by operator.\n";
-
-bool terminal_restored(const PtySession& session) {
-  termios now = session.settings();
-  const termios& before = session.settings_before();
-  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
-         now.c_oflag == before.c_oflag && now.c_cc[VMIN] == before.c_cc[VMIN];
-}
 
 // Processes of process group `group` that are still alive (zombies that
 // wait to be reaped do not count).
@@ -69,16 +63,6 @@ bool nothing_left_running(pid_t group) {
   for (int i = 0; i < 100; ++i) {
     if (live_processes_in_group(group) == 0) return true;
     std::this_thread::sleep_for(milliseconds(20));
-  }
-  return false;
-}
-
-// Waits until the program reads single keys (the terminal leaves line mode).
-bool wait_for_key_mode(PtySession& session, milliseconds timeout = seconds(10)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if ((session.settings().c_lflag & ICANON) == 0) return true;
-    session.wait_for_anywhere("\x01", milliseconds(20));  // pumps the screen
   }
   return false;
 }
