@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/fake_platform.h"
@@ -95,8 +96,15 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
     local->type_line(c.line);
     EXPECT_EQ(exit_status_of(gearfray_main), 0) << '"' << c.line << '"';
     EXPECT_EQ(local->beeps(), c.beeps) << '"' << c.line << '"';
-    // The menu is drawn again after the entry: twice in all.
-    EXPECT_GE(local->cleared_screens().size(), 4u) << c.line;
+    // The menu is drawn again after the entry, whether refused or done:
+    // twice in all, each time cleared away (by the command or by leaving).
+    const auto& screens = local->cleared_screens();
+    EXPECT_EQ(std::count_if(screens.begin(), screens.end(),
+                            [](const std::string& screen) {
+                              return screen.starts_with("      GearFray Main Menu\n");
+                            }),
+              2)
+        << '"' << c.line << '"';
   }
 }
 
