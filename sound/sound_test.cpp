@@ -163,10 +163,24 @@ TEST_F(SoundTest, GoNeverTouchesTheRhythmRegisterAndShootNeverB7) {
   for (auto [reg, value] : written_pairs(*fake)) EXPECT_NE(reg, 0xB7);
 }
 
+// No caller passes a negative id, and which variant one picks is not
+// promised; but it plays one of the table's variants, never bytes from
+// outside the table.
 TEST_F(SoundTest, NegativeIdsStayInsideTheTables) {
-  go(-4);
-  Stop(-32768);
-  EXPECT_EQ(written_pairs(*fake).size(), 20u + 9u);
+  auto plays_a_variant = [&](const std::string (&variants)[3], const std::string& close) {
+    const Pairs written = written_pairs(*fake);
+    fake->events.clear();
+    for (const std::string& variant : variants) {
+      if (written == pairs(variant + close)) return true;
+    }
+    return false;
+  };
+  for (std::int16_t id : {-1, -2, -4, -32768}) {
+    go(id);
+    EXPECT_TRUE(plays_a_variant(kMoving, "")) << "go(" << id << ")";
+    Stop(id);
+    EXPECT_TRUE(plays_a_variant(kNonoise, kClose)) << "Stop(" << id << ")";
+  }
 }
 
 }  // namespace
