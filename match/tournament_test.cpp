@@ -15,17 +15,12 @@
 #include "platform/random.h"
 #include "shell/gearfray.h"
 #include "tests/support/program_exit.h"
+#include "tests/support/screen_dump.h"
 
 namespace gearfray {
 namespace {
 
 constexpr char kReport[] = "report.dat";
-
-std::string row_of(const std::string& dump, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
-}
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());

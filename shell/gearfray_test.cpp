@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "tests/support/program_exit.h"
+#include "tests/support/screen_dump.h"
 
 namespace gearfray {
 namespace {
@@ -25,12 +26,6 @@ class MenuTest : public ::testing::Test {
 
   FakePlatformScope fake;
 };
-
-std::string row_of(const std::string& dump, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
-}
 
 TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
   fake->type_line("7");
