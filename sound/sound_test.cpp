@@ -83,6 +83,9 @@ class SoundTest : public ::testing::Test {
   FakePlatformScope fake;
 };
 
+// Each effect plays its whole table, as sizeof gives it: a table of the
+// wrong size, or with a wrong byte, fails here. (A byte list of another
+// length than its table's size does not compile: see sound.cpp.)
 TEST_F(SoundTest, EveryEffectWritesItsTablePairByPair) {
   struct Case {
     const char* name;
