@@ -11,14 +11,16 @@ namespace gearfray {
 // The sound switch: 0 silences every register write. main() sets it to 1.
 extern std::int16_t soundOn;
 
-// Each table is a run of (register, value) byte pairs.
-extern const std::uint8_t Crash[84];
-extern const std::uint8_t Bigcrash[84];
-extern const std::uint8_t Moving[3][40];
-extern const std::uint8_t Nonoise[3][16];
-extern const std::uint8_t Fired[48];
-extern const std::uint8_t Smash[26];
-extern const std::uint8_t Beep[36];
+// Each table is a run of (register, value) byte pairs. The names refer to
+// the tables' bytes in sound.cpp, whose lists must hold exactly these
+// sizes or the program does not compile.
+extern const std::uint8_t (&Crash)[84];
+extern const std::uint8_t (&Bigcrash)[84];
+extern const std::uint8_t (&Moving)[3][40];
+extern const std::uint8_t (&Nonoise)[3][16];
+extern const std::uint8_t (&Fired)[48];
+extern const std::uint8_t (&Smash)[26];
+extern const std::uint8_t (&Beep)[36];
 
 // Plays `sound_size` bytes (register, value pairs) of `sound_array`; with
 // `end` non-zero, then clears register 0xBD.

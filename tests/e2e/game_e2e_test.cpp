@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -76,9 +77,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
     const int status = game.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const termios now = game.settings();
-    EXPECT_EQ(now.c_lflag, game.settings_before().c_lflag);
-    EXPECT_EQ(now.c_iflag, game.settings_before().c_iflag);
+    EXPECT_TRUE(terminal_restored(game));
   }
 
   std::ifstream file(folder + "/report.dat");
@@ -200,7 +199,7 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
   const int status = game.wait_exit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(game.settings().c_lflag, game.settings_before().c_lflag);
+  EXPECT_TRUE(terminal_restored(game));
   fs::remove_all(base);
 }
 

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -115,8 +116,7 @@ class Hostile : public testing::Test {
     const int status = game.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(game.settings().c_lflag, game.settings_before().c_lflag);
-    EXPECT_EQ(game.settings().c_iflag, game.settings_before().c_iflag);
+    EXPECT_TRUE(terminal_restored(game));
   }
 
   PlayFolder folder_;

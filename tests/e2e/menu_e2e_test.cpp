@@ -12,17 +12,10 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
-
-
-bool terminal_restored(const PtySession& session) {
-  termios now = session.settings();
-  const termios& before = session.settings_before();
-  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
-         now.c_oflag == before.c_oflag;
-}
 
 const std::string kMenuPrompt = "Option: ";
 

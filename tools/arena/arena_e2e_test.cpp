@@ -1,22 +1,22 @@
 // The arena programs as the hub runs them: real processes in a scratch
 // directory, under a pseudo-terminal where a person would watch them.
 #include <sys/wait.h>
-#include <termios.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 #include "tools/arena/test_support.h"
 
 namespace gearfray::arena {
 namespace {
 
 using e2e::PtySession;
+using e2e::terminal_restored;
+using e2e::wait_for_key_mode;
 using testing_support::compile_robot;
 using testing_support::ScratchDirectory;
 
@@ -37,21 +37,6 @@ class ArenaProgram : public testing::Test {
     std::filesystem::permissions(dir.path() + "/launch.sh", std::filesystem::perms::owner_all);
     return dir.path() + "/launch.sh";
   }
-  // Waits until the program has taken the keyboard (no more line input).
-  static bool wait_for_key_mode(PtySession& session) {
-    for (int i = 0; i < 500; ++i) {
-      if ((session.settings().c_lflag & ICANON) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  static void expect_terminal_as_before(PtySession& session) {
-    termios now = session.settings();
-    const termios& before = session.settings_before();
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_cc[VMIN], before.c_cc[VMIN]);
-  }
   ScratchDirectory dir;
 };
 
@@ -67,7 +52,7 @@ TEST_F(ArenaProgram, FastHaltsOnQAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_EQ(dir.get("score.dat"), "0 0 0 0 0\n");
   EXPECT_EQ(session.screen().find("ended at tick"), std::string::npos);
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
 }
 
 TEST_F(ArenaProgram, FastLeavesPipedInputAlone) {
@@ -125,7 +110,7 @@ TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
   EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_EQ(dir.get("score.dat"), "0 0 0\n");
   EXPECT_TRUE(session.wait_for_anywhere("NOBODY: cannot find the compiled robot NOBODY.rac"));
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
 }
 
 TEST_F(ArenaProgram, ASmallTerminalIsToldTheSizeUntilItGrowsOrEnterIsPressed) {
@@ -142,7 +127,7 @@ TEST_F(ArenaProgram, ASmallTerminalIsToldTheSizeUntilItGrowsOrEnterIsPressed) {
     EXPECT_EQ(session.screen().find("needs a terminal"), std::string::npos) << session.screen();
     session.type("q");
     ASSERT_TRUE(WIFEXITED(session.wait_exit()));
-    expect_terminal_as_before(session);
+    EXPECT_TRUE(terminal_restored(session));
   }
   {
     PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=42"},
@@ -165,7 +150,7 @@ TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_EQ(dir.get("score.dat"), "0 0\n");
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
 }
 
 TEST_F(ArenaProgram, ACrashSignalStillPutsTheTerminalBack) {
@@ -174,7 +159,7 @@ TEST_F(ArenaProgram, ACrashSignalStillPutsTheTerminalBack) {
   session.signal(SIGQUIT);
   int status = session.wait_exit();
   ASSERT_TRUE(WIFSIGNALED(status));
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
 }
 
 }  // namespace

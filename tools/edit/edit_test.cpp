@@ -77,7 +77,10 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
   stand_in("early", "vi");
   stand_in("early", "vim");
   stand_in("late", "nano");
-  std::string path = dir.path() + "/early:" + dir.path() + "/late:/usr/bin:/bin";
+  // Only the stand-ins' folders are on PATH: an editor installed on the
+  // machine would otherwise be found before them (the stand-ins and the
+  // shell that reads VISUAL are run by their full names).
+  std::string path = dir.path() + "/early:" + dir.path() + "/late";
 
   struct Case {
     std::map<std::string, std::string> environment;
@@ -87,7 +90,7 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
       {{{"VISUAL", ""}, {"EDITOR", editor}, {"PATH", path}}, "editor\n"},
       {{{"EDITOR", editor}, {"PATH", path}}, "editor\n"},
       {{{"EDITOR", ""}, {"PATH", path}}, "nano\n"},  // nano first, wherever it stands
-      {{{"PATH", dir.path() + "/early:/usr/bin:/bin"}}, "vim\n"},
+      {{{"PATH", dir.path() + "/early"}}, "vim\n"},
       // Options in the variable are read as the shell reads them.
       {{{"VISUAL", visual + " -w --flag"}, {"PATH", path}}, "visual\n-w\n--flag\n"},
   };
