@@ -83,7 +83,8 @@ bool wait_for_key_mode(PtySession& session, milliseconds timeout = seconds(10)) 
   return false;
 }
 
-// Keys typed while the hub pauses are dropped: press until the menu is back.
+// Presses a key until the menu is back (one typed while the standings still
+// pause is kept for the wait that follows them).
 bool press_until_menu(PtySession& game) {
   for (int i = 0; i < 10; ++i) {
     game.type(" ");
