@@ -51,7 +51,8 @@ class Platform {
   virtual void write(std::string_view text) = 0;
   // One whole line, echoed as typed, without its line end. A longer line
   // than `keep` characters is consumed whole and cut to its first `keep`.
-  // nullopt at the end of input.
+  // nullopt at the end of input. Keys typed before the read (during a
+  // pause) are its first keys, shown as it takes them.
   virtual std::optional<std::string> read_line(std::size_t keep) = 0;
   // One key without echo; its first byte (0 to 255) or kEndOfInput. A key
   // that sends several bytes (an arrow, a UTF-8 character) is one key.
@@ -92,6 +93,7 @@ class Platform {
 
   // --- Clock ---
   virtual std::int64_t calendar_seconds() = 0;
+  // What is typed during a pause is kept, unseen, for the reads after it.
   virtual void pause_ms(int milliseconds) = 0;
 
   // --- Sound hardware ---

@@ -54,6 +54,19 @@ class PosixPlatform final : public Platform {
   int next_byte(int timeout_ms = -1);
   // Clears the terminal, whatever its size.
   void erase();
+
+  // --- Keys typed ahead (see read_line) ---
+  // Whether keys wait that were typed unseen (during a pause, or read
+  // ahead with a key), with those waiting in the terminal taken into
+  // input_; the terminal is left in its normal mode when none wait.
+  bool take_kept_keys();
+  // Adds to input_ what standard input holds now, without waiting; at most
+  // one read when `once`.
+  void take_waiting_input(bool once = false);
+  // The line, edited here so that kept keys show as they are taken; nullopt
+  // at the end of input before any of it.
+  std::optional<std::string> edited_line();
+
   // The too small size at which the player chose to go on.
   std::optional<TerminalSize> gone_on_at_;
 

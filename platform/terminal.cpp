@@ -67,15 +67,21 @@ void enter_key_mode() {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void mute() {
-  if (!have_terminal) return;
-  termios quiet = saved_settings;
-  quiet.c_lflag &= ~ECHO;
-  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+void mute() { enter_key_mode(); }
+
+bool muted() {
+  termios now{};
+  return have_terminal && tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == 0;
 }
 
-void discard_typed_ahead() {
-  if (have_terminal) tcflush(STDIN_FILENO, TCIFLUSH);
+LineKeys line_keys() {
+  auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? kNoKey : static_cast<int>(c); };
+  LineKeys keys;
+  keys.erase = key(saved_settings.c_cc[VERASE]);
+  keys.kill = key(saved_settings.c_cc[VKILL]);
+  keys.word_erase = saved_settings.c_lflag & IEXTEN ? key(saved_settings.c_cc[VWERASE]) : kNoKey;
+  keys.end_of_input = key(saved_settings.c_cc[VEOF]);
+  return keys;
 }
 
 }  // namespace gearfray::terminal

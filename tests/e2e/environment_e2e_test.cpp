@@ -38,7 +38,8 @@ using std::chrono::seconds;
 const std::string kMenuPrompt = "Option: ";
 const std::string kHalted = "Tournament halted by operator.\n";
 
-// Keys typed while the hub pauses are dropped: press until the menu is back.
+// Presses a key until the menu is back (one typed while the standings still
+// pause is kept for the wait that follows them).
 bool press_until_menu(PtySession& game) {
   for (int i = 0; i < 10; ++i) {
     game.type(" ");

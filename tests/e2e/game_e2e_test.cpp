@@ -65,8 +65,8 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
     game.type("2\r");
     ASSERT_TRUE(game.wait_for_anywhere("Standings after round 2:", std::chrono::seconds(120)))
         << game.screen();
-    // The standings stay a while before the key is read, and keys typed
-    // ahead of a read may be dropped: press until the menu is back.
+    // The standings stay a while before the key is read: press until the
+    // menu is back.
     bool menu = false;
     for (int i = 0; i < 10 && !menu; ++i) {
       game.type(" ");

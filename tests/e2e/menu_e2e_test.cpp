@@ -79,17 +79,6 @@ TEST(MenuEndToEnd, ASignalDuringTheTitleRestoresTheTerminal) {
   }
 }
 
-TEST(MenuEndToEnd, KeysTypedDuringTheTitleDoNotBecomeAnAnswer) {
-  PlayFolder folder;
-  PtySession game(GEARFRAY_BINARY, folder.path(), {"GEARFRAY_SOUND=off"});
-  ASSERT_TRUE(game.wait_for(30, 8, "Gearfray"));
-  game.type("7\r");
-  ASSERT_TRUE(game.wait_for(15, 21, kMenuPrompt));
-  EXPECT_EQ(game.wait_exit(std::chrono::milliseconds(500)), -1) << "the 7 typed early was answered";
-  game.type("7\r");
-  EXPECT_NE(game.wait_exit(), -1);
-}
-
 // A whole session scripted from a file: no terminal at all.
 TEST(MenuEndToEnd, AScriptedSessionFromAFile) {
   PlayFolder folder;
