@@ -1,6 +1,7 @@
 // The one interface through which the hub reaches the machine: the 80 by 25
 // text console and keyboard, the command processor, the directory, text
-// files, the clock, the sound ports and the end of the program.
+// files, the play folder's lock, the clock, the sound ports and the end of
+// the program.
 //
 // Two implementations exist: PosixPlatform (the real terminal, /bin/sh, the
 // file system) and FakePlatform (a scripted keyboard, a virtual screen and
@@ -90,6 +91,13 @@ class Platform {
   // Removes every file of the current directory named `name` whatever its
   // letter case; true when none is left (also when there was none).
   virtual bool remove_file(std::string_view name) = 0;
+
+  // --- The play folder ---
+  // Takes the lock that a hub holds on the current directory while it
+  // plays; false when another process holds it. It is held until
+  // unlock_play_folder() or the end of the program, however that comes.
+  virtual bool lock_play_folder() = 0;
+  virtual void unlock_play_folder() = 0;
 
   // --- Clock ---
   virtual std::int64_t calendar_seconds() = 0;

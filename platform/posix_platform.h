@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/sound_sink.h"
 
@@ -33,6 +34,8 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
+  bool lock_play_folder() override { return folder_lock_.acquire(); }
+  void unlock_play_folder() override { folder_lock_.release(); }
   std::int64_t calendar_seconds() override;
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;
@@ -75,6 +78,7 @@ class PosixPlatform final : public Platform {
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
   SoundDevice sound_;
+  FolderLock folder_lock_;
 };
 
 }  // namespace gearfray

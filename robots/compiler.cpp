@@ -223,9 +223,11 @@ class Compiler {
     };
     bool plain = !name.empty() && name.size() <= kMaxNameChars && name[0] != '.';
     for (char c : name) plain = plain && !bad_char(c);
+    constexpr const char* kNotInThisFolder =
+        "an include file must be a file in this folder, named like "
+        "\"tactics.rin\" (no folders, no drive letters)";
     if (!plain) {
-      report(name_token, "an include file must be a file in this folder, named like "
-                         "\"tactics.rin\" (no folders, no drive letters)");
+      report(name_token, kNotInThisFolder);
       return;
     }
     const std::size_t dot = name.rfind('.');
@@ -243,6 +245,10 @@ class Compiler {
     std::optional<IncludeFile> found = loader_ ? loader_(name) : std::nullopt;
     if (!found) {
       report(name_token, "cannot find the include file " + name + " in this folder");
+      return;
+    }
+    if (found->outside_folder) {
+      report(name_token, kNotInThisFolder);
       return;
     }
     const std::string key = lower(found->name);

@@ -382,6 +382,51 @@ TEST(CompileCommand, IncludesComeOnlyFromThisFolder) {
   EXPECT_NE(dir.get("ERROR.TXT")->find("cannot find the include file X.RIN"), std::string::npos);
 }
 
+TEST(CompileCommand, AnIncludeThatLinksOutOfTheFolderIsRefusedLikeAPathOutOfIt) {
+  testing::TemporaryDirectory dir;
+  std::filesystem::create_directory("elsewhere");
+  dir.put("elsewhere/SECRET.RIN", "const X = 1;\n");
+  dir.put("HERE.RIN", "const Y = 2;\n");
+  std::filesystem::create_symlink(std::filesystem::absolute("elsewhere/SECRET.RIN"), "OUT.RIN");
+  std::filesystem::create_symlink("elsewhere/SECRET.RIN", "REL.RIN");
+  std::filesystem::create_symlink("HERE.RIN", "SAME.RIN");
+  const std::string refused = "an include file must be a file in this folder";
+  for (const char* include : {"OUT.RIN", "rel.rin", "elsewhere/SECRET.RIN"}) {
+    dir.put("R.RBC", "include \"" + std::string(include) + "\";\nfunc main() { }\n");
+    EXPECT_EQ(compile_command("R"), kCompileErrors) << include;
+    EXPECT_NE(dir.get("ERROR.TXT")->find(refused), std::string::npos) << *dir.get("ERROR.TXT");
+  }
+  // A link to a file of this folder is a file of this folder.
+  dir.put("R.RBC", "include \"SAME.RIN\";\nfunc main() { var v = Y; }\n");
+  EXPECT_EQ(compile_command("R"), kCompiled) << *dir.get("ERROR.TXT");
+}
+
+TEST(CompileCommand, NothingIsWrittenThroughALink) {
+  testing::TemporaryDirectory dir;
+  dir.put("T.RBC", "func main() { }\n");
+  dir.put("victim", "precious\n");
+  std::filesystem::create_symlink("victim", "T.rac.new");  // the robot's temporary file
+  EXPECT_EQ(compile_command("T"), kCompileFailure);
+  EXPECT_NE(dir.get("ERROR.TXT")->find("Cannot write T.rac"), std::string::npos);
+  std::filesystem::remove("T.rac.new");
+  std::filesystem::remove("ERROR.TXT");
+  std::filesystem::create_symlink("victim", "ERROR.TXT");
+  EXPECT_EQ(compile_command("T"), kCompileFailure);
+  EXPECT_EQ(dir.get("victim"), "precious\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("ERROR.TXT"));
+}
+
+// Twins that differ in letter case: the closest spelling is the file, as
+// the hub finds it when it hands the same name to the editor.
+TEST(CompileCommand, OfCaseTwinsTheClosestSpellingIsCompiled) {
+  testing::TemporaryDirectory dir;
+  dir.put("TANK.RBC", "func main() { }\n");
+  dir.put("tank.rbc", "func main() {\n");
+  EXPECT_EQ(compile_command("tank"), kCompileErrors);
+  EXPECT_EQ(dir.get("ERROR.TXT")->rfind("tank.rbc line ", 0), 0u) << *dir.get("ERROR.TXT");
+  EXPECT_EQ(compile_command("TANK"), kCompiled);
+}
+
 TEST(CompileProgram, TakesOddNamesAsOneArgumentAndReportsByExitStatus) {
   testing::TemporaryDirectory dir;
   dir.put("my robot.RBC", "func main() { drive(0, 10); }\n");

@@ -65,6 +65,19 @@ TEST_F(CompiledRobots, FoundInAnotherLetterCaseAndTwiceOver) {
   EXPECT_EQ(outcome.scores[0], 0) << "the sitting target goes first";
 }
 
+// tank.RAC and TANK.RAC are two robots: each plays its own code.
+TEST_F(CompiledRobots, CaseTwinsEachPlayTheirOwnFile) {
+  compile_robot("BAD", "var cells[10];\nfunc main() {\n    var i = 12;\n    cells[i] = 1;\n}\n");
+  compile_robot("IDLE", "func main() {\n}\n");
+  std::filesystem::rename("BAD.rac", "tank.RAC");
+  std::filesystem::rename("IDLE.rac", "TANK.RAC");
+  MatchSetup setup = prepare({"tank", "TANK"}, machine_loader(), 1);
+  Match match(std::move(setup.entrants), setup.seed, 5);
+  while (!match.over()) match.tick();
+  EXPECT_EQ(match.entrant(0).controller->state(), ProgramState::kFaulted);
+  EXPECT_EQ(match.entrant(1).controller->state(), ProgramState::kEnded);
+}
+
 TEST_F(CompiledRobots, AFaultIsShownWithItsReason) {
   compile_robot("BAD", "var cells[10];\nfunc main() {\n    var i = 12;\n    cells[i] = 1;\n}\n");
   compile_robot("IDLE", "func main() {\n}\n");
