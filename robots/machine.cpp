@@ -40,6 +40,25 @@ Cell Robot::global(std::uint32_t cell) const {
   return cell < globals_.size() ? globals_[cell] : 0;
 }
 
+std::vector<CallFrame> Robot::call_stack() const {
+  std::vector<CallFrame> calls;
+  if (program_->functions.empty() || stack_.empty()) return calls;
+  const auto index_of = [&](std::uint32_t instruction) {
+    const Function* f = function_at(*program_, instruction);
+    return f ? static_cast<std::uint32_t>(f - program_->functions.data()) : 0u;
+  };
+  calls.push_back(CallFrame{index_of(pc_), pc_, frame_base_});
+  // Each saved frame holds the caller's return point and frame base; the
+  // call instruction itself stands just before the return point.
+  for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame)
+    calls.push_back(CallFrame{index_of(frame->return_pc - 1), frame->return_pc, frame->frame_base});
+  return calls;
+}
+
+Cell Robot::stack_cell(std::uint32_t cell) const {
+  return cell < stack_.size() ? stack_[cell] : 0;
+}
+
 void Robot::stop_with_fault(std::string reason, std::uint32_t pc) {
   state_ = RobotState::kFaulted;
   pc_ = pc;

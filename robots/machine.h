@@ -50,6 +50,13 @@ enum class RobotState {
   kFaulted,  // stopped by a fault; see fault()
 };
 
+// One call under way, as the debugger shows it.
+struct CallFrame {
+  std::uint32_t function = 0;    // index into the program's functions
+  std::uint32_t pc = 0;          // the innermost call's next instruction, else where it returns to
+  std::uint32_t frame_base = 0;  // the stack cell of the function's local 0
+};
+
 struct RunReport {
   RobotState state = RobotState::kRunning;
   std::uint32_t executed = 0;  // instructions run in this call
@@ -87,6 +94,11 @@ class Robot {
   std::uint32_t next_instruction() const { return pc_; }
   Cell global(std::uint32_t cell) const;
   const Program& program() const { return *program_; }
+  // The calls under way, innermost first, the start-up code last; empty
+  // for a robot that never started.
+  std::vector<CallFrame> call_stack() const;
+  // A cell of the stack that holds every frame's locals; 0 outside it.
+  Cell stack_cell(std::uint32_t cell) const;
   // What the robot printed, oldest first: the last kLogEntries entries,
   // after log_dropped() older ones.
   const std::deque<LogEntry>& log() const { return log_; }
