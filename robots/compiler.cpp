@@ -55,6 +55,7 @@ struct FunctionInfo {
   std::vector<LineEntry> lines;   // instruction numbers relative too
   // One entry a parameter: true for an array parameter (name[]).
   std::vector<bool> array_parameters;
+  std::vector<LocalSymbol> local_names;
 };
 
 // The value an expression leaves: when `constant`, the last instruction
@@ -285,7 +286,7 @@ class Compiler {
   // Every function defined at the top level, so that functions can be
   // called before (above) their definition.
   void find_functions() {
-    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}, {}});
+    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}, {}, {}});
     int depth = 0;
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       const Tok kind = tokens_[i].kind;
@@ -311,7 +312,7 @@ class Compiler {
       function_index_[key] = static_cast<std::uint32_t>(functions_.size());
       functions_.push_back(FunctionInfo{tokens_[i + 1].text, parameters, parameters, false,
                                         tokens_[i + 1].file, tokens_[i + 1].line, {}, {},
-                                        std::move(arrays)});
+                                        std::move(arrays), {}});
     }
   }
 
@@ -507,6 +508,7 @@ class Compiler {
     fn_ = index ? &functions_[index] : &scrap;
     fn_->defined = true;
     fn_->locals = 0;
+    fn_->local_names.clear();
     fn_->file = name.file;
     fn_->line = name.line;
     scopes_.assign(1, {});
@@ -556,6 +558,9 @@ class Compiler {
       return;
     }
     Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text, name.file, name.line, reference};
+    fn_->local_names.push_back(LocalSymbol{
+        name.text, fn_->locals, reference ? 2 : cells,
+        reference ? LocalSymbol::kArrayParameter : size ? LocalSymbol::kArray : LocalSymbol::kVariable});
     fn_->locals += cells;
     scope.emplace(name.key, s);
   }
@@ -1396,11 +1401,12 @@ class Compiler {
     program.robot_name = robot_name_;
     program.global_cells = global_cells_;
     program.globals = global_symbols_;
+    program.has_local_names = true;
     for (const SourceFile& f : files_) program.files.push_back(f.name);
     std::map<Cell, std::int32_t> constant_index;
     for (const FunctionInfo& f : functions_) {
       const std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
-      program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0});
+      program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0, f.local_names});
       for (Instruction in : f.code) {
         if (is_jump(in.op)) in.a += static_cast<std::int32_t>(base);
         if (in.op == Op::kConst) {

@@ -18,12 +18,27 @@ struct Instruction {
   std::int32_t b = 0;
 };
 
+// A named local variable, array or array parameter of a function, for the
+// debugger. An array parameter takes two cells: the reference to the
+// caller's array and its size.
+struct LocalSymbol {
+  enum Kind : std::uint8_t { kVariable = 0, kArray = 1, kArrayParameter = 2 };
+  std::string name;
+  std::uint32_t cell = 0;  // the frame slot of its first cell
+  std::uint32_t size = 1;  // cells of an array; 1 otherwise
+  Kind kind = kVariable;
+  bool operator==(const LocalSymbol&) const = default;
+};
+
 struct Function {
   std::string name;
   std::uint32_t entry = 0;       // index of its first instruction
   std::uint32_t parameters = 0;  // the first `parameters` locals
   std::uint32_t locals = 0;      // local cells, parameters included
   std::uint32_t max_stack = 0;   // deepest operand stack (set by the loader's check)
+  // Its locals by name, in the order declared; empty when the file does
+  // not say (a .rac older than version 3).
+  std::vector<LocalSymbol> local_names;
 };
 
 // A named global variable or array, for the debugger and fault reports.
@@ -56,8 +71,12 @@ struct Program {
   std::vector<std::string> files;
   std::vector<LineEntry> lines;
   bool constants_resolved = false;
-  // The edition of the language the robot was compiled for (its .rac
-  // version): a first-edition robot keeps the first edition's costs.
+  // Whether the functions' local_names are known (a compiled program, or a
+  // .rac of version 3 on), so that unnamed cells are the compiler's own.
+  bool has_local_names = false;
+  // The edition of the language the robot was compiled for (1 for a
+  // version-1 .rac, else 2): a first-edition robot keeps the first
+  // edition's costs.
   std::uint16_t edition = 2;
 };
 

@@ -269,6 +269,19 @@ std::optional<std::string> check_program(Program& program) {
     if (f.parameters > f.locals || f.locals > kStackCells) return which + " has a bad frame";
     if (i == 0 && f.parameters != 0) return which + ", the start-up code, takes parameters";
   }
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
+    const Function& f = program.functions[i];
+    for (const LocalSymbol& local : f.local_names) {
+      const bool size_ok = local.kind == LocalSymbol::kArray ? local.size >= 1
+                           : local.kind == LocalSymbol::kArrayParameter ? local.size == 2
+                                                                         : local.size == 1;
+      if (local.kind > LocalSymbol::kArrayParameter || !size_ok ||
+          !in_range(static_cast<std::int32_t>(local.cell), static_cast<std::int32_t>(local.size),
+                    f.locals))
+        return "corrupt local names: " + local.name + " of function " + std::to_string(i) +
+               " lies outside its frame";
+    }
+  }
   for (const GlobalSymbol& g : program.globals) {
     if (!in_range(static_cast<std::int32_t>(g.cell), static_cast<std::int32_t>(g.size),
                   program.global_cells))
@@ -299,7 +312,13 @@ std::uint32_t rac_checksum(std::span<const std::uint8_t> bytes) {
   return hash;
 }
 
+std::uint16_t rac_version_for(std::uint16_t edition) { return edition < 2 ? 1 : kRacVersion; }
+
 std::vector<std::uint8_t> write_rac(const Program& program) {
+  return write_rac_version(program, rac_version_for(program.edition));
+}
+
+std::vector<std::uint8_t> write_rac_version(const Program& program, std::uint16_t version) {
   Writer body;
   body.text(program.robot_name);
   body.u32(program.global_cells);
@@ -333,10 +352,21 @@ std::vector<std::uint8_t> write_rac(const Program& program) {
     body.u32(entry.file);
     body.u32(entry.line);
   }
+  if (version >= kFirstVersionWithLocalNames) {
+    for (const Function& f : program.functions) {
+      body.u32(static_cast<std::uint32_t>(f.local_names.size()));
+      for (const LocalSymbol& local : f.local_names) {
+        body.text(local.name);
+        body.u32(local.cell);
+        body.u32(local.size);
+        body.u8(local.kind);
+      }
+    }
+  }
 
   Writer file;
   for (char c : kRacMagic) file.u8(static_cast<std::uint8_t>(c));
-  file.u16(program.edition);
+  file.u16(version);
   file.u16(0);
   file.u32(static_cast<std::uint32_t>(body.bytes.size()));
   file.u32(rac_checksum(body.bytes));
@@ -364,7 +394,7 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("the file is damaged (its checksum does not match)");
 
   auto program = std::make_shared<Program>();
-  program->edition = version;
+  program->edition = version < 2 ? 1 : 2;
   Reader in(body);
   program->robot_name = in.text();
   program->global_cells = in.u32();
@@ -420,6 +450,20 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
       entry.instruction = in.u32();
       entry.file = in.u32();
       entry.line = in.u32();
+    }
+  }
+  program->has_local_names = version >= kFirstVersionWithLocalNames;
+  if (program->has_local_names) {
+    for (Function& f : program->functions) {
+      const std::uint32_t count = in.u32();
+      if (!in.room_for(count, 11)) break;
+      f.local_names.resize(count);
+      for (LocalSymbol& local : f.local_names) {
+        local.name = in.text();
+        local.cell = in.u32();
+        local.size = in.u32();
+        local.kind = static_cast<LocalSymbol::Kind>(in.u8());
+      }
     }
   }
   if (in.bad_text()) return refuse("the file is damaged (a name is too long)");

@@ -18,10 +18,14 @@
 namespace gearfray::robots {
 
 inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
-// The version that write_rac() writes: the edition of the language. The
-// loader reads every version from 1 up to it.
-inline constexpr std::uint16_t kRacVersion = 2;
+// The version that write_rac() writes for a second-edition robot. The
+// loader reads every version from 1 up to it: version 1 is the first
+// edition's, version 2 the second's, and version 3 adds to version 2 the
+// names of each function's locals for the debugger, which change nothing
+// of how the robot runs.
+inline constexpr std::uint16_t kRacVersion = 3;
 inline constexpr std::uint16_t kOldestRacVersion = 1;
+inline constexpr std::uint16_t kFirstVersionWithLocalNames = 3;
 inline constexpr std::size_t kRacHeaderSize = 16;
 
 // Limits of a compiled robot; the compiler keeps inside them and the loader
@@ -33,9 +37,16 @@ inline constexpr std::uint32_t kMaxConstants = 1u << 16;
 inline constexpr std::uint32_t kMaxFiles = 256;
 inline constexpr std::uint32_t kMaxNameLength = 255;
 
+// The version write_rac() writes for a robot of `edition`: 1 for the
+// first edition, kRacVersion for the second.
+std::uint16_t rac_version_for(std::uint16_t edition);
+
 // The bytes of a .rac file for a program made by the compiler (its kConst
 // operands index its constants), of the version of its edition.
 std::vector<std::uint8_t> write_rac(const Program& program);
+// The same in the layout of `version` (a version below 3 leaves out the
+// local names), for tests of older files.
+std::vector<std::uint8_t> write_rac_version(const Program& program, std::uint16_t version);
 
 struct LoadResult {
   std::shared_ptr<const Program> program;  // null when refused

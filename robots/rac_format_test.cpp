@@ -99,12 +99,80 @@ TEST(RacLoader, RefusesAForeignFile) {
 }
 
 TEST(RacLoader, RefusesAVersionItDoesNotRead) {
-  for (std::uint8_t version : {0, 3, 255}) {
+  for (std::uint8_t version : {0, 4, 255}) {
     Bytes bytes = write_rac(compiled());
     bytes[4] = version;
     EXPECT_EQ(refusal(bytes), "compiled robot format version " + std::to_string(version) +
-                                  " is not one of the versions 1 to 2 that this program reads; "
+                                  " is not one of the versions 1 to 3 that this program reads; "
                                   "compile the robot again");
+  }
+}
+
+// Version 3 adds each function's local names; a version-2 file, without
+// them, still loads as a second-edition robot that runs the same.
+TEST(RacFile, KeepsLocalNamesFromVersionThreeAndLoadsVersionTwoWithout) {
+  const Program program = compiled(
+      "func sum(list[], n) { var total; var i; var marks[3]; return total; }\n"
+      "func main() { var seen[2]; sum(seen, 2); }\n");
+  const LoadResult three = load_rac(write_rac(program));
+  ASSERT_TRUE(three) << three.error;
+  const Function& sum = three.program->functions[1];
+  ASSERT_EQ(sum.name, "sum");
+  using L = LocalSymbol;
+  EXPECT_EQ(sum.local_names, (std::vector<L>{{"list", 0, 2, L::kArrayParameter},
+                                              {"n", 2, 1, L::kVariable},
+                                              {"total", 3, 1, L::kVariable},
+                                              {"i", 4, 1, L::kVariable},
+                                              {"marks", 5, 3, L::kArray}}));
+  EXPECT_EQ(three.program->functions[2].local_names, (std::vector<L>{{"seen", 0, 2, L::kArray}}));
+
+  const Bytes two_bytes = write_rac_version(program, 2);
+  EXPECT_EQ(two_bytes[4], 2);
+  const LoadResult two = load_rac(two_bytes);
+  ASSERT_TRUE(two) << two.error;
+  EXPECT_EQ(two.program->edition, 2);
+  for (const Function& f : two.program->functions) EXPECT_TRUE(f.local_names.empty()) << f.name;
+  EXPECT_EQ(two.program->code.size(), three.program->code.size());
+  for (std::size_t i = 0; i < two.program->code.size(); ++i) {
+    EXPECT_EQ(two.program->code[i].op, three.program->code[i].op) << i;
+    EXPECT_EQ(two.program->code[i].a, three.program->code[i].a) << i;
+  }
+}
+
+TEST(RacFile, TheLocalNamesChangeNothingTheRobotDoes) {
+  const Program program = compiled();
+  std::vector<RecordingWorld> worlds(2);
+  std::vector<std::uint64_t> executed;
+  const std::uint16_t versions[] = {2, 3};
+  for (int i = 0; i < 2; ++i) {
+    const LoadResult loaded = load_rac(write_rac_version(program, versions[i]));
+    ASSERT_TRUE(loaded) << loaded.error;
+    Robot robot(loaded.program, 7);
+    worlds[i].on_scan = [](Cell direction, Cell) { return direction % 60 == 0 ? 300 : 0; };
+    for (Cell tick = 0; tick < 200; ++tick) {
+      worlds[i].ticks = tick;
+      robot.run(worlds[i], kInstructionsPerTick);
+    }
+    executed.push_back(robot.instructions_executed());
+  }
+  ASSERT_FALSE(worlds[0].actions.empty());
+  EXPECT_EQ(worlds[0].actions, worlds[1].actions);
+  EXPECT_EQ(executed[0], executed[1]);
+}
+
+TEST(RacLoader, RefusesALocalNameOutsideItsFrame) {
+  Program program = compiled("func main() { var a; var b[2]; }\n");
+  Function& main_function = program.functions[1];
+  const std::vector<LocalSymbol> good = main_function.local_names;
+  ASSERT_EQ(good.size(), 2u);
+  for (auto change : std::vector<void (*)(std::vector<LocalSymbol>&)>{
+           [](std::vector<LocalSymbol>& l) { l[1].size = 40; },
+           [](std::vector<LocalSymbol>& l) { l[0].cell = 1000; },
+           [](std::vector<LocalSymbol>& l) { l[0].size = 2; },  // a variable of two cells
+           [](std::vector<LocalSymbol>& l) { l[0].kind = static_cast<LocalSymbol::Kind>(7); }}) {
+    main_function.local_names = good;
+    change(main_function.local_names);
+    EXPECT_NE(refusal(write_rac(program)).find("corrupt local names"), std::string::npos);
   }
 }
 
