@@ -64,13 +64,43 @@ TEST(DebugEndToEnd, StepsTicksAndQuitsWithTheTerminalRestored) {
     // Each step runs one instruction of the first tick.
     ASSERT_TRUE(debug.wait_for_anywhere("instructions " + std::to_string(i) + "/1000 this tick"))
         << debug.screen();
-    reached = debug.screen().find(">    3      drive(90, 30);") != std::string::npos;
+    reached = debug.screen().find(">  [   3]     drive(90, 30);") != std::string::npos;
   }
   ASSERT_TRUE(reached) << debug.screen();
   debug.type("t");
   ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 1")) << debug.screen();
   EXPECT_TRUE(debug.wait_for_anywhere("  shots = 1")) << debug.screen();
   EXPECT_TRUE(debug.wait_for_anywhere("driving to 90 at 30")) << debug.screen();
+  debug.type("q");
+  const int status = debug.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal_restored(debug));
+}
+
+// The keys of the source cursor are taken whole (an arrow key once quit
+// the debugger); a breakpoint set with them stops "go" on its line, and
+// the screen follows the terminal's size.
+TEST(DebugEndToEnd, ArrowKeysMoveTheCursorToABreakpointThatStopsTheRobot) {
+  RobotFolder folder;
+  PtySession debug(folder.launcher(), folder.path(), {"TERM=xterm"});
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 0")) << debug.screen();
+  debug.type("\x1b[H");  // Home
+  ASSERT_TRUE(debug.wait_for_anywhere("[   1] var shots;")) << debug.screen();
+  debug.type("\x1b[B\x1b[B\x1bOB");  // Down three times, the last in application mode
+  ASSERT_TRUE(debug.wait_for_anywhere("[   4]     shots = shots + 1;")) << debug.screen();
+  debug.type("b");
+  ASSERT_TRUE(debug.wait_for(1, 2, "Breakpoint set on line 4")) << debug.screen();
+  debug.type("g");
+  ASSERT_TRUE(debug.wait_for(1, 2, "Stopped at the breakpoint on line 4")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for_anywhere(">*[   4]     shots = shots + 1;")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for_anywhere("|  shots = 0")) << "not yet counted: " << debug.screen();
+
+  debug.resize({120, 40});
+  ASSERT_TRUE(debug.wait_for(1, 40, "s step  t tick")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for(1, 1, "Debugging TANK")) << debug.screen();
+  debug.type("s");
+  EXPECT_TRUE(debug.wait_for(1, 40, "s step  t tick")) << debug.screen();
   debug.type("q");
   const int status = debug.wait_exit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -88,13 +118,19 @@ TEST(DebugEndToEnd, AnInterruptRestoresTheTerminal) {
   EXPECT_TRUE(terminal_restored(debug));
 }
 
-TEST(DebugEndToEnd, AMissingRobotIsRefusedWithAFailureStatus) {
+TEST(DebugEndToEnd, AMissingRobotOrOpponentIsRefusedWithAFailureStatus) {
   RobotFolder folder;
-  const std::string command = "cd '" + folder.path() + "' && '" GEARFRAY_DEBUG_BINARY
-                              "' NOBODY 2>/dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const struct {
+    const char* arguments;
+    int status;
+  } cases[] = {{"NOBODY", 1}, {"TANK --against NOBODY", 1}, {"", 2}, {"TANK --sideways", 2}};
+  for (const auto& c : cases) {
+    const std::string command = "cd '" + folder.path() + "' && '" GEARFRAY_DEBUG_BINARY "' " +
+                                c.arguments + " 2>/dev/null </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+  }
 }
 
 }  // namespace

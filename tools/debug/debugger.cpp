@@ -1,5 +1,8 @@
 #include "tools/debug/debugger.h"
 
+#include "tools/debug/call_stack.h"
+#include "tools/debug/layout.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -7,26 +10,8 @@
 namespace gearfray::debug {
 namespace {
 
+using robots::Cell;
 using robots::RobotState;
-
-// Source lines shown before and after the next one.
-constexpr int kContextLines = 2;
-// Rows kept for the program's variables.
-constexpr int kVariableRows = 10;
-// Elements of an array shown before "...".
-constexpr std::uint32_t kArrayElementsShown = 8;
-
-std::string fit(std::string text) {
-  if (text.size() > static_cast<std::size_t>(kScreenColumns)) text.resize(kScreenColumns);
-  return text;
-}
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -41,20 +26,17 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-const char* state_name(RobotState state) {
-  switch (state) {
-    case RobotState::kRunning: return "running";
-    case RobotState::kWaiting: return "waiting";
-    case RobotState::kHalted: return "halted: main() returned";
-    case RobotState::kFaulted: return "faulted";
-  }
-  return "";
-}
-
 }  // namespace
 
-Debugger::Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader)
-    : program_(program), robot_(std::move(program), kPracticeSeed), reader_(std::move(reader)) {}
+Debugger::Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
+                   Opponent opponent)
+    : program_(program),
+      robot_(std::move(program), kPracticeSeed),
+      field_(std::move(opponent)),
+      reader_(std::move(reader)),
+      breakpoints_(*program_) {
+  follow_next_instruction();
+}
 
 bool Debugger::can_run() const {
   return robot_.state() == RobotState::kRunning || robot_.state() == RobotState::kWaiting;
@@ -111,109 +93,96 @@ std::string Debugger::current_line() {
   return text + ": " + (*lines)[place.line - 1];
 }
 
-// The values the robot printed last, as many as fit on one row, newest
-// at the right: "Printed 7 (tick 3)  8 (tick 4)".
-std::string Debugger::printed_row() const {
-  const std::deque<robots::LogEntry>& log = robot_.log();
-  if (log.empty()) return "Printed nothing yet";
-  const std::string head = "Printed";
-  std::string values;
-  for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
-    std::string one = "  " + std::to_string(entry->value) + " (tick " +
-                      std::to_string(entry->time) + ")";
-    if (head.size() + values.size() + one.size() > static_cast<std::size_t>(kScreenColumns)) break;
-    values = one + values;
-  }
-  return head + values;
+std::vector<std::string> Debugger::view(const std::string& keys, int columns, int rows) {
+  return lay_out(*this, keys, std::max(columns, kScreenColumns), std::max(rows, kScreenRows));
 }
 
-std::vector<std::string> Debugger::view(const std::string& keys) {
-  std::vector<std::string> rows;
-  const std::uint32_t pc = robot_.next_instruction();
-  std::string status = format("Debugging %s   tick %d   instructions %u/%d this tick   ",
-                              program_->robot_name.c_str(), field_.time(), used_,
-                              robots::kInstructionsPerTick);
-  status += state_name(robot_.state());
-  rows.push_back(fit(status));
-  if (robot_.state() == RobotState::kFaulted)
-    rows.push_back(fit("Fault: " + robot_.fault().describe()));
-  rows.push_back("");
-
-  const robots::Function* function = robots::function_at(*program_, pc);
-  const std::string in = function && !function->name.empty() ? " in " + function->name : "";
-  const robots::SourcePlace place = robots::source_place(*program_, pc);
-  rows.push_back(fit(format("Next instruction %u%s: ", pc, in.c_str()) +
-                     (place.file.empty() ? "no source line" : place.file + " line " +
-                                                                  std::to_string(place.line))));
-  const std::vector<std::string>* lines = place.file.empty() ? nullptr : source_lines(place.file);
-  const int first = static_cast<int>(place.line) - kContextLines;
-  for (int line = first; line <= static_cast<int>(place.line) + kContextLines; ++line) {
-    if (!lines) break;
-    if (line < 1 || line > static_cast<int>(lines->size())) {
-      rows.push_back("");
-      continue;
+void Debugger::follow_next_instruction() {
+  const robots::SourcePlace place = robots::source_place(*program_, robot_.next_instruction());
+  if (place.file.empty()) return;
+  for (std::uint32_t i = 0; i < program_->files.size(); ++i) {
+    if (program_->files[i] == place.file) {
+      cursor_file_ = i;
+      cursor_line_ = place.line;
+      return;
     }
-    const char* marker = line == static_cast<int>(place.line) ? ">" : " ";
-    rows.push_back(fit(format("%s%5d  ", marker, line) + (*lines)[line - 1]));
   }
-  if (!lines && !place.file.empty()) rows.push_back("  (source file not found)");
-  rows.push_back("");
+}
 
-  PracticeField& f = field_;
-  rows.push_back(fit(format("Robot   x %d  y %d  heading %d  speed %d  damage %d  time %d", f.x(),
-                            f.y(), f.heading(), f.speed(), f.damage(), f.time())));
-  rows.push_back(fit(format("        driving to %d at %d   shells fired %d, in the air %d",
-                            f.wanted_heading(), f.wanted_speed(), f.shots_fired(),
-                            f.shells_in_flight())));
-  rows.push_back(fit(format("Target  x %d  y %d  damage %d", kTargetX, kTargetY, f.target_damage())));
-  rows.push_back(fit(printed_row()));
-  rows.push_back("");
+void Debugger::move_cursor(int lines) {
+  std::size_t last = 1;
+  if (cursor_file_ < program_->files.size())
+    if (const std::vector<std::string>* text = source_lines(program_->files[cursor_file_]))
+      last = std::max<std::size_t>(1, text->size());
+  const long long moved = static_cast<long long>(cursor_line_) + lines;
+  cursor_line_ = static_cast<std::uint32_t>(std::clamp<long long>(moved, 1, static_cast<long long>(last)));
+}
 
-  rows.push_back("Variables:");
-  // Short scalars share a row, in columns of a quarter of the screen;
-  // arrays and long entries take a row each.
-  constexpr std::size_t kColumn = kScreenColumns / 4;
-  std::vector<std::string> packed;
-  std::string row;
-  auto finish_row = [&] {
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    if (!row.empty()) packed.push_back(row);
-    row.clear();
+void Debugger::set_cursor(std::uint32_t file, std::uint32_t line) {
+  if (file >= program_->files.size()) return;
+  cursor_file_ = file;
+  cursor_line_ = 1;
+  move_cursor(static_cast<int>(std::min<std::uint32_t>(line, 1u << 30)) - 1);
+}
+
+void Debugger::toggle_breakpoint() {
+  if (program_->files.empty()) {
+    message_ = "This robot has no source lines";
+    return;
+  }
+  message_ = breakpoints_.toggle(cursor_file_, cursor_line_);
+}
+
+void Debugger::scroll_variables(int rows) { variables_scroll_ = std::max(0, variables_scroll_ + rows); }
+
+void Debugger::watch(const std::string& name) {
+  watched_ = name;
+  message_ = name.empty() ? "Watching nothing" : "Watching " + name;
+}
+
+std::optional<std::string> Debugger::watched_value() const {
+  const std::optional<ShownVariable> found = find_variable(robot_, watched_);
+  if (!found) return std::nullopt;
+  return value_text(*found);
+}
+
+std::string Debugger::watch_row() const {
+  if (watched_.empty()) return "Watch: nothing (w chooses a variable)";
+  const std::optional<std::string> value = watched_value();
+  return "Watch: " + watched_ + (value ? " = " + *value : " is not in reach here");
+}
+
+Stop Debugger::run_on(bool until_watch_changes, const std::function<bool()>& interrupted) {
+  const std::optional<std::string> watched_before =
+      until_watch_changes && !watched_.empty() ? watched_value() : std::nullopt;
+  const bool watching = until_watch_changes && !watched_.empty();
+  const auto stop = [&](Stop why, std::string said) {
+    message_ = std::move(said);
+    follow_next_instruction();
+    return why;
   };
-  for (const robots::GlobalSymbol& symbol : program_->globals) {
-    std::string text = "  " + symbol.name;
-    if (symbol.size == 1) {
-      text += " = " + std::to_string(robot_.global(symbol.cell));
-      if (text.size() < kColumn) {
-        if (row.size() + kColumn > static_cast<std::size_t>(kScreenColumns)) finish_row();
-        text.resize(kColumn, ' ');
-        row += text;
-        continue;
-      }
-    } else {
-      text += "[" + std::to_string(symbol.size) + "] =";
-      for (std::uint32_t i = 0; i < std::min(symbol.size, kArrayElementsShown); ++i)
-        text += " " + std::to_string(robot_.global(symbol.cell + i));
-      if (symbol.size > kArrayElementsShown) text += " ...";
+  for (;;) {
+    if (robot_.state() == RobotState::kFaulted) return stop(Stop::kFault, "Stopped: the robot faulted");
+    if (robot_.state() == RobotState::kHalted) return stop(Stop::kEnd, "Stopped: the robot's program ended");
+    const Cell tick_before = field_.ticks();
+    const std::uint64_t executed_before = robot_.instructions_executed();
+    step();
+    if (!can_run()) continue;
+    if (robot_.instructions_executed() != executed_before &&
+        breakpoints_.stops_at(robot_.next_instruction())) {
+      const robots::SourcePlace place = robots::source_place(*program_, robot_.next_instruction());
+      return stop(Stop::kBreakpoint, "Stopped at the breakpoint on line " + std::to_string(place.line));
     }
-    finish_row();
-    packed.push_back(fit(text));
-  }
-  finish_row();
-  if (packed.empty()) packed.push_back("  (none)");
-  const std::size_t room = static_cast<std::size_t>(
-      std::max(1, std::min(kVariableRows, kScreenRows - 2 - static_cast<int>(rows.size()))));
-  for (std::size_t i = 0; i < packed.size() && i < room; ++i) {
-    if (i + 1 == room && packed.size() > room) {
-      rows.push_back(format("  ... and %d more rows", static_cast<int>(packed.size() - i)));
-      break;
+    if (watching) {
+      const std::optional<std::string> now = watched_value();
+      if (now != watched_before)
+        return stop(Stop::kWatchChanged,
+                    watched_ + " changed: " + watched_before.value_or("(not in reach)") + " to " +
+                        now.value_or("(not in reach)"));
     }
-    rows.push_back(packed[i]);
+    if (field_.ticks() != tick_before && interrupted && interrupted())
+      return stop(Stop::kInterrupted, "Stopped by a key");
   }
-
-  while (static_cast<int>(rows.size()) < kScreenRows - 1) rows.push_back("");
-  rows.push_back(fit(keys));
-  return rows;
 }
 
 }  // namespace gearfray::debug

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "tools/debug/call_stack.h"
 
 #include "robots/test_support.h"
 
@@ -61,8 +65,8 @@ TEST(Debugger, StepsThroughSourceLinesAndShowsVariables) {
   EXPECT_EQ(debugger.robot().global(global_cell(*program, "a")), 1);
   EXPECT_EQ(debugger.robot().global(global_cell(*program, "b")), 0);
   std::vector<std::string> rows = debugger.view("keys");
-  EXPECT_TRUE(shows(rows, ">    5      b = 2;")) << ::testing::PrintToString(rows);
-  EXPECT_TRUE(shows(rows, "     4      a = 1;"));
+  EXPECT_TRUE(shows(rows, ">  [   5]     b = 2;")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "       4      a = 1;"));
   EXPECT_TRUE(shows(rows, "  a = 1"));
   EXPECT_TRUE(shows(rows, "  b = 0"));
   EXPECT_TRUE(shows(rows, "in main"));
@@ -129,6 +133,7 @@ TEST(Debugger, ViewShowsTheRobotsStateArraysAndAMissingSource) {
   std::vector<std::string> rows = debugger.view("");
   EXPECT_TRUE(shows(rows, "(source file not found)")) << ::testing::PrintToString(rows);
   EXPECT_TRUE(shows(rows, "  list[3] = 0 7 0")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "the target that stands still"));
   EXPECT_TRUE(shows(rows, "tick 5"));
   EXPECT_TRUE(shows(rows, "heading 90  speed 40"));
   EXPECT_TRUE(shows(rows, "shells fired 1, in the air 1"));
@@ -163,8 +168,16 @@ TEST(Debugger, ShowsWhatTheRobotPrintedNewestLast) {
   EXPECT_TRUE(shows(debugger.view(""), "Printed nothing yet"));
   for (int i = 0; i < 3; ++i) debugger.tick();
   // The target stands 500 units east; it is robot 2 of the practice field.
-  EXPECT_TRUE(shows(debugger.view(""), "Printed  500 (tick 0)  2 (tick 0)  -42 (tick 1)"))
-      << ::testing::PrintToString(debugger.view(""));
+  const std::vector<std::string> rows = debugger.view("");
+  const auto row_of = [&](const std::string& text) {
+    return std::find_if(rows.begin(), rows.end(),
+                        [&](const std::string& row) { return row.find(text) != std::string::npos; }) -
+           rows.begin();
+  };
+  EXPECT_TRUE(shows(rows, "Printed 3 values, newest last:")) << ::testing::PrintToString(rows);
+  EXPECT_LT(row_of("tick 0: 500"), row_of("tick 0: 2"));
+  EXPECT_LT(row_of("tick 0: 2"), row_of("tick 1: -42"));
+  EXPECT_LT(row_of("tick 1: -42"), static_cast<std::ptrdiff_t>(rows.size()));
 }
 
 // Stepping spends the tick as a match does: a scan that does not fit in
@@ -184,6 +197,186 @@ TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {
             static_cast<std::uint64_t>(robots::kInstructionsPerTick - robots::kScanCost));
   debugger.step();
   EXPECT_EQ(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kScanCost));
+}
+
+// A sample robot compiled from its files, with a reader for its sources.
+struct Sample {
+  std::shared_ptr<const robots::Program> program;
+  std::map<std::string, std::string> files;
+  SourceReader reader() const {
+    return [files = files](const std::string& file) -> std::optional<std::string> {
+      const auto found = files.find(file);
+      if (found == files.end()) return std::nullopt;
+      return found->second;
+    };
+  }
+  // The line of `file` that holds `text`.
+  std::uint32_t line_of(const std::string& file, const std::string& text) const {
+    std::istringstream in(files.at(file));
+    std::string line;
+    for (std::uint32_t number = 1; std::getline(in, line); ++number)
+      if (line.find(text) != std::string::npos) return number;
+    ADD_FAILURE() << text << " is not in " << file;
+    return 0;
+  }
+};
+
+std::string read_sample(const std::string& name) {
+  std::ifstream in(std::string(GEARFRAY_ROBOT_SAMPLES) + "/" + name);
+  EXPECT_TRUE(in) << name;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Sample tracker() {
+  Sample sample;
+  sample.files = {{"TRACKER.RBC", read_sample("TRACKER.RBC")}, {"AIMING.RIN", read_sample("AIMING.RIN")}};
+  const robots::CompileResult compiled = robots::compile_source(
+      "TRACKER", "TRACKER.RBC", sample.files["TRACKER.RBC"],
+      robots::testing::memory_includes({{"AIMING.RIN", sample.files["AIMING.RIN"]}}));
+  EXPECT_TRUE(compiled.program);
+  if (compiled.program) sample.program = robots::load_rac(robots::write_rac(*compiled.program)).program;
+  return sample;
+}
+
+std::uint32_t file_index(const robots::Program& program, const std::string& name) {
+  for (std::uint32_t i = 0; i < program.files.size(); ++i)
+    if (program.files[i] == name) return i;
+  ADD_FAILURE() << "no file " << name;
+  return 0;
+}
+
+// Stops a run that goes on for longer than `ticks` ticks.
+std::function<bool()> after_ticks(int ticks) {
+  return [ticks, seen = 0]() mutable { return ++seen >= ticks; };
+}
+
+TEST(DebuggerRunOn, StopsAtEachPassOverABreakpointWithTheCallsAndLocals) {
+  const Sample sample = tracker();
+  ASSERT_TRUE(sample.program);
+  Debugger debugger(sample.program, sample.reader());
+  const std::uint32_t fire_line = sample.line_of("TRACKER.RBC", "fire(target, range);");
+  debugger.set_cursor(file_index(*sample.program, "TRACKER.RBC"), fire_line);
+  debugger.toggle_breakpoint();
+  EXPECT_EQ(debugger.message(), "Breakpoint set on line " + std::to_string(fire_line));
+
+  ASSERT_EQ(debugger.run_on(false, after_ticks(500)), Stop::kBreakpoint) << debugger.message();
+  EXPECT_EQ(debugger.message(), "Stopped at the breakpoint on line " + std::to_string(fire_line));
+  EXPECT_TRUE(ends_with(debugger.current_line(), "fire(target, range);")) << debugger.current_line();
+  EXPECT_EQ(debugger.cursor_line(), fire_line) << "the cursor follows the robot";
+  std::vector<ShownFrame> frames = shown_frames(debugger.robot());
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].function, "main");
+  EXPECT_EQ(frames[0].place.line, fire_line);
+  // The still target stands 500 units east of the robot.
+  EXPECT_EQ(find_variable(debugger.robot(), "range")->values, std::vector<robots::Cell>{500});
+  EXPECT_EQ(debugger.field().shots_fired(), 0);
+  const robots::Cell first_stop = debugger.field().ticks();
+
+  // The loop comes round to the line again: one shot fired in between.
+  ASSERT_EQ(debugger.run_on(false, after_ticks(500)), Stop::kBreakpoint) << debugger.message();
+  EXPECT_EQ(debugger.field().shots_fired(), 1);
+  EXPECT_GT(debugger.field().ticks(), first_stop);
+
+  // Cleared, it stops the robot no more.
+  debugger.toggle_breakpoint();
+  EXPECT_EQ(debugger.message(), "Breakpoint on line " + std::to_string(fire_line) + " cleared");
+  EXPECT_EQ(debugger.run_on(false, after_ticks(50)), Stop::kInterrupted);
+  EXPECT_EQ(debugger.message(), "Stopped by a key");
+}
+
+TEST(DebuggerRunOn, ABreakpointInAnIncludeFileShowsTheCallsThatLedThere) {
+  const Sample sample = tracker();
+  ASSERT_TRUE(sample.program);
+  Debugger debugger(sample.program, sample.reader());
+  const std::uint32_t aiming = file_index(*sample.program, "AIMING.RIN");
+  // The comment above refine() has no code: the breakpoint goes to the
+  // function's first line that has some.
+  const std::uint32_t comment = sample.line_of("AIMING.RIN", "// Narrows a sighting");
+  const std::uint32_t first_code = sample.line_of("AIMING.RIN", "var width = WIDEST / 2;");
+  debugger.set_cursor(aiming, comment);
+  debugger.toggle_breakpoint();
+  EXPECT_EQ(debugger.message(), "Line " + std::to_string(comment) +
+                                    " has no code: breakpoint set on line " + std::to_string(first_code));
+  EXPECT_EQ(debugger.cursor_line(), first_code);
+  ASSERT_EQ(debugger.run_on(false, after_ticks(500)), Stop::kBreakpoint) << debugger.message();
+  const std::vector<ShownFrame> frames = shown_frames(debugger.robot());
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].function, "refine");
+  EXPECT_EQ(frames[0].place.file, "AIMING.RIN");
+  EXPECT_EQ(frames[1].function, "main");
+  EXPECT_EQ(frames[1].place.line, sample.line_of("TRACKER.RBC", "target = refine(target);"));
+  EXPECT_EQ(frames[2].function, "(start-up)");
+  const std::vector<std::string> rows = debugger.view("");
+  EXPECT_TRUE(shows(rows, "  refine  AIMING.RIN line " + std::to_string(first_code)))
+      << ::testing::PrintToString(rows);
+  const robots::Cell dir = find_variable(debugger.robot(), "dir")->values.at(0);
+  EXPECT_TRUE(shows(rows, "    dir = " + std::to_string(dir))) << ::testing::PrintToString(rows);
+}
+
+TEST(DebuggerRunOn, StopsWhenTheRobotFaultsOrEnds) {
+  auto faulting = build("var list[2];\nvar i;\nfunc main() { while true { i = i + 1; wait(1); list[i] = 1; } }\n");
+  ASSERT_TRUE(faulting);
+  Debugger faults(faulting, reader_for(""));
+  EXPECT_EQ(faults.run_on(false, after_ticks(100)), Stop::kFault);
+  EXPECT_EQ(faults.message(), "Stopped: the robot faulted");
+  EXPECT_EQ(faults.field().ticks(), 3) << "list[2] in tick 2, which has ended";
+  EXPECT_EQ(faults.run_on(false, after_ticks(100)), Stop::kFault) << "and goes no further";
+
+  auto ending = build("func main() { wait(4); }\n");
+  ASSERT_TRUE(ending);
+  Debugger ends(ending, reader_for(""));
+  EXPECT_EQ(ends.run_on(false, after_ticks(100)), Stop::kEnd);
+  EXPECT_EQ(ends.message(), "Stopped: the robot's program ended");
+  EXPECT_EQ(ends.robot().state(), robots::RobotState::kHalted);
+}
+
+TEST(DebuggerRunOn, RunsUntilTheWatchedVariableChanges) {
+  auto program = build(
+      "var count;\n"
+      "func main() {\n"
+      "    var n = 10;\n"
+      "    while true { wait(3); count = count + 1; n = n - 2; }\n"
+      "}\n");
+  ASSERT_TRUE(program);
+  Debugger debugger(program, reader_for(""));
+  EXPECT_EQ(debugger.watch_row(), "Watch: nothing (w chooses a variable)");
+  debugger.watch("count");
+  EXPECT_EQ(debugger.watch_row(), "Watch: count = 0");
+  ASSERT_EQ(debugger.run_on(true, after_ticks(100)), Stop::kWatchChanged);
+  EXPECT_EQ(debugger.message(), "count changed: 0 to 1");
+  EXPECT_EQ(debugger.field().ticks(), 3);
+  EXPECT_TRUE(shows(debugger.view(""), "Watch: count = 1"));
+
+  debugger.watch("n");
+  EXPECT_EQ(debugger.watch_row(), "Watch: n = 10");
+  ASSERT_EQ(debugger.run_on(true, after_ticks(100)), Stop::kWatchChanged);
+  EXPECT_EQ(debugger.message(), "n changed: 10 to 8");
+  EXPECT_EQ(debugger.robot().global(global_cell(*program, "count")), 1) << "n changes in the same tick";
+
+  debugger.watch("missing");
+  EXPECT_EQ(debugger.watch_row(), "Watch: missing is not in reach here");
+  // Without a breakpoint or a change, only the interruption stops it.
+  EXPECT_EQ(debugger.run_on(true, after_ticks(7)), Stop::kInterrupted);
+}
+
+TEST(DebuggerRunOn, AFirstEditionRecordingRunsAndShowsItsLocalsBySlot) {
+  std::ifstream in(std::string(GEARFRAY_FIRST_EDITION) + "/TRACKER.rac", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const robots::LoadResult loaded = robots::load_rac(bytes);
+  ASSERT_TRUE(loaded) << loaded.error;
+  Debugger debugger(loaded.program, [](const std::string&) { return std::optional<std::string>(); });
+  for (int i = 0; i < 20; ++i) debugger.tick();
+  ASSERT_TRUE(debugger.can_run());
+  const std::vector<ShownFrame> frames = shown_frames(debugger.robot());
+  ASSERT_GE(frames.size(), 2u);
+  bool by_slot = false;
+  for (const ShownFrame& frame : frames)
+    for (const ShownVariable& local : frame.locals) by_slot = by_slot || local.name == "local 0";
+  EXPECT_TRUE(by_slot);
+  EXPECT_TRUE(shows(debugger.view(""), "    local 0 = ")) << ::testing::PrintToString(debugger.view(""));
 }
 
 }  // namespace

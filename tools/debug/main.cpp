@@ -1,24 +1,63 @@
-// debug NAME: runs the compiled robot NAME.rac of the current directory
-// alone in a practice field, step by step, showing its source line, its
-// variables and its state.
+// debug NAME [--against still|square|circle|ROBOT]: runs the compiled
+// robot NAME.rac of the current directory in a practice field against the
+// opponent chosen, step by step, showing its source, its calls and
+// variables, its state and its print log.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
 #include "tools/debug/debugger.h"
+#include "tools/debug/keys.h"
 #include "tools/debug/terminal.h"
+#include "tools/debug/window.h"
 
 namespace {
 
 using namespace gearfray;
 
-constexpr char kKeys[] = "s/space: step   t: tick   r: run on (any key stops)   q: quit";
+constexpr char kKeys[] =
+    "s step  t tick  r run  g go  b break  arrows/PgUp/PgDn move  w watch  c till it changes  "
+    "[ ] scroll  q quit";
 // Pause between the ticks of "run on", so that the robot can be watched.
 constexpr int kRunOnTickMs = 20;
-constexpr int kEscape = 27;
+// How often "go" shows where the robot has got to.
+constexpr auto kGoRedraw = std::chrono::milliseconds(100);
+
+struct Options {
+  std::string robot;
+  std::string against = "still";
+};
+
+// The command line, parsed in one place; nothing on a failure, which has
+// been reported. `status` is what to exit with then.
+std::optional<Options> parse_options(int argc, char** argv, int& status) {
+  CLI::App app{"Runs a compiled robot of this folder step by step in a practice field."};
+  app.name("debug");
+  Options options;
+  app.add_option("NAME", options.robot, "the compiled robot NAME.rac to debug")->required();
+  app.add_option("--against", options.against,
+                 "the opponent: still, square, circle (targets that never fire) or a compiled "
+                 "robot of this folder")
+      ->capture_default_str();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    status = app.exit(e);
+    if (status != 0 && e.get_exit_code() == static_cast<int>(CLI::ExitCodes::RequiredError))
+      std::fprintf(stderr, "Give the name of a compiled robot in this folder, like: debug TANK\n");
+    if (status != 0) status = 2;
+    return std::nullopt;
+  }
+  return options;
+}
 
 std::optional<std::string> read_source(const std::string& file) {
   const std::optional<std::string> found = robots::find_file_any_case(file);
@@ -28,8 +67,113 @@ std::optional<std::string> read_source(const std::string& file) {
   return text;
 }
 
-int run_debugger(std::string name) {
+std::string trimmed(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::optional<debug::Opponent> choose_opponent(const std::string& against) {
+  if (against == "still") return debug::Opponent{debug::Opponent::kStill, nullptr, ""};
+  if (against == "square") return debug::Opponent{debug::Opponent::kSquare, nullptr, ""};
+  if (against == "circle") return debug::Opponent{debug::Opponent::kCircle, nullptr, ""};
+  const robots::LoadResult loaded = robots::load_robot(against);
+  if (!loaded) {
+    std::fprintf(stderr, "debug: cannot practise against %s: %s\n", against.c_str(), loaded.error.c_str());
+    return std::nullopt;
+  }
+  return debug::Opponent{debug::Opponent::kRobot, loaded.program, loaded.program->robot_name};
+}
+
+class Session {
+ public:
+  Session(debug::Debugger& debugger, debug::Terminal& terminal) : debugger_(debugger), terminal_(terminal) {}
+
+  void draw() {
+    const debug::WindowSize size = debug::window_size();
+    terminal_.draw(debugger_.view(kKeys, size.columns, size.rows));
+  }
+  int key() { return debug::read_key(debug::read_input_byte); }
+
+  // Returns false when the debugger is to end.
+  bool command(int key) {
+    switch (key) {
+      case debug::kKeyEnd: case 'q': case 'Q': case debug::kKeyEscape: return false;
+      case 's': case 'S': case ' ': debugger_.step(); debugger_.follow_next_instruction(); break;
+      case 't': case 'T': debugger_.tick(); debugger_.follow_next_instruction(); break;
+      case 'r': case 'R': return run_on(false, true);
+      case 'g': case 'G': return run_on(false, false);
+      case 'c': case 'C':
+        if (debugger_.watched().empty()) {
+          debugger_.say("Choose a variable to watch first (w)");
+          break;
+        }
+        return run_on(true, false);
+      case 'b': case 'B': debugger_.toggle_breakpoint(); break;
+      case 'w': case 'W': choose_watch(); break;
+      case '[': debugger_.scroll_variables(-1); break;
+      case ']': debugger_.scroll_variables(1); break;
+      case debug::kKeyUp: debugger_.move_cursor(-1); break;
+      case debug::kKeyDown: debugger_.move_cursor(1); break;
+      case debug::kKeyPageUp: debugger_.move_cursor(-page()); break;
+      case debug::kKeyPageDown: debugger_.move_cursor(page()); break;
+      case debug::kKeyHome: debugger_.move_cursor(-(1 << 30)); break;
+      case debug::kKeyLast: debugger_.move_cursor(1 << 30); break;
+      default: break;  // other keys, a resize: the screen is drawn again
+    }
+    return true;
+  }
+
+ private:
+  int page() const { return std::max(1, debug::window_size().rows / 2); }
+
+  // Runs on; `paced` draws every tick and pauses, so that the robot can be
+  // watched. A key stops it, and is taken.
+  bool run_on(bool until_change, bool paced) {
+    if (!debugger_.can_run()) {
+      debugger_.say("The robot cannot go on");
+      return true;
+    }
+    auto last_drawn = std::chrono::steady_clock::now();
+    const debug::Stop stop = debugger_.run_on(until_change, [&] {
+      if (paced) {
+        debugger_.follow_next_instruction();
+        draw();
+        return terminal_.key_waiting(kRunOnTickMs);
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last_drawn < kGoRedraw) return false;
+      last_drawn = now;
+      debugger_.follow_next_instruction();
+      draw();
+      return terminal_.key_waiting(0);
+    });
+    if (stop == debug::Stop::kInterrupted && key() == debug::kKeyEnd) return false;
+    return true;
+  }
+
+  void choose_watch() {
+    std::string name;
+    for (;;) {
+      debugger_.say("Watch which variable? " + name + "_   (Enter: watch, empty: stop watching)");
+      draw();
+      const int typed = key();
+      if (typed == debug::kKeyEnd || typed == debug::kKeyEscape) {
+        debugger_.say("");
+        return;
+      }
+      if (typed == '\r' || typed == '\n') break;
+      if ((typed == 127 || typed == 8) && !name.empty()) name.pop_back();
+      if (typed > ' ' && typed < 127 && name.size() < robots::kMaxNameLength) name += static_cast<char>(typed);
+    }
+    debugger_.watch(name);
+  }
+
+  debug::Debugger& debugger_;
+  debug::Terminal& terminal_;
+};
+
+int run_debugger(const Options& options) {
+  const std::string name = trimmed(options.robot);
   if (name.empty() || name.find('/') != std::string::npos) {
     std::fprintf(stderr, "Give the name of a compiled robot in this folder, like: debug TANK\n");
     return 2;
@@ -39,24 +183,16 @@ int run_debugger(std::string name) {
     std::fprintf(stderr, "debug: cannot debug %s: %s\n", name.c_str(), loaded.error.c_str());
     return 1;
   }
+  std::optional<debug::Opponent> opponent = choose_opponent(trimmed(options.against));
+  if (!opponent) return 1;
 
-  debug::Debugger debugger(loaded.program, read_source);
+  debug::Debugger debugger(loaded.program, read_source, std::move(*opponent));
   debug::Terminal terminal;
+  debug::follow_resizes();
+  Session session(debugger, terminal);
   for (;;) {
-    terminal.draw(debugger.view(kKeys));
-    const int key = terminal.read_key();
-    if (key < 0 || key == 'q' || key == 'Q' || key == kEscape) break;
-    if (key == 's' || key == 'S' || key == ' ') {
-      debugger.step();
-    } else if (key == 't' || key == 'T') {
-      debugger.tick();
-    } else if (key == 'r' || key == 'R') {
-      while (debugger.can_run() && !terminal.key_waiting(kRunOnTickMs)) {
-        debugger.tick();
-        terminal.draw(debugger.view(kKeys));
-      }
-      if (debugger.can_run() && terminal.read_key() < 0) break;
-    }
+    session.draw();
+    if (!session.command(session.key())) break;
   }
   terminal.clear();
   return 0;
@@ -66,7 +202,10 @@ int run_debugger(std::string name) {
 
 int main(int argc, char** argv) {
   try {
-    return run_debugger(argc > 1 ? argv[1] : "");
+    int status = 0;
+    const std::optional<Options> options = parse_options(argc, argv, status);
+    if (!options) return status;
+    return run_debugger(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "debug: %s\n", e.what());
     return 1;

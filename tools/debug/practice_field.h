@@ -1,10 +1,15 @@
-// The debugger's practice field: the robot alone in the arena's world with
-// a target that never moves and never fires, so that a robot behaves here
-// by the same rules as in a match.
+// The debugger's practice field: the robot in the arena's world with one
+// opponent, so that a robot behaves here by the same rules as in a match.
+// The opponent is a target that stands still, drives in a square or
+// circles (none of them fires), or a compiled robot.
 #ifndef GEARFRAY_TOOLS_DEBUG_PRACTICE_FIELD_H
 #define GEARFRAY_TOOLS_DEBUG_PRACTICE_FIELD_H
 
+#include <memory>
+#include <string>
+
 #include "arena/world.h"
+#include "robots/machine.h"
 #include "robots/world.h"
 
 namespace gearfray::debug {
@@ -17,9 +22,25 @@ inline constexpr Cell kRobotStartY = robots::kArenaSize / 2;
 inline constexpr Cell kTargetX = robots::kArenaSize * 3 / 4;
 inline constexpr Cell kTargetY = robots::kArenaSize / 2;
 
+// How a target that drives moves: in a square it keeps each heading for
+// kSquareSideTicks ticks, then turns a right angle; circling it turns
+// kCircleTurnPerTick degrees a tick; both at kTargetSpeed.
+inline constexpr Cell kTargetSpeed = 40;
+inline constexpr int kSquareSideTicks = 60;
+inline constexpr Cell kCircleTurnPerTick = 2;
+
+struct Opponent {
+  enum Kind { kStill, kSquare, kCircle, kRobot } kind = kStill;
+  // A kRobot opponent's program and name.
+  std::shared_ptr<const robots::Program> program;
+  std::string name;
+  // "the target that stands still", "ROBOT"
+  std::string describe() const;
+};
+
 class PracticeField : public robots::RobotWorld {
  public:
-  PracticeField();
+  explicit PracticeField(Opponent opponent = {});
 
   // The robot's side, as its program sees it.
   Cell scan(Cell direction, Cell width) override { return body_.scan(direction, width); }
@@ -43,11 +64,20 @@ class PracticeField : public robots::RobotWorld {
   Cell send(Cell value) override { return body_.send(value); }
   Cell receive() override { return body_.receive(); }
 
-  // Moves the robot and its shells on by one tick.
-  void tick() { world_.advance(); }
+  // Lets the opponent act, then moves the robots and the shells on by one
+  // tick.
+  void tick();
 
   Cell ticks() const { return world_.tick(); }
   Cell target_damage() const { return world_.robot(target_).damage; }
+  Cell target_x() const { return target_body_.x(); }
+  Cell target_y() const { return target_body_.y(); }
+  const Opponent& opponent() const { return opponent_; }
+  // A robot opponent's machine; null for a target.
+  const robots::Robot* opponent_robot() const { return opponent_robot_.get(); }
+  const arena::World& world() const { return world_; }
+  int robot_index() const { return robot_; }
+  int target_index() const { return target_; }
   Cell shots_fired() const { return shots_fired_; }
   Cell shells_in_flight() const { return world_.robot(robot_).shells_in_flight; }
   Cell wanted_heading() const { return world_.robot(robot_).wanted_heading; }
@@ -58,6 +88,9 @@ class PracticeField : public robots::RobotWorld {
   int robot_;
   int target_;
   arena::RobotBody body_;
+  arena::RobotBody target_body_;
+  Opponent opponent_;
+  std::unique_ptr<robots::Robot> opponent_robot_;
   Cell shots_fired_ = 0;
 };
 

@@ -1,8 +1,10 @@
-// The practice field: the robot moves and fires by the arena's rules, the
-// target stands still where the debugger says it is.
+// The practice field: the robot moves and fires by the arena's rules; the
+// opponent stands still, drives in a square, circles, or is a robot.
 #include "tools/debug/practice_field.h"
 
 #include <gtest/gtest.h>
+
+#include "robots/test_support.h"
 
 namespace gearfray::debug {
 namespace {
@@ -37,6 +39,46 @@ TEST(PracticeField, TheScannerFindsTheTargetAndShellsHurtIt) {
   EXPECT_EQ(field.shells_in_flight(), 0);
   EXPECT_EQ(field.target_damage(), kBlastNearDamage);
   EXPECT_EQ(field.damage(), 0);
+}
+
+TEST(PracticeField, TargetsThatDriveKeepToTheirPaths) {
+  PracticeField square(Opponent{Opponent::kSquare, nullptr, ""});
+  for (int i = 0; i < kSquareSideTicks; ++i) square.tick();
+  EXPECT_GT(square.target_x(), kTargetX) << "east first";
+  EXPECT_EQ(square.target_y(), kTargetY);
+  for (int i = 0; i < kSquareSideTicks; ++i) square.tick();
+  EXPECT_GT(square.target_y(), kTargetY) << "then north";
+  for (int i = 0; i < 2 * kSquareSideTicks; ++i) square.tick();
+  EXPECT_NEAR(square.target_x(), kTargetX, 15) << "round the square and back";
+  EXPECT_NEAR(square.target_y(), kTargetY, 15);
+  EXPECT_EQ(square.x(), kRobotStartX) << "the robot is not moved";
+
+  PracticeField circle(Opponent{Opponent::kCircle, nullptr, ""});
+  const int lap = kFullCircle / kCircleTurnPerTick;
+  int farthest = 0;
+  for (int i = 0; i < lap; ++i) {
+    circle.tick();
+    farthest = std::max(farthest, std::abs(circle.target_y() - kTargetY));
+  }
+  EXPECT_GT(farthest, 30) << "it went round, not along";
+  EXPECT_NEAR(circle.target_x(), kTargetX, 15) << "and came back after a lap";
+  EXPECT_NEAR(circle.target_y(), kTargetY, 15);
+}
+
+TEST(PracticeField, ARobotOpponentRunsItsProgramAndFiresBack) {
+  auto gunner = testing::build(
+      "func main() {\n"
+      "    drive(90, 20);\n"
+      "    while true { fire(180, 500); wait(1); }\n"
+      "}\n");
+  ASSERT_TRUE(gunner);
+  PracticeField field(Opponent{Opponent::kRobot, gunner, "GUNNER"});
+  EXPECT_EQ(field.opponent().describe(), "GUNNER");
+  for (int i = 0; i < 120; ++i) field.tick();
+  EXPECT_GT(field.target_y(), kTargetY) << "it drove north";
+  EXPECT_GT(field.damage(), 0) << "its shells reach the robot";
+  ASSERT_TRUE(field.opponent_robot());
+  EXPECT_NE(field.opponent_robot()->state(), RobotState::kFaulted);
 }
 
 }  // namespace
