@@ -15,7 +15,8 @@ std::string Breakpoints::toggle(std::uint32_t file, std::uint32_t& line) {
   const std::string where = "line " + std::to_string(line);
   std::string said;
   if (lines_.erase({file, line})) {
-    said = "Breakpoint on " + where + " cleared";
+    said = with_code == asked ? "Breakpoint on " + where + " cleared"
+                              : "Line " + std::to_string(asked) + " has no code: breakpoint on " + where + " cleared";
   } else {
     lines_.insert({file, line});
     said = with_code == asked ? "Breakpoint set on " + where

@@ -19,7 +19,8 @@ class Breakpoints {
   // Sets or clears the breakpoint of line `line` of source file `file`
   // (an index into the program's files); says what it did: "Breakpoint
   // set on line 6", "Line 4 has no code: breakpoint set on line 6",
-  // "Breakpoint on line 6 cleared", "No code on line 9 or after it".
+  // "Breakpoint on line 6 cleared", "Line 4 has no code: breakpoint on
+  // line 6 cleared", "No code on line 9 or after it".
   // `line` becomes the line that took the breakpoint.
   std::string toggle(std::uint32_t file, std::uint32_t& line);
 

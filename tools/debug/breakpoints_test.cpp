@@ -36,9 +36,9 @@ TEST(Breakpoints, SetClearedAndMovedToTheNextLineWithCode) {
     std::string said;
     std::uint32_t line;
   } cases[] = {
-      {5, "Breakpoint set on line 5", 5},
-      {3, "Line 3 has no code: breakpoint set on line 6", 6},
-      {5, "Breakpoint on line 5 cleared", 5},
+      {3, "Line 3 has no code: breakpoint set on line 5", 5},
+      {6, "Breakpoint set on line 6", 6},
+      {4, "Line 4 has no code: breakpoint on line 5 cleared", 5},
       {8, "No code on line 8 or after it", 8},
   };
   for (const auto& c : cases) {

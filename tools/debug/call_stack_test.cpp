@@ -41,8 +41,9 @@ const ShownVariable* named(const ShownFrame& frame, const std::string& name) {
 robots::Robot at_first_wait(std::shared_ptr<const robots::Program> program) {
   robots::Robot robot(std::move(program), 1);
   robots::RecordingWorld world;
-  robot.run(world, robots::kInstructionsPerTick);
-  EXPECT_EQ(robot.state(), robots::RobotState::kWaiting);
+  EXPECT_LT(robot.run(world, robots::kInstructionsPerTick).executed,
+            static_cast<std::uint32_t>(robots::kInstructionsPerTick))
+      << "the wait ends the run";
   return robot;
 }
 

@@ -64,7 +64,7 @@ TEST(DebugEndToEnd, StepsTicksAndQuitsWithTheTerminalRestored) {
     // Each step runs one instruction of the first tick.
     ASSERT_TRUE(debug.wait_for_anywhere("instructions " + std::to_string(i) + "/1000 this tick"))
         << debug.screen();
-    reached = debug.screen().find(">  [   3]     drive(90, 30);") != std::string::npos;
+    reached = debug.screen().find("> [   3]     drive(90, 30);") != std::string::npos;
   }
   ASSERT_TRUE(reached) << debug.screen();
   debug.type("t");

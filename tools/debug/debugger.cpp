@@ -1,5 +1,6 @@
 #include "tools/debug/debugger.h"
 
+#include "robots/builtins.h"
 #include "tools/debug/call_stack.h"
 #include "tools/debug/layout.h"
 
@@ -53,6 +54,7 @@ void Debugger::step() {
     tick();
     return;
   }
+  if (robot_.next_instruction() >= program_->code.size()) return;
   // An instruction that does not fit in what is left of the tick (a scan
   // costs more than one) comes first in the next tick, as in a match.
   const std::uint32_t cost = robot_.next_cost();
@@ -60,16 +62,23 @@ void Debugger::step() {
     end_tick();
     return;
   }
+  // wait(ticks) ends the robot's tick, as in a match, even wait(1), which
+  // leaves it running.
+  const robots::Instruction& next = program_->code[robot_.next_instruction()];
+  const bool waits = next.op == robots::Op::kBuiltin &&
+                     next.a == static_cast<std::int32_t>(robots::Builtin::kWait);
   used_ += robot_.run(field_, cost).executed;
-  if (robot_.state() != RobotState::kRunning ||
+  if (waits || robot_.state() != RobotState::kRunning ||
       used_ >= static_cast<std::uint32_t>(robots::kInstructionsPerTick))
     end_tick();
+  follow_next_instruction();
 }
 
 void Debugger::tick() {
   if (!can_run()) return;
   robot_.run(field_, static_cast<std::uint32_t>(robots::kInstructionsPerTick) - used_);
   end_tick();
+  follow_next_instruction();
 }
 
 const std::vector<std::string>* Debugger::source_lines(const std::string& file) {

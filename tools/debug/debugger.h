@@ -36,7 +36,8 @@ class Debugger {
            Opponent opponent = {});
 
   // Runs the next instruction; a waiting robot lets one tick pass. The tick
-  // ends when the robot has used its budget, waits, halts or faults.
+  // ends when the robot has used its budget, waits, halts or faults. Both
+  // step() and tick() bring the source cursor to the next instruction.
   void step();
   // Runs the rest of the current tick (a whole one when none is begun).
   void tick();

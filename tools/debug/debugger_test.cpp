@@ -65,8 +65,8 @@ TEST(Debugger, StepsThroughSourceLinesAndShowsVariables) {
   EXPECT_EQ(debugger.robot().global(global_cell(*program, "a")), 1);
   EXPECT_EQ(debugger.robot().global(global_cell(*program, "b")), 0);
   std::vector<std::string> rows = debugger.view("keys");
-  EXPECT_TRUE(shows(rows, ">  [   5]     b = 2;")) << ::testing::PrintToString(rows);
-  EXPECT_TRUE(shows(rows, "       4      a = 1;"));
+  EXPECT_TRUE(shows(rows, "> [   5]     b = 2;")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "      4      a = 1;"));
   EXPECT_TRUE(shows(rows, "  a = 1"));
   EXPECT_TRUE(shows(rows, "  b = 0"));
   EXPECT_TRUE(shows(rows, "in main"));

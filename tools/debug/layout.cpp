@@ -122,7 +122,7 @@ std::vector<std::string> variable_pane(const Debugger& debugger, std::size_t wid
   rows.push_back("Calls, innermost first:");
   for (const ShownFrame& frame : shown_frames(debugger.robot())) {
     std::string head = "  " + shown(frame.function);
-    if (!frame.place.file.empty())
+    if (!frame.place.file.empty() && frame.function != "(start-up)")
       head += "  " + shown(frame.place.file) + " line " + std::to_string(frame.place.line);
     rows.push_back(fit(head, width));
     for (const ShownVariable& local : frame.locals) {
@@ -187,21 +187,20 @@ std::vector<std::string> lay_out(Debugger& debugger, const std::string& keys, in
                                                              : debugger.message(),
                        width));
 
-  // The panes share the rows between the title rows and the keys.
-  const int body = rows - 3;
-  const int right_width = std::max(38, columns * 2 / 5);
+  // The panes share the rows between the title rows and the robot's state
+  // over the keys.
+  const int body = rows - 3 - 3;
+  const int right_width = std::max(32, columns * 2 / 5);
   const int left_width = columns - right_width - 1;
   const std::size_t left = static_cast<std::size_t>(left_width);
   const std::size_t right = static_cast<std::size_t>(right_width);
 
   std::vector<std::string> left_rows;
-  const int log_height = std::max(3, body / 5);
-  const int source_height = body - 3 - log_height - 2;
+  const int log_height = std::max(4, body / 4);
+  const int source_height = body - log_height - 1;
   std::vector<std::string> source = source_pane(debugger, left, source_height);
   source.resize(static_cast<std::size_t>(std::max(source_height, 1)));
   left_rows = source;
-  left_rows.push_back("");
-  for (std::string& row : robot_rows(debugger, left)) left_rows.push_back(row);
   left_rows.push_back("");
   for (std::string& row : log_pane(debugger, left, log_height)) left_rows.push_back(row);
 
@@ -233,6 +232,7 @@ std::vector<std::string> lay_out(Debugger& debugger, const std::string& keys, in
     while (!row.empty() && row.back() == ' ') row.pop_back();
     screen.push_back(row);
   }
+  for (std::string& row : robot_rows(debugger, width)) screen.push_back(row);
   screen.push_back(fit(keys, width));
   return screen;
 }

@@ -74,7 +74,7 @@ TEST(Layout, TheFieldMapShowsTheRobotTheTargetAndAShell) {
   EXPECT_EQ(map[0], "+--------------------+");
   EXPECT_EQ(map[5], "|     R         T    |");
   EXPECT_EQ(std::count(map[5].begin(), map[5].end(), '*'), 0);
-  debugger.tick();  // fires, and the shell flies a tick's way east
+  for (int i = 0; i < 8; ++i) debugger.tick();  // fires, and the shell flies 200 units east
   map = field_map(debugger, 20, 10);
   EXPECT_EQ(std::count(map[5].begin(), map[5].end(), '*'), 1) << map[5];
   EXPECT_LT(map[5].find('R'), map[5].find('*'));

@@ -23,9 +23,7 @@ namespace {
 
 using namespace gearfray;
 
-constexpr char kKeys[] =
-    "s step  t tick  r run  g go  b break  arrows/PgUp/PgDn move  w watch  c till it changes  "
-    "[ ] scroll  q quit";
+constexpr char kKeys[] = "s step  t tick  r run  g go  b break  w watch  c till changed  [ ] scroll q quit";
 // Pause between the ticks of "run on", so that the robot can be watched.
 constexpr int kRunOnTickMs = 20;
 // How often "go" shows where the robot has got to.
@@ -98,8 +96,8 @@ class Session {
   bool command(int key) {
     switch (key) {
       case debug::kKeyEnd: case 'q': case 'Q': case debug::kKeyEscape: return false;
-      case 's': case 'S': case ' ': debugger_.step(); debugger_.follow_next_instruction(); break;
-      case 't': case 'T': debugger_.tick(); debugger_.follow_next_instruction(); break;
+      case 's': case 'S': case ' ': debugger_.step(); break;
+      case 't': case 'T': debugger_.tick(); break;
       case 'r': case 'R': return run_on(false, true);
       case 'g': case 'G': return run_on(false, false);
       case 'c': case 'C':
@@ -136,14 +134,12 @@ class Session {
     auto last_drawn = std::chrono::steady_clock::now();
     const debug::Stop stop = debugger_.run_on(until_change, [&] {
       if (paced) {
-        debugger_.follow_next_instruction();
         draw();
         return terminal_.key_waiting(kRunOnTickMs);
       }
       const auto now = std::chrono::steady_clock::now();
       if (now - last_drawn < kGoRedraw) return false;
       last_drawn = now;
-      debugger_.follow_next_instruction();
       draw();
       return terminal_.key_waiting(0);
     });
