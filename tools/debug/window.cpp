@@ -13,6 +13,11 @@ namespace gearfray::debug {
 namespace {
 
 volatile sig_atomic_t resized = 0;
+// The signal mask to wait for input under: SIGWINCH is blocked at all
+// other times, so that a resize cannot come between the look at `resized`
+// and the wait, and be missed until the next key.
+sigset_t waiting_mask;
+bool following = false;
 
 extern "C" void note_resize(int) { resized = 1; }
 
@@ -30,6 +35,12 @@ void follow_resizes() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait for a key ends, and the screen is drawn again
   sigaction(SIGWINCH, &action, nullptr);
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  if (sigprocmask(SIG_BLOCK, &winch, &waiting_mask) != 0) return;
+  sigdelset(&waiting_mask, SIGWINCH);
+  following = true;
 }
 
 int read_input_byte(int milliseconds) {
@@ -39,7 +50,9 @@ int read_input_byte(int milliseconds) {
       return kKeyResize;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&input, 1, milliseconds);
+    timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    const int ready =
+        ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, following ? &waiting_mask : nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return -1;
     unsigned char byte = 0;
