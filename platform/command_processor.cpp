@@ -62,6 +62,7 @@ std::vector<std::string> command_environment(char** variables, const std::string
   bool path_set = false;
   for (char** entry = variables; *entry != nullptr; ++entry) {
     std::string variable(*entry);
+    if (variable.rfind("GEARFRAY_HUB=", 0) == 0) continue;
     if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
       std::string rest = variable.substr(5);
       // An empty PATH stays without the current directory: "DIR:" would
@@ -72,6 +73,7 @@ std::vector<std::string> command_environment(char** variables, const std::string
     environment.push_back(std::move(variable));
   }
   if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":" + kDefaultPath);
+  environment.emplace_back(kHubMarker);
   return environment;
 }
 

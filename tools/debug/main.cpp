@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
@@ -28,16 +29,16 @@ std::optional<std::string> read_source(const std::string& file) {
   return text;
 }
 
-int run_debugger(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty() || name.find('/') != std::string::npos) {
-    std::fprintf(stderr, "Give the name of a compiled robot in this folder, like: debug TANK\n");
-    return 2;
-  }
+constexpr char kDescription[] =
+    "Runs the compiled robot NAME.rac of the current folder (any letter case) alone in a\n"
+    "practice field, step by step, showing its source line, its variables and its state.\n"
+    "Keys: s or space steps, t runs one tick, r runs on until a key, q quits.";
+
+int run_debugger(const CLI::App& app, const std::string& name) {
   const robots::LoadResult loaded = robots::load_robot(name);
   if (!loaded) {
-    std::fprintf(stderr, "debug: cannot debug %s: %s\n", name.c_str(), loaded.error.c_str());
-    return 1;
+    cli::report(app, "cannot debug " + name + ": " + loaded.error);
+    return cli::kFailed;
   }
 
   debug::Debugger debugger(loaded.program, read_source);
@@ -65,10 +66,20 @@ int run_debugger(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CLI::App app;
+  cli::set_up(app, "debug", argc > 0 ? argv[0] : nullptr, kDescription,
+              "Status 1: the robot could not be loaded.");
+  std::string name;
+  app.add_option("NAME", name, "The compiled robot NAME")->required()->type_name("");
+  if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
+  // The hub gives the name with a trailing blank.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty() || name.find('/') != std::string::npos)
+    return cli::usage_error(app, "'" + name + "' is not the name of a robot in this folder");
   try {
-    return run_debugger(argc > 1 ? argv[1] : "");
+    return run_debugger(app, name);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "debug: %s\n", e.what());
-    return 1;
+    cli::report(app, e.what());
+    return cli::kFailed;
   }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+
 namespace {
 
 // The usual terminal editors, in the order they are tried.
@@ -19,7 +21,13 @@ constexpr const char* kKnownEditors[] = {"nano", "vim", "vi"};
 // What the shell searches when PATH is not set.
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
-constexpr int kUsageStatus = 2;
+constexpr char kDescription[] =
+    "Opens the files in the player's editor: $VISUAL, else $EDITOR (either may hold options,\n"
+    "as a shell reads them), else the first of nano, vim and vi on PATH.";
+constexpr char kFooter[] =
+    "Ends with the editor's own status; 126 when the editor could not be started, 127 when\n"
+    "there is none.";
+
 constexpr int kNotStartedStatus = 126;
 constexpr int kNoEditorStatus = 127;
 
@@ -68,11 +76,13 @@ const char* chosen_editor() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: edit FILE...\n";
-    return kUsageStatus;
-  }
-  std::vector<std::string> files(argv + 1, argv + argc);
+  CLI::App app;
+  gearfray::cli::set_up(app, "edit", argc > 0 ? argv[0] : nullptr, kDescription, kFooter);
+  std::vector<std::string> files;
+  app.add_option("FILE", files, "The files to edit; a new one is made when it is saved")
+      ->required()
+      ->type_name("");
+  if (std::optional<int> status = gearfray::cli::parse(app, argc, argv)) return *status;
 
   if (const char* editor = chosen_editor()) {
     // The shell reads the editor's words; the file names stay arguments of

@@ -124,8 +124,8 @@ TEST_F(EditProgramTest, NoEditorAnywhereIsAClearFailure) {
 }
 
 TEST_F(EditProgramTest, WithoutAFileNameItSaysHowToUseIt) {
-  EXPECT_NE(run_edit({}, {{"PATH", "/usr/bin:/bin"}}), 0);
-  EXPECT_NE(stderr_text.find("usage: edit FILE"), std::string::npos);
+  EXPECT_EQ(run_edit({}, {{"PATH", "/usr/bin:/bin"}}), 2);
+  EXPECT_NE(stderr_text.find("Usage: edit [OPTIONS] FILE..."), std::string::npos) << stderr_text;
 }
 
 }  // namespace
