@@ -87,7 +87,8 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
       {{{"VISUAL", ""}, {"EDITOR", editor}, {"PATH", path}}, "editor\n"},
       {{{"EDITOR", editor}, {"PATH", path}}, "editor\n"},
       {{{"EDITOR", ""}, {"PATH", path}}, "nano\n"},  // nano first, wherever it stands
-      {{{"PATH", dir.path() + "/early:/usr/bin:/bin"}}, "vim\n"},
+      // Only the stand-ins: a nano of the machine's own would come first.
+      {{{"PATH", dir.path() + "/early"}}, "vim\n"},
       // Options in the variable are read as the shell reads them.
       {{{"VISUAL", visual + " -w --flag"}, {"PATH", path}}, "visual\n-w\n--flag\n"},
   };
