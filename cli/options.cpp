@@ -13,7 +13,8 @@ namespace gearfray::cli {
 namespace {
 
 constexpr char kExitStatuses[] =
-    "Exit status: 0 when done, 1 when it failed, 2 for a command line it cannot use.";
+    "Exit status: 0 when done, 1 when it failed, 2 for a command line that\n"
+    "it cannot use.";
 
 bool hub_started = false;
 

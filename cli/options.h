@@ -28,6 +28,8 @@ inline constexpr const char* kHubVariable = "GEARFRAY_HUB";
 // options, the footer.
 class Layout : public CLI::Formatter {
  public:
+  Layout() { column_width(kOptionColumns); }
+  static constexpr std::size_t kOptionColumns = 22;
   std::string make_description(const CLI::App* app) const override;
   std::string make_usage(const CLI::App* app, std::string name) const override;
 };

@@ -11,15 +11,16 @@ namespace {
 constexpr FrontDoorCommand kCommands[] = {
     {"compile", "compile", "", "", "NAME", "Compile NAME.RBC of this folder into NAME.rac"},
     {"match", "arena", "--fast", "fast", "[--fast] ROBOT...",
-     "Play 2 to 5 robots on the screen; --fast: headless"},
+     "A match of 2 to 5 robots; --fast: headless"},
     {"debug", "debug", "", "", "NAME", "Step through the compiled robot NAME.rac"},
     {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor"},
 };
 
 constexpr char kDescription[] =
-    "Gearfray: write robots in a small language, compile them and let them fight in an\n"
-    "arena, in the terminal. Without arguments it starts the game in the current folder;\n"
-    "with a COMMAND it runs that program of the game in the current folder.";
+    "Gearfray: write robots in a small language, compile them and let them\n"
+    "fight in an arena, in the terminal. Without arguments it starts the\n"
+    "game in the current folder; with a COMMAND it runs that program of the\n"
+    "game in the current folder.";
 
 const FrontDoorCommand* find_command(std::string_view name) {
   for (const FrontDoorCommand& command : kCommands) {

@@ -36,16 +36,18 @@ constexpr bool kOnScreen = GEARFRAY_ARENA_ON_SCREEN != 0;
 constexpr int kMinRobots = 2;
 
 constexpr char kArenaDescription[] =
-    "Plays one match of 2 to 5 compiled robots on the screen (ROBOT.rac of the current\n"
-    "folder, any letter case); space pauses, q halts.";
+    "Plays one match of 2 to 5 compiled robots on the screen (ROBOT.rac of\n"
+    "the current folder, any letter case); space pauses, q halts.";
 constexpr char kFastDescription[] =
-    "Plays one match of 2 to 5 compiled robots (ROBOT.rac of the current folder, any letter\n"
-    "case) at full speed and prints one line of result; q halts.";
+    "Plays one match of 2 to 5 compiled robots (ROBOT.rac of the current\n"
+    "folder, any letter case) at full speed and prints one line of result;\n"
+    "q halts.";
 constexpr char kFooter[] =
-    "The match number comes from message.dat when it is there; afterwards score.dat holds\n"
-    "one score per ROBOT and message.dat holds 1 when play was halted, else 0. A robot that\n"
-    "cannot be loaded is named on standard error and scores 0. GEARFRAY_SEED=N chooses the\n"
-    "seed. A command line that cannot be played writes no file.";
+    "The match number comes from message.dat when it is there; afterwards\n"
+    "score.dat holds one score per ROBOT, and message.dat holds 1 when play\n"
+    "was halted, else 0. A robot that cannot be loaded is named on standard\n"
+    "error and scores 0. GEARFRAY_SEED=N chooses the seed. A command line\n"
+    "that cannot be played writes no file.";
 
 // The line as the player reads it: robot names may hold any byte.
 std::string shown(std::string line) {
@@ -61,12 +63,12 @@ int main(int argc, char** argv) {
               kOnScreen ? kArenaDescription : kFastDescription, kFooter);
   std::vector<std::string> names;
   bool fast = false;
-  app.add_option("ROBOT", names, "The robots, 2 to 5; the same one may play twice")
+  app.add_option("ROBOT", names, "2 to 5 robots; the same one may play twice")
       ->required()
       ->type_name("");
   app.add_flag("--fast", fast,
-               kOnScreen ? "Play at full speed without the screen, as fast does"
-                         : "Taken as arena takes it: fast always plays at full speed");
+               kOnScreen ? "Play at full speed off the screen, as fast does"
+                         : "As arena takes it; fast always plays so");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (names.size() < static_cast<std::size_t>(kMinRobots) ||
       names.size() > static_cast<std::size_t>(kMaxRobots)) {

@@ -11,11 +11,13 @@
 namespace {
 
 constexpr char kDescription[] =
-    "Compiles the robot source NAME.RBC of the current folder (any letter case), with the\n"
-    "include files it names, into the compiled robot NAME.rac. The listing goes to ERROR.TXT;\n"
-    "errors also go to standard error as FILE:LINE:COLUMN: error: message.";
+    "Compiles the robot source NAME.RBC of the current folder (any letter\n"
+    "case), with the include files it names, into the compiled robot\n"
+    "NAME.rac. The listing goes to ERROR.TXT; the errors also go to standard\n"
+    "error as FILE:LINE:COLUMN: error: message.";
 constexpr char kFooter[] =
-    "Status 1: the robot did not compile (errors, no source) or a file could not be written.";
+    "Status 1: the robot did not compile (errors, no source), or a file\n"
+    "could not be written.";
 
 }  // namespace
 

@@ -30,9 +30,10 @@ std::optional<std::string> read_source(const std::string& file) {
 }
 
 constexpr char kDescription[] =
-    "Runs the compiled robot NAME.rac of the current folder (any letter case) alone in a\n"
-    "practice field, step by step, showing its source line, its variables and its state.\n"
-    "Keys: s or space steps, t runs one tick, r runs on until a key, q quits.";
+    "Runs the compiled robot NAME.rac of the current folder (any letter\n"
+    "case) alone in a practice field, step by step, showing its source line,\n"
+    "its variables and its state. Keys: s or space steps, t runs one tick,\n"
+    "r runs on until a key, q quits.";
 
 int run_debugger(const CLI::App& app, const std::string& name) {
   const robots::LoadResult loaded = robots::load_robot(name);

@@ -22,11 +22,12 @@ constexpr const char* kKnownEditors[] = {"nano", "vim", "vi"};
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
 constexpr char kDescription[] =
-    "Opens the files in the player's editor: $VISUAL, else $EDITOR (either may hold options,\n"
-    "as a shell reads them), else the first of nano, vim and vi on PATH.";
+    "Opens the files in the player's editor: $VISUAL, else $EDITOR (either\n"
+    "may hold options, as a shell reads them), else the first of nano, vim\n"
+    "and vi on PATH.";
 constexpr char kFooter[] =
-    "Ends with the editor's own status; 126 when the editor could not be started, 127 when\n"
-    "there is none.";
+    "Ends with the editor's own status; 126 when the editor could not be\n"
+    "started, 127 when there is none.";
 
 constexpr int kNotStartedStatus = 126;
 constexpr int kNoEditorStatus = 127;
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   CLI::App app;
   gearfray::cli::set_up(app, "edit", argc > 0 ? argv[0] : nullptr, kDescription, kFooter);
   std::vector<std::string> files;
-  app.add_option("FILE", files, "The files to edit; a new one is made when it is saved")
+  app.add_option("FILE", files, "The files; a new one is made when it is saved")
       ->required()
       ->type_name("");
   if (std::optional<int> status = gearfray::cli::parse(app, argc, argv)) return *status;
