@@ -148,8 +148,8 @@ contains "$err" "GONE" || fail "the hub's missing robot is not named: '$err'"
 run env GEARFRAY_HUB=1 VISUAL=echo "$tools/edit" -x.RBC
 [ "$status" -eq 0 ] && contains "$out" "-x.RBC" || fail "the hub's edit -x.RBC: $status '$out' '$err'"
 # The editor does not inherit the hub's mark.
-run env GEARFRAY_HUB=1 VISUAL='printenv GEARFRAY_HUB; echo' "$tools/edit" A.RBC
-[ "$out" = "A.RBC" ] || fail "the editor saw the hub's mark: '$out'"
+run env GEARFRAY_HUB=1 VISUAL='printenv GEARFRAY_HUB || echo unmarked' "$tools/edit" A.RBC
+[[ $out == unmarked* ]] || fail "the editor saw the hub's mark: '$out'"
 
 # --------------------------------------------------------- manual page
 [ -f "$manual" ] || fail "no manual page at $manual"
