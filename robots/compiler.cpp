@@ -1,5 +1,6 @@
 #include "robots/compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <unordered_map>
@@ -100,19 +101,69 @@ class Compiler {
     result.errors = std::move(errors_);
     result.stopped_early = stopped_early_;
     if (result.errors.empty()) result.program = link();
-    if (result.program && result.program->code.size() > kMaxInstructions) {
-      result.program.reset();
-      result.errors.push_back(
-          Diagnostic{files_[0].name, 1, 1, "this robot is too big: it makes more than " +
-                                               std::to_string(kMaxInstructions) + " instructions",
-                     line_text(0, 1)});
-    }
+    if (result.program) check_code_limits(result);
     return result;
   }
 
  private:
+  // ------------------------------------------------------- loader limits
+  // The compiled code must stay inside what the loader takes; the first
+  // limit it passes is reported at the source line that passes it.
+  void check_code_limits(CompileResult& result) {
+    const Program& program = *result.program;
+    const std::optional<CodeLimitPassed> passed = code_limit_passed(program);
+    if (!passed) return;
+    std::string message;
+    switch (passed->limit) {
+      case CodeLimit::kInstructions:
+        message = "this robot is too big: it makes more than " + std::to_string(kMaxInstructions) +
+                  " instructions";
+        break;
+      case CodeLimit::kConstants:
+        message = "this robot uses too many different numbers: a robot may use at most " +
+                  std::to_string(kMaxConstants);
+        break;
+      case CodeLimit::kStack:
+        message = "this needs more room for values than a robot has: split it into several "
+                  "statements, or pass fewer arguments";
+        break;
+      case CodeLimit::kSourceLine:
+        message = "this file has too many lines for a robot source";
+        break;
+    }
+    std::uint32_t file = 0, line = 1;
+    const auto after = std::upper_bound(
+        program.lines.begin(), program.lines.end(), passed->instruction,
+        [](std::uint32_t value, const LineEntry& entry) { return value < entry.instruction; });
+    if (after != program.lines.begin()) {
+      file = (after - 1)->file;
+      line = (after - 1)->line;
+    }
+    result.program.reset();
+    result.errors.push_back(Diagnostic{files_[file].name, line, 1, message, line_text(file, line)});
+  }
+
+  // Whether one more source file (an include) keeps inside the loader's
+  // limit on the files a robot names and the bound on all its source;
+  // reports at the include line when not.
+  bool room_for_include(const Token& at, const IncludeFile& found) {
+    if (files_.size() >= kMaxFiles) {
+      report(at, "too many include files: a robot may have at most " +
+                     std::to_string(kMaxFiles - 1) + ", besides its own source");
+      return false;
+    }
+    if (source_bytes_ + found.text.size() > kMaxTotalSourceBytes) {
+      report(at, "the include files are too big together: a robot's source, its include "
+                 "files counted, may hold at most " +
+                     std::to_string(kMaxTotalSourceBytes / 1024) + " KB");
+      return false;
+    }
+    return true;
+  }
+
   // ---------------------------------------------------------------- files
   std::uint32_t add_file(std::string name, std::string text) {
+    source_bytes_ += text.size();
     SourceFile file{std::move(name), std::move(text), {0}};
     for (std::size_t i = 0; i < file.text.size(); ++i) {
       if (file.text[i] == '\n') file.line_starts.push_back(i + 1);
@@ -258,6 +309,7 @@ class Compiler {
       report(name_token, "the include file " + found->name + " is too big");
       return;
     }
+    if (!room_for_include(name_token, *found)) return;
     const std::uint32_t file = add_file(found->name, std::move(found->text));
     chain.push_back(key);
     expand(file, chain);
@@ -1313,6 +1365,7 @@ class Compiler {
   std::string robot_name_;
   const IncludeLoader& loader_;
   std::vector<SourceFile> files_;
+  std::size_t source_bytes_ = 0;  // of every file read so far
   std::unordered_set<std::string> included_;
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;

@@ -21,6 +21,8 @@ namespace gearfray::robots {
 inline constexpr std::size_t kMaxErrors = 5;
 // Source files larger than this are refused.
 inline constexpr std::size_t kMaxSourceBytes = 1u << 20;
+// All the source of one robot, its include files counted, is at most this.
+inline constexpr std::size_t kMaxTotalSourceBytes = 4u << 20;
 // Includes nested inside includes, blocks nested inside blocks, and
 // brackets nested inside expressions are limited to these depths.
 inline constexpr int kMaxIncludeDepth = 16;
