@@ -1,8 +1,11 @@
 #include "tools/debug/debugger.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
+
+#include "platform/shown_text.h"
 
 namespace gearfray::debug {
 namespace {
@@ -36,7 +39,7 @@ std::vector<std::string> split_lines(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (char& c : line)
       if (c == '\t') c = ' ';
-    lines.push_back(line);
+    lines.push_back(shown_name(line));
   }
   return lines;
 }
@@ -97,7 +100,7 @@ const std::vector<std::string>* Debugger::source_lines(const std::string& file) 
 std::string Debugger::current_line() {
   const robots::SourcePlace place = robots::source_place(*program_, robot_.next_instruction());
   if (place.file.empty()) return "no source line for this instruction";
-  std::string text = place.file + " line " + std::to_string(place.line);
+  std::string text = shown_name(place.file) + " line " + std::to_string(place.line);
   const std::vector<std::string>* lines = source_lines(place.file);
   if (!lines) return text + " (source file not found)";
   if (place.line == 0 || place.line > lines->size()) return text;
@@ -108,30 +111,34 @@ std::vector<std::string> Debugger::view(const std::string& keys) {
   std::vector<std::string> rows;
   const std::uint32_t pc = robot_.next_instruction();
   std::string status = format("Debugging %s   tick %d   instructions %u/%d this tick   ",
-                              program_->robot_name.c_str(), field_.time(), used_,
+                              shown_name(program_->robot_name).c_str(), field_.time(), used_,
                               robots::kInstructionsPerTick);
   status += state_name(robot_.state());
   rows.push_back(fit(status));
   if (robot_.state() == RobotState::kFaulted)
-    rows.push_back(fit("Fault: " + robot_.fault().describe()));
+    rows.push_back(fit("Fault: " + shown_name(robot_.fault().describe())));
   rows.push_back("");
 
   const robots::Function* function = robots::function_at(*program_, pc);
-  const std::string in = function && !function->name.empty() ? " in " + function->name : "";
+  const std::string in =
+      function && !function->name.empty() ? " in " + shown_name(function->name) : "";
   const robots::SourcePlace place = robots::source_place(*program_, pc);
   rows.push_back(fit(format("Next instruction %u%s: ", pc, in.c_str()) +
-                     (place.file.empty() ? "no source line" : place.file + " line " +
-                                                                  std::to_string(place.line))));
+                     (place.file.empty() ? "no source line"
+                                         : shown_name(place.file) + " line " +
+                                               std::to_string(place.line))));
   const std::vector<std::string>* lines = place.file.empty() ? nullptr : source_lines(place.file);
-  const int first = static_cast<int>(place.line) - kContextLines;
-  for (int line = first; line <= static_cast<int>(place.line) + kContextLines; ++line) {
-    if (!lines) break;
-    if (line < 1 || line > static_cast<int>(lines->size())) {
+  // A fixed number of rows around the line, whatever number it has.
+  const std::int64_t next_line = place.line;
+  for (std::int64_t line = next_line - kContextLines; lines && line <= next_line + kContextLines;
+       ++line) {
+    if (line < 1 || line > static_cast<std::int64_t>(lines->size())) {
       rows.push_back("");
       continue;
     }
-    const char* marker = line == static_cast<int>(place.line) ? ">" : " ";
-    rows.push_back(fit(format("%s%5d  ", marker, line) + (*lines)[line - 1]));
+    const char* marker = line == next_line ? ">" : " ";
+    rows.push_back(fit(format("%s%5lld  ", marker, static_cast<long long>(line)) +
+                       (*lines)[static_cast<std::size_t>(line - 1)]));
   }
   if (!lines && !place.file.empty()) rows.push_back("  (source file not found)");
   rows.push_back("");
@@ -157,7 +164,7 @@ std::vector<std::string> Debugger::view(const std::string& keys) {
     row.clear();
   };
   for (const robots::GlobalSymbol& symbol : program_->globals) {
-    std::string text = "  " + symbol.name;
+    std::string text = "  " + shown_name(symbol.name);
     if (symbol.size == 1) {
       text += " = " + std::to_string(robot_.global(symbol.cell));
       if (text.size() < kColumn) {
