@@ -54,10 +54,13 @@ class PosixPlatform final : public Platform {
   int next_byte(int timeout_ms = -1);
   // Clears the terminal, whatever its size.
   void erase();
+  // Keeps what goes to the screen after its last clear, for a redraw.
+  void note_shown(std::string_view text);
   // The too small size at which the player chose to go on.
   std::optional<TerminalSize> gone_on_at_;
 
   std::string output_;
+  std::string shown_;  // the output since the last clear
   std::string input_;
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;

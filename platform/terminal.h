@@ -25,6 +25,12 @@ void mute();
 // Throws away everything typed and not yet read.
 void discard_typed_ahead();
 
+// Ctrl-Z (SIGTSTP, handled once save() found a terminal) gives the shell
+// its settings back and stops the program; when it is continued, the mode
+// it was in is set again and this turns true, once, so that whatever waits
+// for the keyboard draws the screen again.
+bool take_resumed();
+
 }  // namespace gearfray::terminal
 
 #endif

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
 #include "tools/arena/test_support.h"
 
@@ -165,6 +166,36 @@ TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+  expect_terminal_as_before(session);
+}
+
+TEST_F(ArenaProgram, CtrlZGivesTheShellItsTerminalAndFgTheArenaItsScreen) {
+  const std::string shell =
+      e2e::job_shell(dir.path() + "/shell.sh", "'" + std::string(GEARFRAY_ARENA_BINARY) + "' B1 B2");
+  PtySession session(shell, dir.path(), {"GEARFRAY_SEED=7"});
+  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7")) << session.screen();
+  session.type("\x1a");
+  ASSERT_TRUE(session.wait_for_anywhere(e2e::kShellPrompt)) << session.screen();
+  EXPECT_FALSE(session.alternate_screen());
+  EXPECT_TRUE(session.cursor_visible());
+  expect_terminal_as_before(session);
+  // Echoed: the shell has its terminal as it had it.
+  session.type("typed");
+  ASSERT_TRUE(session.wait_for_anywhere("shell> typed")) << session.screen();
+  session.type("\n");
+
+  // fg: the match on its own screen again, drawn whole, and single keys.
+  ASSERT_TRUE(session.wait_until_gone("typed")) << session.screen();
+  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7")) << session.screen();
+  EXPECT_TRUE(session.alternate_screen());
+  EXPECT_FALSE(session.cursor_visible());
+  EXPECT_TRUE(session.wait_for(1, 1, "+")) << session.screen();
+  ASSERT_TRUE(wait_for_key_mode(session));
+  session.type("q");
+  const int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
   expect_terminal_as_before(session);
 }
 

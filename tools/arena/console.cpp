@@ -68,6 +68,37 @@ void on_stop_signal(int signal_number) {
 
 void put_back_at_exit() { put_back(); }
 
+// Ctrl-Z: the terminal goes back to the shell as it was found and the
+// program stops; on SIGCONT it takes the keyboard and the screen again, and
+// the screen is to be drawn whole (redraw_wanted).
+termios key_settings;
+volatile sig_atomic_t redraw_wanted = 0;
+
+void stop_for_the_shell(int) {
+  const int saved_errno = errno;
+  const bool had_keyboard = keyboard_taken != 0;
+  const bool had_screen = screen_taken != 0;
+  put_back();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  signal(SIGTSTP, stop_for_the_shell);
+  if (had_keyboard) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_settings);
+    keyboard_taken = 1;
+  }
+  if (had_screen) {
+    write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
+    screen_taken = 1;
+    redraw_wanted = 1;
+  }
+  errno = saved_errno;
+}
+
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
 
@@ -115,6 +146,7 @@ Console::Console(bool full_screen) {
     keys.c_lflag &= ~(ICANON | ECHO);
     keys.c_cc[VMIN] = 0;
     keys.c_cc[VTIME] = 0;
+    key_settings = keys;
     keyboard_taken = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
   }
@@ -122,6 +154,13 @@ Console::Console(bool full_screen) {
     screen_taken = 1;
     write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
   }
+  install(stop_for_the_shell, {SIGTSTP});
+}
+
+bool Console::take_redraw() {
+  if (!redraw_wanted) return false;
+  redraw_wanted = 0;
+  return true;
 }
 
 Console::~Console() { restore(); }

@@ -5,7 +5,9 @@
 // Console goes, at exit, and on every signal that ends the program; the
 // signals that ask the program to stop (interrupt, terminate, hang-up)
 // only ask: stop_requested() turns true, and the program halts play and
-// writes its files as if the operator had pressed q.
+// writes its files as if the operator had pressed q. Ctrl-Z puts the
+// terminal back and stops; when continued, the program takes the terminal
+// again and draws the whole screen.
 #ifndef GEARFRAY_TOOLS_ARENA_CONSOLE_H
 #define GEARFRAY_TOOLS_ARENA_CONSOLE_H
 
@@ -23,6 +25,9 @@ class KeySource {
   virtual std::string take_keys(int wait_ms) = 0;
   // True once the program was asked to stop by a signal.
   virtual bool stop_requested() = 0;
+  // True, once, when the terminal was given back after a stop (Ctrl-Z)
+  // and shows nothing of the match: the next frame is drawn whole.
+  virtual bool take_redraw() { return false; }
 };
 
 class Console : public KeySource {
@@ -36,6 +41,7 @@ class Console : public KeySource {
   bool has_keyboard() const;
   std::string take_keys(int wait_ms) override;
   bool stop_requested() override;
+  bool take_redraw() override;
   // For the match on the screen: when the terminal is smaller than the
   // screen (80 by 25), tells the operator the size that is needed and
   // waits until the terminal is large enough, Enter is pressed, the

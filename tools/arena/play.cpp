@@ -15,6 +15,14 @@ bool halt_among(const std::vector<Command>& commands) {
   return std::find(commands.begin(), commands.end(), Command::kHalt) != commands.end();
 }
 
+// A frame that no terminal shows, so that all of the next one is sent.
+Frame unknown_frame() {
+  Frame frame;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) frame.at(column, row).glyph = '\0';
+  return frame;
+}
+
 struct ShownBurst {
   Point at;
   int until_frame;
@@ -50,6 +58,7 @@ bool play_on_screen(Match& match, const std::string& title, std::uint64_t seed, 
     view.bursts.clear();
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
     for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
+    if (keys.take_redraw()) shown = unknown_frame();
     Frame wanted = compose(match, view);
     std::string out = redraw(shown, wanted);
     if (!out.empty()) output(out);
@@ -89,6 +98,7 @@ bool play_on_screen(Match& match, const std::string& title, std::uint64_t seed, 
   show(halted ? Phase::kHalted : Phase::kOver);
   if (halted) return true;
   for (int frame = 0; frame < kFinalHoldFrames; ++frame) {
+    show(Phase::kOver);  // sends nothing unless the screen was lost
     std::string typed = keys.take_keys(kFrameMs);
     if (keys.stop_requested() || halt_among(decode_keys(typed))) return true;
     if (!typed.empty()) break;
