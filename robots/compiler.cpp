@@ -10,6 +10,7 @@
 #include "robots/builtins.h"
 #include "robots/lexer.h"
 #include "robots/rac_format.h"
+#include "robots/token_stream.h"
 
 namespace gearfray::robots {
 namespace {
@@ -110,7 +111,7 @@ class Compiler {
   // The compiled code must stay inside what the loader takes; the first
   // limit it passes is reported at the source line that passes it.
   void check_code_limits(CompileResult& result) {
-    const Program& program = *result.program;
+    Program& program = *result.program;
     const std::optional<CodeLimitPassed> passed = code_limit_passed(program);
     if (!passed) return;
     std::string message;
@@ -227,25 +228,25 @@ class Compiler {
     end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
     end.column = static_cast<std::uint32_t>(line_text(main_file, end.line).size() + 1);
     end.end_column = end.column;
-    tokens_.push_back(end);
+    tokens_.append(tokens_.keep({end}).front());
     find_functions();
     program();
+    tokens_.release();
   }
 
   // Appends the tokens of `file` to the token stream, with the tokens of
   // every file it includes in place of its include lines. `chain` holds the
   // files being included now, to find cycles.
   void expand(std::uint32_t file, std::vector<std::string>& chain) {
-    std::vector<Token> tokens = tokenize(files_[file].text, file);
+    const std::vector<Token>& tokens = tokens_.keep(tokenize(files_[file].text, file));
     int depth = 0;
-    tokens_.reserve(tokens_.size() + tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      Token& t = tokens[i];
+      const Token& t = tokens[i];
       if (t.kind == Tok::kEnd) break;
       if (t.kind == Tok::kLeftBrace) ++depth;
       if (t.kind == Tok::kRightBrace && depth > 0) --depth;
       if (t.kind != Tok::kInclude) {
-        tokens_.push_back(std::move(t));
+        tokens_.append(t);
         continue;
       }
       const Token& name = tokens[i + 1];
@@ -1337,8 +1338,11 @@ class Compiler {
     program.global_cells = global_cells_;
     program.globals = global_symbols_;
     for (const SourceFile& f : files_) program.files.push_back(f.name);
+    std::size_t instructions = 0;
+    for (const FunctionInfo& f : functions_) instructions += f.code.size();
+    program.code.reserve(instructions);
     std::map<Cell, std::int32_t> constant_index;
-    for (const FunctionInfo& f : functions_) {
+    for (FunctionInfo& f : functions_) {
       const std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
       program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0});
       for (Instruction in : f.code) {
@@ -1355,6 +1359,9 @@ class Compiler {
         entry.instruction += base;
         program.lines.push_back(entry);
       }
+      // Each function's code is in the program now: its own copy goes.
+      std::vector<Instruction>().swap(f.code);
+      std::vector<LineEntry>().swap(f.lines);
     }
     return program;
   }
@@ -1367,7 +1374,7 @@ class Compiler {
   std::vector<SourceFile> files_;
   std::size_t source_bytes_ = 0;  // of every file read so far
   std::unordered_set<std::string> included_;
-  std::vector<Token> tokens_;
+  TokenStream tokens_;
   std::size_t pos_ = 0;
   std::size_t emit_token_ = 0;
   std::size_t statement_start_ = 0;

@@ -427,7 +427,7 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
   return LoadResult{std::move(program), {}};
 }
 
-std::optional<CodeLimitPassed> code_limit_passed(const Program& program) {
+std::optional<CodeLimitPassed> code_limit_passed(Program& program) {
   if (program.code.size() > kMaxInstructions)
     return CodeLimitPassed{CodeLimit::kInstructions, kMaxInstructions};
   for (std::uint32_t pc = 0; pc < program.code.size(); ++pc) {
@@ -439,12 +439,12 @@ std::optional<CodeLimitPassed> code_limit_passed(const Program& program) {
     if (entry.line > kMaxSourceLine)
       return CodeLimitPassed{CodeLimit::kSourceLine, entry.instruction};
   }
-  // The stack check of the loader itself, on a copy it may annotate.
-  Program copy = program;
-  for (std::uint32_t i = 0; i < copy.functions.size(); ++i) {
+  // The stack check of the loader itself.
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
     constexpr std::uint32_t kNowhere = ~0u;
     std::uint32_t at = kNowhere;
-    if (check_function(copy, i, &at) && at != kNowhere) return CodeLimitPassed{CodeLimit::kStack, at};
+    if (check_function(program, i, &at) && at != kNowhere)
+      return CodeLimitPassed{CodeLimit::kStack, at};
   }
   return std::nullopt;
 }

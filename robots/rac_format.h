@@ -56,7 +56,8 @@ struct CodeLimitPassed {
 };
 // The first code limit that `program`, as the compiler made it (its kConst
 // operands index its constants, numbered in the order of first use), passes.
-std::optional<CodeLimitPassed> code_limit_passed(const Program& program);
+// Sets the stack need of each function checked, as the loader does.
+std::optional<CodeLimitPassed> code_limit_passed(Program& program);
 
 // The largest .rac file that load_robot() reads.
 inline constexpr std::size_t kMaxRacBytes = 32u << 20;

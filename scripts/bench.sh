@@ -195,6 +195,43 @@ hub_kb=$(cd "$scratch/big" && GEARFRAY_SOUND=off GEARFRAY_TOOLS="$scratch/big/to
   peak_kb "$bin/gearfray" <<<$'5\ny\n5\n1\n\n7')
 grep -q 'Total score after round 1' "$scratch/big/report.dat" || echo "(the 200-robot tournament did not play)"
 figure peak_rss_hub_tournament_200 "$hub_kb" KiB "$hub_kb / $shell_kb" "of /bin/sh"
+# The compiler on robots of 1 MB: its peak beyond compiling a one-line robot,
+# as a multiple of the source's size. DENSE is the shortest tokens there
+# are ("x+x+x..."); SPREAD is code as people write it, many functions of
+# loops and tests.
+mkdir -p "$scratch/compile"
+(
+  cd "$scratch/compile"
+  echo 'func main() { }' >TINY.RBC
+  awk 'BEGIN {
+    print "var x;"; print "func main() {"
+    line = "x = x"; for (i = 0; i < 36; i++) line = line "+x"; line = line ";"
+    for (n = 0; n < 1000000 / (length(line) + 1); n++) print line
+    print "}" }' >DENSE.RBC
+  awk 'BEGIN {
+    print "var table[64];"; print "var total;"
+    for (f = 0; f < 3300; f++) {
+      print "// helper " f ": works on the table"
+      print "func helper" f "(a, b) {"
+      print "    var k;"
+      print "    for k = 0 to 7 {"
+      print "        if a > b and table[k] < 700 { total += a * k - b; }"
+      print "        else { table[k % 64] = (a + b) % 360; }"
+      print "    }"
+      print "    while total > 1000 { total = total / 2 - scan(a % 360, 5); }"
+      print "    return total + " f ";"
+      print "}"
+    }
+    print "func main() { total = helper0(1, 2); }" }' >SPREAD.RBC
+)
+tiny_kb=$(cd "$scratch/compile" && peak_kb "$tools/compile" TINY)
+for robot in DENSE SPREAD; do
+  kb=$(cd "$scratch/compile" && peak_kb "$tools/compile" "$robot")
+  grep -q 'compiled without errors' "$scratch/compile/ERROR.TXT" || echo "($robot.RBC did not compile)"
+  bytes=$(wc -c <"$scratch/compile/$robot.RBC")
+  figure "peak_rss_compile_1mb_${robot,,}" "$kb" KiB "($kb - $tiny_kb) * 1024 / $bytes" \
+    "times the source's size, beyond a one-line robot's peak"
+done
 fast_kb=$(cd "$scratch/arena" && printf '1 1' >message.dat &&
   GEARFRAY_SEED=1 peak_kb "$tools/fast" "${robots[@]}")
 figure peak_rss_fast_match "$fast_kb" KiB "$fast_kb / $shell_kb" "of /bin/sh"
