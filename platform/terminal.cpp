@@ -42,14 +42,19 @@ void set_mode(int wanted) {
 void stop_for_the_shell(int) {
   const int saved_errno = errno;
   if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  signal(SIGTSTP, SIG_DFL);
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own);
   sigset_t stop, before;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  signal(SIGTSTP, stop_for_the_shell);
+  sigaction(SIGTSTP, &own, nullptr);
   set_mode(mode);
   resumed = 1;
   errno = saved_errno;

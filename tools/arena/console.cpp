@@ -79,14 +79,19 @@ void stop_for_the_shell(int) {
   const bool had_keyboard = keyboard_taken != 0;
   const bool had_screen = screen_taken != 0;
   put_back();
-  signal(SIGTSTP, SIG_DFL);
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own);
   sigset_t stop, before;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  signal(SIGTSTP, stop_for_the_shell);
+  sigaction(SIGTSTP, &own, nullptr);
   if (had_keyboard) {
     tcsetattr(STDIN_FILENO, TCSANOW, &key_settings);
     keyboard_taken = 1;

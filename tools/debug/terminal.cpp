@@ -51,14 +51,19 @@ volatile sig_atomic_t redraw_wanted = 0;
 extern "C" void stop_for_the_shell(int) {
   const int saved_errno = errno;
   restore_settings();
-  ::signal(SIGTSTP, SIG_DFL);
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own);
   sigset_t stop, before;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   ::raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  ::signal(SIGTSTP, stop_for_the_shell);
+  sigaction(SIGTSTP, &own, nullptr);
   if (settings_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &key_settings);
   write_all(kHideCursor, sizeof kHideCursor - 1);
   redraw_wanted = 1;
