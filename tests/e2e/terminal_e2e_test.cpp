@@ -49,14 +49,15 @@ bool menu_shown(PtySession& game) { return game.wait_for(15, 21, "Option: "); }
 TEST_F(HubTerminal, ACommandKilledOnItsOwnScreenLeavesTheHubItsScreenState) {
   // A full-screen editor killed at once: the alternate screen, a hidden
   // cursor and reverse video are left behind.
-  tool("edit", "printf '\\033[?1049h\\033[?25l\\033[7mEDITING'\nkill -9 $$\n");
+  tool("edit", "printf '\\033[?1049h\\033[?25l\\033[7mEDITING'\ntouch edited\nkill -9 $$\n");
   PtySession game(GEARFRAY_BINARY, folder_.path(), environment());
   ASSERT_TRUE(menu_shown(game)) << game.screen();
   game.type("1\n");
   ASSERT_TRUE(game.wait_for_anywhere("Enter a name")) << game.screen();
   game.type("A\n");
-  ASSERT_TRUE(game.wait_for_anywhere("EDITING")) << game.screen();
+  // The menu comes back once the editor is gone.
   ASSERT_TRUE(menu_shown(game)) << game.screen();
+  EXPECT_TRUE(fs::exists(folder_.path() + "/edited"));
   EXPECT_FALSE(game.alternate_screen());
   EXPECT_TRUE(game.cursor_visible());
   EXPECT_FALSE(game.reverse_at(15, 21));
