@@ -107,5 +107,30 @@ TEST_F(HubTerminal, CtrlZAtAKeyWaitThenFgTakesSingleKeysAgain) {
   EXPECT_EQ(game.wait_exit(), 0);
 }
 
+// While a command runs, Ctrl-Z is the command's: the hub stops with it and
+// leaves the terminal in the command's mode, before the stop and after fg.
+TEST_F(HubTerminal, CtrlZWhileACommandRunsLeavesTheTerminalToIt) {
+  tool("edit",
+       "stty -icanon -echo\ntouch started\nsleep 2\nstty -a > modes\nstty icanon echo\n");
+  const std::string shell =
+      job_shell(folder_.path() + "/shell.sh", std::string("'") + GEARFRAY_BINARY + "'");
+  PtySession game(shell, folder_.path(), environment());
+  ASSERT_TRUE(menu_shown(game)) << game.screen();
+  game.type("1\n");
+  ASSERT_TRUE(game.wait_for_anywhere("Enter a name")) << game.screen();
+  game.type("A\n");
+  for (int i = 0; i < 200 && !fs::exists(folder_.path() + "/started"); ++i)
+    game.drain(std::chrono::milliseconds(10));
+  game.drain(std::chrono::milliseconds(100));
+  game.type("\x1a");
+  ASSERT_TRUE(game.wait_for_anywhere(kShellPrompt)) << game.screen();
+  EXPECT_EQ(game.settings().c_lflag & (ICANON | ECHO), 0u) << "the command's mode, untouched";
+  game.type("\n");
+  ASSERT_TRUE(menu_shown(game)) << game.screen();
+  EXPECT_NE(folder_.read("modes").find("-icanon"), std::string::npos) << folder_.read("modes");
+  game.type("7\n");
+  EXPECT_EQ(game.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace gearfray::e2e
