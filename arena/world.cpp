@@ -39,6 +39,8 @@ int World::add_robot(Point at, int heading) {
   body.heading = normal_degrees(heading);
   body.wanted_heading = body.heading;
   bodies_.push_back(body);
+  stats_.emplace_back();
+  last_hurt_by_.push_back(-1);
   return robot_count() - 1;
 }
 
@@ -78,6 +80,8 @@ bool World::fire(int index, int direction, int distance) {
   shells_.push_back(shell);
   body.reload = kReloadTicks;
   ++body.shells_in_flight;
+  ++stats_[index].shells_fired;
+  ++pending_.shells_fired;
   return true;
 }
 
@@ -87,9 +91,18 @@ void World::drive(int index, int direction, int speed) {
   body.wanted_speed = std::clamp(speed, 0, kMaxSpeed);
 }
 
-void World::hurt(int index, int damage) {
+void World::hurt(int index, int damage, int by) {
   Body& body = bodies_[index];
+  int before = body.damage;
   body.damage = std::min(kMaxDamage, body.damage + damage);
+  int taken = body.damage - before;
+  if (taken <= 0) return;
+  stats_[index].damage_taken += taken;
+  pending_.hurt.push_back(index);
+  if (by >= 0 && by != index) {
+    stats_[by].damage_dealt += taken;
+    last_hurt_by_[index] = by;
+  }
 }
 
 void World::move(int index) {
@@ -108,14 +121,16 @@ void World::move(int index) {
     next.y = std::clamp(next.y, std::int64_t{0}, kFieldLimit);
     hurt(index, kCollisionDamage);
     hit = true;
+    ++pending_.collisions;
   }
   for (int other = 0; other < robot_count(); ++other) {
     if (other == index || !bodies_[other].alive) continue;
     if (squared_distance(next, bodies_[other].at) < squared_units(kCollisionDistance)) {
-      hurt(index, kCollisionDamage);
-      hurt(other, kCollisionDamage);
+      hurt(index, kCollisionDamage, other);
+      hurt(other, kCollisionDamage, index);
       next = body.at;
       hit = true;
+      ++pending_.collisions;
     }
   }
   body.at = next;
@@ -130,7 +145,9 @@ void World::burst(const Shell& shell) {
   --bodies_[shell.owner].shells_in_flight;
   for (int index = 0; index < robot_count(); ++index) {
     if (!bodies_[index].alive) continue;
-    hurt(index, blast_damage(squared_distance(shell.to, bodies_[index].at)));
+    int damage = blast_damage(squared_distance(shell.to, bodies_[index].at));
+    if (damage > 0 && index != shell.owner) ++stats_[shell.owner].hits;
+    hurt(index, damage, shell.owner);
   }
 }
 
@@ -160,10 +177,15 @@ void World::advance() {
       body.destroyed_at = tick_;
       body.speed = 0;
       body.wanted_speed = 0;
+      int index = static_cast<int>(&body - bodies_.data());
+      pending_.destroyed.push_back(index);
+      if (last_hurt_by_[index] >= 0) ++stats_[last_hurt_by_[index]].robots_destroyed;
     }
     if (body.reload > 0) --body.reload;
   }
   ++tick_;
+  events_ = std::move(pending_);
+  pending_ = {};
 }
 
 }  // namespace gearfray::arena
