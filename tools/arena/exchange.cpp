@@ -89,4 +89,8 @@ bool write_scores(const std::vector<int>& scores) { return write_file(kScoreFile
 
 bool write_stop_flag(bool halted) { return write_file(kMessageFile, halted ? "1\n" : "0\n"); }
 
+bool write_whole_file(const char* name, const std::string& text) { return write_file(name, text); }
+
+std::optional<std::string> read_small_file(const char* name) { return read_whole_file(name); }
+
 }  // namespace gearfray::arena
