@@ -177,7 +177,9 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
     std::string typed = keys.take_keys(kFrameMs);
     if (keys.stop_requested() || halt_among(decode_keys(typed))) return {true, speed};
     if (!typed.empty()) break;
-    // The final frame follows the terminal's size too.
+    // The final frame follows the terminal's size too, and the last bursts
+    // and flashes fade from it.
+    ++frame_number;
     show(Phase::kOver, layout_now());
   }
   return {false, speed};
