@@ -28,6 +28,10 @@ class KeySource {
   virtual bool stop_requested() = 0;
   // The size of the screen, nullopt when it is unknown.
   virtual std::optional<ScreenSize> screen_size() { return std::nullopt; }
+  // True (once) when what the screen shows can no longer be relied on, as
+  // after the program was stopped and continued: the next frame is sent
+  // whole.
+  virtual bool take_redraw_request() { return false; }
 };
 
 class Console : public KeySource {

@@ -113,6 +113,8 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
       if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
     }
     Frame wanted = compose(match, view, layout);
+    // A frame of no size differs from every other: all is sent afresh.
+    if (keys.take_redraw_request()) shown = Frame(ScreenSize{0, 0});
     std::string out = redraw(shown, wanted);
     if (!out.empty()) output(out);
     shown = std::move(wanted);

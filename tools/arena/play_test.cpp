@@ -128,6 +128,24 @@ TEST_F(PlayOnScreen, UnchangedFramesSendNothing) {
   EXPECT_EQ(writes, 3);
 }
 
+TEST_F(PlayOnScreen, ARedrawRequestSendsTheNextFrameWholeOnACleanScreen) {
+  Match match(sitters(2), 1, 1000);
+  keys.answers = {" ", "", "q"};
+  std::vector<std::string> sent;
+  auto record = [&](std::string_view text) { sent.emplace_back(text); };
+  PlaySettings settings{"", 5};
+  struct Requesting : MatchSound {
+    ScriptedKeys* keys = nullptr;
+    void frame(const FrameSounds&, std::int64_t) override { keys->redraw = true; }
+  } ask;
+  ask.keys = &keys;
+  settings.sound = &ask;  // asks for a redraw after every frame
+  keys.redraw = true;     // and before the first
+  play_on_screen(match, settings, keys, record);
+  ASSERT_EQ(sent.size(), 4u) << "three frames, two of them paused and unchanged, and the last";
+  for (const std::string& out : sent) EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+}
+
 TEST_F(PlayOnScreen, ASignalToStopHalts) {
   Match match(sitters(2), 1, 1000);
   keys.stop = true;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "arena/rules.h"
 #include "robots/compile_command.h"
@@ -116,6 +117,8 @@ class ScriptedKeys : public KeySource {
   }
   bool stop_requested() override { return stop; }
   std::optional<ScreenSize> screen_size() override { return size; }
+  bool take_redraw_request() override { return std::exchange(redraw, false); }
+  bool redraw = false;
 };
 
 // A robot program as a C++ function, called once a tick.
