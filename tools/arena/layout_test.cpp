@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace gearfray::arena {
@@ -14,6 +15,10 @@ struct LayoutCase {
   bool fits;
   int field_columns, field_rows, panel_column;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.screen.columns << "x" << c.screen.rows << ", " << c.robots << " robots";
+}
 
 class LayoutSizes : public testing::TestWithParam<LayoutCase> {};
 
