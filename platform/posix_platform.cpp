@@ -14,6 +14,7 @@
 
 #include "platform/command_processor.h"
 #include "platform/directory.h"
+#include "platform/line_editor.h"
 #include "platform/screen_size.h"
 #include "platform/terminal.h"
 
@@ -22,9 +23,9 @@ namespace gearfray {
 namespace {
 
 // Pauses at least this long are pauses of the screen (the title, the
-// standings): the keyboard is muted while they last and whatever is typed
-// is dropped, so it cannot become the next answer. Shorter ones pace the
-// sound and leave the keyboard alone.
+// standings): the keyboard is muted from then until the next read, and
+// whatever is typed meanwhile waits for that read, unseen until it takes
+// it. Shorter ones pace the sound and leave the keyboard alone.
 constexpr int kScreenPauseMs = 100;
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -178,13 +179,25 @@ int PosixPlatform::next_byte(int timeout_ms) {
 
 std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
   flush();
-  terminal::restore();
+  // Keys typed unseen are edited here, shown as they are taken; otherwise
+  // the terminal's line mode edits and shows the line.
+  std::optional<std::string> edited;
+  if (take_kept_keys()) {
+    edited = edited_line();
+    if (!edited) return std::nullopt;
+  }
+  std::size_t edited_pos = 0;
+  auto next = [&] {
+    if (!edited) return next_byte();
+    if (edited_pos == edited->size()) return static_cast<int>('\n');
+    return static_cast<int>(static_cast<unsigned char>((*edited)[edited_pos++]));
+  };
   std::string line;
   bool any = false;
   std::size_t length = 0;  // of the whole line, kept or not
   bool ends_in_return = false;
   while (true) {
-    int c = next_byte();
+    int c = next();
     if (c == kEndOfInput) {
       if (!any) return std::nullopt;
       break;
@@ -199,6 +212,62 @@ std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
   // long line's cut happens to keep last is part of what was typed.
   if (ends_in_return && length <= keep) line.pop_back();
   return line;
+}
+
+bool PosixPlatform::take_kept_keys() {
+  if (!terminal::is_terminal()) return false;
+  if (terminal::muted()) {
+    take_waiting_input();
+    if (input_pos_ < input_.size()) return true;
+    terminal::restore();
+    // A key typed between the look and the change of mode is handed on
+    // by the terminal at once, still unseen.
+    take_waiting_input(/*once=*/true);
+  } else {
+    terminal::restore();
+  }
+  return input_pos_ < input_.size();
+}
+
+void PosixPlatform::take_waiting_input(bool once) {
+  while (!input_ended_) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) return;
+    char buffer[4096];
+    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) input_ended_ = true;
+    if (got <= 0) return;
+    input_.erase(0, input_pos_);
+    input_pos_ = 0;
+    input_.append(buffer, static_cast<std::size_t>(got));
+    if (once) return;
+  }
+}
+
+std::optional<std::string> PosixPlatform::edited_line() {
+  terminal::mute();
+  LineEditor editor(terminal::line_keys());
+  LineEditor::Step step = LineEditor::Step::kGoOn;
+  while (step == LineEditor::Step::kGoOn) {
+    // What the kept keys show goes out at once before a wait for more.
+    if (input_pos_ >= input_.size()) flush();
+    int c = next_byte();
+    if (c == kEndOfInput) break;
+    std::string echo;
+    step = editor.take(static_cast<unsigned char>(c), echo);
+    write(echo);
+  }
+  flush();
+  terminal::restore();
+  if (step == LineEditor::Step::kInputEnded) {
+    // As in the terminal's line mode, the end-of-input key ends the input
+    // for good; what was typed after it is not read.
+    input_ended_ = true;
+    input_pos_ = input_.size();
+  }
+  if (step != LineEditor::Step::kLineDone && editor.line().empty()) return std::nullopt;
+  return editor.line();
 }
 
 int PosixPlatform::read_key() {
@@ -263,10 +332,6 @@ void PosixPlatform::pause_ms(int milliseconds) {
   if (screen_pause) terminal::mute();
   flush();
   if (milliseconds > 0) sleep_ms(milliseconds);
-  if (screen_pause) {
-    terminal::discard_typed_ahead();
-    terminal::restore();
-  }
   sound_.paused(milliseconds);
 }
 

@@ -19,7 +19,7 @@ volatile sig_atomic_t have_terminal = 0;
 
 // The mode the program has the terminal in, to take it back in after a
 // stop; and whether it was stopped and continued since last asked.
-enum Mode : sig_atomic_t { kNormal, kKeys, kMuted };
+enum Mode : sig_atomic_t { kNormal, kKeys };
 volatile sig_atomic_t mode = kNormal;
 volatile sig_atomic_t resumed = 0;
 
@@ -30,8 +30,6 @@ void set_mode(int wanted) {
     settings.c_lflag &= ~(ICANON | ECHO);
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
-  } else if (wanted == kMuted) {
-    settings.c_lflag &= ~ECHO;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
@@ -119,13 +117,21 @@ void enter_key_mode() {
   set_mode(kKeys);
 }
 
-void mute() {
-  mode = kMuted;
-  set_mode(kMuted);
+void mute() { enter_key_mode(); }
+
+bool muted() {
+  termios now{};
+  return have_terminal && tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == 0;
 }
 
-void discard_typed_ahead() {
-  if (have_terminal) tcflush(STDIN_FILENO, TCIFLUSH);
+LineKeys line_keys() {
+  auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? kNoKey : static_cast<int>(c); };
+  LineKeys keys;
+  keys.erase = key(saved_settings.c_cc[VERASE]);
+  keys.kill = key(saved_settings.c_cc[VKILL]);
+  keys.word_erase = saved_settings.c_lflag & IEXTEN ? key(saved_settings.c_cc[VWERASE]) : kNoKey;
+  keys.end_of_input = key(saved_settings.c_cc[VEOF]);
+  return keys;
 }
 
 }  // namespace gearfray::terminal

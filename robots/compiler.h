@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kMaxLocalCells = 4096;
 struct IncludeFile {
   std::string name;  // the file's name as it stands in the directory
   std::string text;
+  // A link that leads out of the folder: refused as a name with a folder
+  // in it is, and `text` is not read.
+  bool outside_folder = false;
 };
 // Finds an include file by the name the source gives (already checked to
 // be a plain file name ending in .RIN), or nothing when there is none.

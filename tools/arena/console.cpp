@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <string>
-
-#include "tools/arena/screen.h"
 
 namespace gearfray::arena {
 namespace {
@@ -107,31 +105,6 @@ void stop_for_the_shell(int) {
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
 
-// How long the wait for a larger terminal waits for a key before it looks
-// at the size again.
-constexpr int kResizeLookMs = 200;
-
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  bool operator==(const TerminalSize&) const = default;
-};
-
-std::optional<TerminalSize> terminal_size() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-    return std::nullopt;
-  }
-  return TerminalSize{size.ws_col, size.ws_row};
-}
-
-std::string too_small_message(TerminalSize size) {
-  return "\x1b[H\x1b[2JThe arena needs a terminal of at least " + std::to_string(kScreenColumns) +
-         " columns by " + std::to_string(kScreenRows) + " lines (this one is " +
-         std::to_string(size.columns) + " by " + std::to_string(size.rows) +
-         "). Enlarge it, or press Enter to go on.";
-}
-
 void install(void (*handler)(int), std::initializer_list<int> signals) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -145,6 +118,8 @@ Console::Console(bool full_screen) {
   signal(SIGPIPE, SIG_IGN);
   install(on_stop_signal, {SIGINT, SIGTERM, SIGHUP});
   install(on_fatal_signal, {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT});
+  // On the screen a change of the terminal's size ends the wait for keys.
+  if (full_screen) install(on_resize, {SIGWINCH});
   std::atexit(put_back_at_exit);
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     termios keys = saved_settings;
@@ -162,7 +137,7 @@ Console::Console(bool full_screen) {
   install(stop_for_the_shell, {SIGTSTP});
 }
 
-bool Console::take_redraw() {
+bool Console::take_redraw_request() {
   if (!redraw_wanted) return false;
   redraw_wanted = 0;
   return true;
@@ -197,24 +172,12 @@ std::string Console::take_keys(int wait_ms) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-void Console::wait_for_room() {
-  if (!screen_taken || !keyboard_taken) return;
-  struct sigaction resize {}, old {};
-  resize.sa_handler = on_resize;
-  sigemptyset(&resize.sa_mask);
-  sigaction(SIGWINCH, &resize, &old);
-  std::optional<TerminalSize> told;
-  while (!stop_signals && keyboard_taken) {
-    const std::optional<TerminalSize> size = terminal_size();
-    if (!size || (size->columns >= kScreenColumns && size->rows >= kScreenRows)) break;
-    if (size != told) write(too_small_message(*size));
-    told = size;
-    const std::string keys = take_keys(kResizeLookMs);
-    if (keys.find_first_of("\r\n") != std::string::npos) break;
+std::optional<ScreenSize> Console::screen_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
   }
-  sigaction(SIGWINCH, &old, nullptr);
-  // The match starts on a blank screen.
-  if (told) write("\x1b[H\x1b[2J");
+  return ScreenSize{size.ws_col, size.ws_row};
 }
 
 void Console::write(std::string_view text) { write_all(STDOUT_FILENO, text.data(), text.size()); }

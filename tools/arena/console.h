@@ -11,8 +11,11 @@
 #ifndef GEARFRAY_TOOLS_ARENA_CONSOLE_H
 #define GEARFRAY_TOOLS_ARENA_CONSOLE_H
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "tools/arena/layout.h"
 
 namespace gearfray::arena {
 
@@ -25,9 +28,12 @@ class KeySource {
   virtual std::string take_keys(int wait_ms) = 0;
   // True once the program was asked to stop by a signal.
   virtual bool stop_requested() = 0;
-  // True, once, when the terminal was given back after a stop (Ctrl-Z)
-  // and shows nothing of the match: the next frame is drawn whole.
-  virtual bool take_redraw() { return false; }
+  // The size of the screen, nullopt when it is unknown.
+  virtual std::optional<ScreenSize> screen_size() { return std::nullopt; }
+  // True (once) when what the screen shows can no longer be relied on, as
+  // after the program was stopped and continued: the next frame is sent
+  // whole.
+  virtual bool take_redraw_request() { return false; }
 };
 
 class Console : public KeySource {
@@ -41,13 +47,10 @@ class Console : public KeySource {
   bool has_keyboard() const;
   std::string take_keys(int wait_ms) override;
   bool stop_requested() override;
-  bool take_redraw() override;
-  // For the match on the screen: when the terminal is smaller than the
-  // screen (80 by 25), tells the operator the size that is needed and
-  // waits until the terminal is large enough, Enter is pressed, the
-  // keyboard goes or a stop is asked for. Nothing happens without a
-  // keyboard or a terminal of known size.
-  void wait_for_room();
+  bool take_redraw_request() override;
+  // The terminal's size. A change of size (SIGWINCH) ends a wait in
+  // take_keys() early, so that the screen follows it at once.
+  std::optional<ScreenSize> screen_size() override;
   // Writes to standard output, all of it.
   void write(std::string_view text);
   // Puts the terminal back now (the destructor does it too).

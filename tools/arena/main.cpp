@@ -7,13 +7,16 @@
 // directory (any letter case). "message.dat" says which match of how many
 // this is; afterwards "score.dat" holds one score per NAME and
 // "message.dat" holds 1 when the operator halted play, else 0. The exit
-// status is always 0. GEARFRAY_SEED, when set, chooses the seed.
+// status is always 0. GEARFRAY_SEED, when set, chooses the seed; `arena`
+// sounds as GEARFRAY_SOUND says, as the hub does. Both leave "stats.json".
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/arena/screen.h"
@@ -31,12 +34,17 @@ int main(int argc, char** argv) {
   SeedChoice seed = choose_seed(std::getenv("GEARFRAY_SEED"),
                                 static_cast<std::uint64_t>(std::time(nullptr)));
   RunOutcome outcome;
+  std::string sound_problem;
   {
+    // The match on the screen sounds as GEARFRAY_SOUND says; fast mode is silent.
+    std::unique_ptr<SoundSetup> sound =
+        kOnScreen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
     Console console(kOnScreen);
-    if (kOnScreen) console.wait_for_room();
     outcome = run(names, machine_loader(), seed, kOnScreen, console,
-                  [&console](std::string_view text) { console.write(text); });
+                  [&console](std::string_view text) { console.write(text); },
+                  sound ? sound->sound() : nullptr);
   }
+  if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   for (std::string line : outcome.report) {
     // The lines name robots, whose names may hold any byte.
     for (char& c : line) c = shown_glyph(c);

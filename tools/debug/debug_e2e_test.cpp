@@ -13,11 +13,13 @@
 #include "robots/test_support.h"
 #include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::debug {
 namespace {
 
 using e2e::PtySession;
+using e2e::terminal_restored;
 
 const char* kTank =
     "var shots;\n"
@@ -50,13 +52,6 @@ class RobotFolder {
  private:
   std::string path_;
 };
-
-bool terminal_restored(const PtySession& session) {
-  const termios now = session.settings();
-  const termios& before = session.settings_before();
-  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
-         now.c_oflag == before.c_oflag;
-}
 
 TEST(DebugEndToEnd, StepsTicksAndQuitsWithTheTerminalRestored) {
   RobotFolder folder;
