@@ -8,6 +8,16 @@
 #include "tools/arena/play.h"
 
 namespace gearfray::arena {
+namespace {
+
+// What the robot printed, oldest first, as [tick, value] pairs.
+nlohmann::ordered_json log_json(const std::vector<PrintedValue>& printed) {
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  for (const PrintedValue& entry : printed) entries.push_back({entry.tick, entry.value});
+  return entries;
+}
+
+}  // namespace
 
 std::string stats_json(const Match& match, std::uint64_t seed,
                        const std::optional<MatchNumber>& number, bool halted) {
@@ -34,7 +44,8 @@ std::string stats_json(const Match& match, std::uint64_t seed,
                                 {"damage_dealt", s.damage_dealt},
                                 {"damage_taken", s.damage_taken},
                                 {"robots_destroyed", s.robots_destroyed},
-                                {"ticks_survived", s.ticks_survived}});
+                                {"ticks_survived", s.ticks_survived},
+                                {"log", log_json(match.log(place))}});
   }
   // A name is the bytes of a file name: what is not UTF-8 is replaced.
   return record.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

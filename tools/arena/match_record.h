@@ -1,7 +1,8 @@
 // What the arena programs leave beside "score.dat" after every match for
 // the other tools: "stats.json", one JSON object with the format's
 // version, the seed, the match number, the final tick, and every robot of
-// the command line in its order with its name, score and statistics.
+// the command line in its order with its name, score and statistics, and
+// what it printed (its log, [tick, value] pairs, oldest first).
 // And the arena's own "arena-speed.txt", the speed chosen on the screen,
 // kept for the next match of the same match set or tournament.
 #ifndef GEARFRAY_TOOLS_ARENA_MATCH_RECORD_H

@@ -48,6 +48,25 @@ TEST(Stats, OneObjectWithTheVersionSeedTickAndEveryRobotInCommandLineOrder) {
   EXPECT_TRUE(nlohmann::json::parse(stats_json(match, 1, std::nullopt, true))["match"].is_null());
 }
 
+// What each robot printed goes with its statistics, oldest first.
+TEST(Stats, EveryRobotsLogIsRecorded) {
+  class Printer : public RobotController {
+   public:
+    void tick(RobotBody&) override {}
+    ProgramState state() const override { return ProgramState::kRunning; }
+    std::vector<PrintedValue> log() const override { return {{0, 5}, {3, -1}}; }
+  };
+  std::vector<Entrant> entrants;
+  entrants.push_back({"TALK", std::make_unique<Printer>(), {}});
+  entrants.push_back({"SIT", std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}});
+  entrants.push_back({"GONE", nullptr, "cannot find it"});
+  Match match(std::move(entrants), 3, 5);
+  nlohmann::json record = nlohmann::json::parse(stats_json(match, 1, std::nullopt, false));
+  EXPECT_EQ(record["robots"][0]["log"], nlohmann::json::parse("[[0, 5], [3, -1]]"));
+  EXPECT_EQ(record["robots"][1]["log"], nlohmann::json::array());
+  EXPECT_EQ(record["robots"][2]["log"], nlohmann::json::array());
+}
+
 TEST(Stats, WrittenOverInPlace) {
   ScratchDirectory dir;
   std::vector<Entrant> entrants;

@@ -98,6 +98,10 @@ std::vector<std::string> stats_lines(const RobotStats& stats) {
               std::to_string(stats.robots_destroyed) + "  ticks " + std::to_string(stats.ticks_survived)};
 }
 
+std::string printed_text(const PrintedValue& printed) {
+  return "printed " + std::to_string(printed.value) + " (tick " + std::to_string(printed.tick) + ")";
+}
+
 void draw_panel(Frame& frame, const Match& match, const View& view, const Layout& layout) {
   const int column = layout.panel_column;
   frame.put(column, 1, view.title.empty() ? "Arena" : view.title);
@@ -121,6 +125,12 @@ void draw_panel(Frame& frame, const Match& match, const View& view, const Layout
     } else {
       below = wrap(reason_text(match, place), static_cast<std::size_t>(layout.panel_width - kIndent),
                    kReasonRows);
+      // While it plays, a robot that is not stopped by a fault shows the
+      // last value it printed.
+      if (below.empty()) {
+        const std::vector<PrintedValue> printed = match.log(place);
+        if (!printed.empty()) below.push_back(printed_text(printed.back()));
+      }
     }
     for (std::size_t index = 0; index < below.size(); ++index) {
       frame.put(column + kIndent, row + 2 + static_cast<int>(index), below[index]);

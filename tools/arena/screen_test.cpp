@@ -21,6 +21,18 @@ class Faulty : public RobotController {
   }
 };
 
+// A robot that stands still and has printed what it was given.
+class Printer : public RobotController {
+ public:
+  explicit Printer(std::vector<PrintedValue> log) : log_(std::move(log)) {}
+  void tick(RobotBody&) override {}
+  ProgramState state() const override { return ProgramState::kRunning; }
+  std::vector<PrintedValue> log() const override { return log_; }
+
+ private:
+  std::vector<PrintedValue> log_;
+};
+
 std::unique_ptr<RobotController> sitter() { return std::make_unique<ScriptedRobot>([](RobotBody&) {}); }
 
 std::vector<Entrant> three_robots() {
@@ -79,6 +91,25 @@ TEST(Screen, ThePanelShowsEveryRobotTheMatchAndTheSeed) {
   EXPECT_EQ(frame.at(field_column(kClassic, alpha.at), field_row(kClassic, alpha.at)).glyph, '1');
   const Body& tank = match.world().robot(match.field_index(1));
   EXPECT_EQ(frame.at(field_column(kClassic, tank.at), field_row(kClassic, tank.at)).glyph, '2');
+}
+
+// While the match plays, a robot's last printed value shows below its
+// state; a faulted robot's reason keeps its place, and at the end the
+// statistics take those rows.
+TEST(Screen, ThePanelShowsTheLastValueEachRobotPrinted) {
+  std::vector<Entrant> entrants;
+  entrants.push_back({"TALKER", std::make_unique<Printer>(std::vector<PrintedValue>{{0, 7}, {12, -2147483647 - 1}}), {}});
+  entrants.push_back({"QUIET", std::make_unique<Printer>(std::vector<PrintedValue>{}), {}});
+  Match match(std::move(entrants), 8);
+  Frame frame = compose(match, View{}, layout_for({80, 25}, 2));
+  const Layout layout = layout_for({80, 25}, 2);
+  EXPECT_EQ(panel(frame, layout, 5), "  running");
+  EXPECT_EQ(panel(frame, layout, 6), "  printed -2147483648 (tick 12)");
+  EXPECT_EQ(panel(frame, layout, 10), "");
+  View over;
+  over.phase = Phase::kOver;
+  Frame last = compose(match, over, layout);
+  EXPECT_EQ(panel(last, layout, 6).rfind("  fired 0", 0), 0u) << panel(last, layout, 6);
 }
 
 // The border is whole and the panel's last lines are there, at the
