@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/pty_session.h"
 #include "tests/support/processes.h"
 #include "tools/league/results.h"
 
@@ -143,7 +144,7 @@ TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoAndThroughGnuPar
 }
 
 TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
-  const std::string options = " --seed 5 --games 12 --size 2 --jobs 2";
+  const std::string options = " --seed 5 --games 24 --size 2 --jobs 2";
   fs::path whole = play_folder("whole");
   ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
 
@@ -156,7 +157,7 @@ TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
     int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     std::string program = GEARFRAY_TOOLS_FOLDER "/league";
-    std::vector<std::string> words = {program, "--seed", "5", "--games", "12", "--size", "2", "--jobs", "2"};
+    std::vector<std::string> words = {program, "--seed", "5", "--games", "24", "--size", "2", "--jobs", "2"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -180,10 +181,10 @@ TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
   EXPECT_TRUE(no_scratch_left());
   std::size_t kept = read_results(read(stopped / "league.jsonl")).results.size();
   ASSERT_GE(kept, 3u);
-  ASSERT_LT(kept, 30u) << "the league was not stopped: 5 robots, 12 games each in pairs, make 30";
+  ASSERT_LT(kept, 60u) << "the league was not stopped: 5 robots, 24 games each in pairs, make 60";
   EXPECT_NE(read(stopped / "out.txt").find("go on with: league --resume"), std::string::npos);
   // The stop wrote a leaderboard of the games so far.
-  EXPECT_NE(read(stopped / "league.json").find("SNIPER"), std::string::npos);
+  EXPECT_NE(read(stopped / "league.json").find("\"robot\": \"SNIPER\""), std::string::npos) << read(stopped / "league.json");
 
   // Without --resume the results are not overwritten.
   EXPECT_EQ(run(stopped, "league" + options + " > /dev/null 2>&1"), 1);
@@ -205,7 +206,7 @@ TEST_F(LeagueEndToEnd, ARobotThatFailsToLoadScoresNothingAndRanksLast) {
       << read(folder / "out.txt");
   ResultsFile file = read_results(read(folder / "league.jsonl"));
   ASSERT_TRUE(file.setup);
-  EXPECT_EQ(file.setup->robots, (std::vector<std::string>{"SNIPER", "TRACKER", "broken", "sitter"}));
+  EXPECT_EQ(file.setup->robots, (std::vector<std::string>{"SITTER", "SNIPER", "TRACKER", "broken"}));
   int broken_games = 0;
   for (const GameResult& result : file.results) {
     for (std::size_t i = 0; i < result.points.size(); ++i) {
@@ -234,6 +235,22 @@ TEST_F(LeagueEndToEnd, ARobotThatFailsToLoadScoresNothingAndRanksLast) {
   ASSERT_TRUE(later);
   EXPECT_EQ(later->at("broken").games, broken_games + 3);
   EXPECT_EQ(later->at("TRACKER"), carried->at("TRACKER"));  // not in this league: kept as it was
+}
+
+TEST_F(LeagueEndToEnd, OnATerminalProgressIsABarRedrawnInPlace) {
+  fs::path folder = play_folder("terminal");
+  std::ofstream(folder / "run.sh") << "#!/bin/sh\nexec '" GEARFRAY_TOOLS_FOLDER
+                                      "/league' --seed 2 --games 4 --size 3 --jobs 2\n";
+  fs::permissions(folder / "run.sh", fs::perms::owner_all);
+  e2e::PtySession league((folder / "run.sh").string(), folder.string(), {"TMPDIR=" + scratch_.string()});
+  ASSERT_TRUE(league.wait_for_anywhere("Rank  Robot", std::chrono::seconds(60))) << league.screen();
+  EXPECT_EQ(league.wait_exit(), 0);
+  const std::string screen = league.screen();
+  // One bar line, finished, with the rate and time left; no line a game.
+  EXPECT_NE(screen.find("[####################]  7/7 games  "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" games/s  0:00 left"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("game 1 ("), std::string::npos) << screen;
+  EXPECT_EQ(league.row(2).rfind("[", 0), 0u) << screen;
 }
 
 TEST_F(LeagueEndToEnd, RefusesWhatItCannotPlay) {

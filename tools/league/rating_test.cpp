@@ -152,7 +152,11 @@ TEST(StandingsTest, LeaderboardRanksByConservativeRating) {
   EXPECT_NE(leaderboard_text(rows).find("   3  LUCKY        20.00         5.00      3     3\n"),
             std::string::npos)
       << leaderboard_text(rows);
-  EXPECT_EQ(leaderboard(standings, {"NEW", "LUCKY"}).size(), 2u);
+  // Only the robots asked for, one yet to play among them.
+  std::vector<LeaderboardRow> some = leaderboard(standings, {"LUCKY", "UNPLAYED"});
+  ASSERT_EQ(some.size(), 2u);
+  EXPECT_EQ(some[1].robot, "UNPLAYED");
+  EXPECT_EQ(some[1].standing, Standing{});
 }
 
 }  // namespace

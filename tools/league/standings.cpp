@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "tools/league/results.h"
 
@@ -51,10 +52,13 @@ Standings rate_results(const Standings& start, std::vector<GameResult> results) 
 std::vector<LeaderboardRow> leaderboard(const Standings& standings,
                                         const std::vector<std::string>& shown) {
   std::vector<LeaderboardRow> rows;
-  for (const auto& [robot, standing] : standings) {
-    if (shown.empty() || std::find(shown.begin(), shown.end(), robot) != shown.end()) {
-      rows.push_back({0, robot, standing});
-    }
+  if (shown.empty()) {
+    for (const auto& [robot, standing] : standings) rows.push_back({0, robot, standing});
+  }
+  // A robot yet to play stands with a new robot's rating.
+  for (const std::string& robot : std::set<std::string>(shown.begin(), shown.end())) {
+    auto found = standings.find(robot);
+    rows.push_back({0, robot, found == standings.end() ? Standing{} : found->second});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const LeaderboardRow& a, const LeaderboardRow& b) {
     return a.standing.rating.conservative() > b.standing.rating.conservative();

@@ -38,8 +38,9 @@ struct LeaderboardRow {
   Standing standing;
 };
 
-// The robots of `shown` (every robot of `standings` when empty) by
-// conservative rating, best first; equal ratings by name.
+// The robots of `shown` (every robot of `standings` when empty; one not in
+// `standings` as a new robot) by conservative rating, best first; equal
+// ratings by name.
 std::vector<LeaderboardRow> leaderboard(const Standings& standings,
                                         const std::vector<std::string>& shown = {});
 
