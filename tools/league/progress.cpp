@@ -1,12 +1,13 @@
 #include "tools/league/progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace gearfray::league {
 
 std::string progress_bar(int done, int total, int played, double seconds, int width) {
-  int filled = total > 0 ? done * width / total : width;
+  int filled = total > 0 ? std::clamp(done, 0, total) * width / total : width;
   std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                     std::string(static_cast<std::size_t>(width - filled), '.') + "]";
   char counts[64];
