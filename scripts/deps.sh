@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  libadplug-dev libsdl2-dev adplay clang libclang-rt-dev vim nano nlohmann-json3-dev)
+  libadplug-dev libsdl2-dev adplay clang libclang-rt-dev vim nano libcli11-dev nlohmann-json3-dev
+  parallel)
 
 missing=()
 for package in "${packages[@]}"; do
