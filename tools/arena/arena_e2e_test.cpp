@@ -194,12 +194,12 @@ TEST_F(ArenaProgram, CtrlZGivesTheShellItsTerminalAndFgTheArenaItsScreen) {
   const std::string shell =
       e2e::job_shell(dir.path() + "/shell.sh", "'" + std::string(GEARFRAY_ARENA_BINARY) + "' B1 B2");
   PtySession session(shell, dir.path(), {"GEARFRAY_SEED=7"});
-  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7")) << session.screen();
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7")) << session.screen();
   session.type("\x1a");
   ASSERT_TRUE(session.wait_for_anywhere(e2e::kShellPrompt)) << session.screen();
   EXPECT_FALSE(session.alternate_screen());
   EXPECT_TRUE(session.cursor_visible());
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
   // Echoed: the shell has its terminal as it had it.
   session.type("typed");
   ASSERT_TRUE(session.wait_for_anywhere("shell> typed")) << session.screen();
@@ -207,7 +207,7 @@ TEST_F(ArenaProgram, CtrlZGivesTheShellItsTerminalAndFgTheArenaItsScreen) {
 
   // fg: the match on its own screen again, drawn whole, and single keys.
   ASSERT_TRUE(session.wait_until_gone("typed")) << session.screen();
-  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7")) << session.screen();
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7")) << session.screen();
   EXPECT_TRUE(session.alternate_screen());
   EXPECT_FALSE(session.cursor_visible());
   EXPECT_TRUE(session.wait_for(1, 1, "+")) << session.screen();
@@ -217,7 +217,7 @@ TEST_F(ArenaProgram, CtrlZGivesTheShellItsTerminalAndFgTheArenaItsScreen) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir.get("message.dat"), "1\n");
-  expect_terminal_as_before(session);
+  EXPECT_TRUE(terminal_restored(session));
 }
 
 TEST_F(ArenaProgram, ACrashSignalStillPutsTheTerminalBack) {
