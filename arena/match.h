@@ -1,5 +1,7 @@
 // One match: the robots that could be loaded are placed well apart on the
 // field and play until at most one is left or the tick limit is reached.
+// Each robot's id is its place on the command line (1..); the copies of one
+// robot (its name given more than once) are a team, whose members can talk.
 // Scoring: a robot scores one point for every robot it outlived; robots
 // destroyed in the same tick outlive none of each other, and robots still
 // on the field at the end outlive every robot destroyed before.
@@ -47,8 +49,17 @@ class Match {
   World& world() { return world_; }
   int tick_limit() const { return tick_limit_; }
 
+  // What the entrant's program printed so far; empty when it takes no part.
+  std::vector<PrintedValue> log(int index) const;
+
   // One score per entrant in command-line order, as the match stands now.
   std::vector<int> scores() const;
+  // What each entrant did so far, in command-line order; all zero for one
+  // that takes no part.
+  std::vector<RobotStats> statistics() const;
+  // Robots that take part, and of those the ones still on the field.
+  int present_count() const;
+  int left_count() const { return world_.alive_count(); }
 
  private:
   std::vector<Entrant> entrants_;

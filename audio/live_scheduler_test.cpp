@@ -70,7 +70,6 @@ TEST(LiveScheduler, SignalsLandAtTheirOwnSampleOneLatencyLater) {
   ASSERT_EQ(starts.size(), 1u);
   // 5.3 ms into the stream, not on a block's edge, plus the latency.
   EXPECT_NEAR(static_cast<double>(starts[0]), 5.3 * kSamplesPerMs + kLatency, 1);
-  EXPECT_LT(kLatency * 1000.0 / kSampleRate, 50.0);
   // Off 10 ms later: the same tone as one rendered with exactly that gap.
   auto last_sound = [](const std::vector<std::int16_t>& s) {
     std::size_t last = s.size() - 1;

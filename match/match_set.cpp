@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "match/arena_run.h"
+#include "match/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/scan.h"
 #include "platform/shown_text.h"
@@ -214,6 +215,8 @@ void rank_by_total(std::span<std::string> names, std::span<std::int16_t> totals)
 void set() {
   MatchSet match_set;
   if (!choose(match_set)) return;
+  PlayFolderLock lock;
+  if (!lock.taken()) return;
   play(match_set);
   show_final_table(match_set);
 }

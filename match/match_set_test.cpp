@@ -9,6 +9,7 @@
 #include "match/arena_run.h"
 #include "platform/fake_platform.h"
 #include "shell/gearfray.h"
+#include "tests/support/screen_dump.h"
 
 namespace gearfray {
 namespace {
@@ -22,12 +23,6 @@ std::string trimmed(std::string text) {
 std::string padded(std::string rows) {
   for (auto n = std::count(rows.begin(), rows.end(), '\n'); n < 25; ++n) rows += '\n';
   return rows;
-}
-
-std::string row_of(const std::string& dump, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
 }
 
 class MatchSetTest : public ::testing::Test {

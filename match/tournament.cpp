@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/arena_run.h"
+#include "match/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/scan.h"
@@ -212,6 +213,8 @@ void tournament(std::int16_t fast) {
   if (!confirm_divisibility(robots, *rpg)) return;
   const std::size_t gpr = robots.size() / static_cast<std::size_t>(*rpg);
 
+  PlayFolderLock lock;
+  if (!lock.taken()) return;
   std::unique_ptr<TextFile> report = platform().open_write(kReportFile);
   if (!report) {
     print("%s", kErrorOpeningMessage);

@@ -174,6 +174,8 @@ class BenchPlatform final : public Platform {
   }
   std::string stored_name(std::string_view name) override { return real_.stored_name(name); }
   bool remove_file(std::string_view name) override { return real_.remove_file(name); }
+  bool lock_play_folder() override { return real_.lock_play_folder(); }
+  void unlock_play_folder() override { real_.unlock_play_folder(); }
   std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
   void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }
   void port_out(std::uint16_t, std::uint8_t) override {}

@@ -14,17 +14,13 @@
 #include "platform/fake_platform.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
+#include "tests/support/program_exit.h"
+#include "tests/support/screen_dump.h"
 
 namespace gearfray {
 namespace {
 
 constexpr char kReport[] = "report.dat";
-
-std::string row_of(const std::string& dump, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
-}
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -407,13 +403,7 @@ TEST_F(TournamentTest, AReportThatCannotBeCreatedEndsTheProgramWithFailure) {
   fake->refuse_write.insert(kReport);
   fake->type_line("2");
   fake->type_line("1");
-  int status = -1;
-  try {
-    tournament(0);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(exit_status_of([] { tournament(0); }), 1);
   EXPECT_EQ(fake->output(), "\nEnter the number of robots per game: \nEnter the number of rounds: Error opening message\n");
   EXPECT_TRUE(fake->commands.empty());
   EXPECT_EQ(dir.get(kReport), "kept");
@@ -539,10 +529,7 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
 TEST_F(TournamentTest, OptionFiveOfTheMenuRunsIt) {
   add_robots({"A", "B"});
   for (const char* line : {"5", "y", "2", "1"}) fake->type_line(line);
-  try {
-    gearfray_main();
-  } catch (const ProgramExit&) {
-  }
+  EXPECT_EQ(exit_status_of(gearfray_main), 0);
   ASSERT_EQ(fake->commands.size(), 1u);
   EXPECT_EQ(fake->commands[0].substr(0, 5), "fast ");
   EXPECT_TRUE(dir.get(kReport));

@@ -95,6 +95,12 @@ int run_through_shell(std::string_view command_line) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  // Ctrl-Z is the command's to handle: we stop and go on with it, and
+  // leave the terminal alone meanwhile.
+  struct sigaction stop_default {}, old_stop {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  sigaction(SIGTSTP, &stop_default, &old_stop);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -137,6 +143,7 @@ int run_through_shell(std::string_view command_line) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTSTP, &old_stop, nullptr);
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "tests/support/processes.h"
 
 namespace gearfray {
 namespace {
@@ -97,30 +98,6 @@ TEST(CommandProcessor, ACommandOfAFrontEndThatIgnoresInterruptsIgnoresThemToo) {
   EXPECT_NE(ignored & (1LL << (SIGINT - 1)), 0);
 }
 
-// Processes of process group `group` that have not ended (zombies do not
-// count), waiting a little for ones that are about to end.
-int live_processes_in_group(pid_t group) {
-  int live = 0;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    live = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string text;
-      std::getline(stat, text);
-      std::size_t end_of_name = text.rfind(')');
-      if (end_of_name == std::string::npos) continue;
-      std::istringstream fields(text.substr(end_of_name + 1));
-      char state = 0;
-      int parent = 0, process_group = 0;
-      if (fields >> state >> parent >> process_group && process_group == group && state != 'Z') ++live;
-    }
-    if (live == 0) break;
-    usleep(20000);
-  }
-  return live;
-}
-
 // A program that leads its process group is ended by SIGTERM while a
 // command runs: the command is ended with it, by the signal, or, when the
 // shell ignores the signal, by SIGKILL two seconds later, the program too.
@@ -146,7 +123,7 @@ TEST(CommandProcessor, ASignalThatEndsTheProgramEndsTheCommandFirst) {
     ASSERT_EQ(waitpid(program, &status, 0), program);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.ended_by);
-    EXPECT_EQ(live_processes_in_group(program), 0);
+    EXPECT_TRUE(nothing_left_running(program));
   }
 }
 

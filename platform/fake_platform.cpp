@@ -125,6 +125,12 @@ std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
+bool FakePlatform::lock_play_folder() {
+  if (folder_busy) return false;
+  folder_locked = true;
+  return true;
+}
+
 void FakePlatform::pause_ms(int milliseconds) {
   events.push_back({HardwareEvent::kPause, milliseconds});
   elapsed_ms += milliseconds;

@@ -66,6 +66,10 @@ class FakePlatform : public Platform {
   std::set<std::string> refuse_write;
   std::set<std::string> refuse_remove;
 
+  // Another hub holds the play folder's lock; whether this one holds it.
+  bool folder_busy = false;
+  bool folder_locked = false;
+
   std::vector<HardwareEvent> events;
   // Only the port writes of `events`, as (port, value).
   std::vector<std::pair<int, int>> port_writes() const;
@@ -88,6 +92,8 @@ class FakePlatform : public Platform {
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
+  bool lock_play_folder() override;
+  void unlock_play_folder() override { folder_locked = false; }
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;

@@ -1,6 +1,7 @@
 // The one interface through which the hub reaches the machine: the 80 by 25
 // text console and keyboard, the command processor, the directory, text
-// files, the clock, the sound ports and the end of the program.
+// files, the play folder's lock, the clock, the sound ports and the end of
+// the program.
 //
 // Two implementations exist: PosixPlatform (the real terminal, /bin/sh, the
 // file system) and FakePlatform (a scripted keyboard, a virtual screen and
@@ -51,7 +52,8 @@ class Platform {
   virtual void write(std::string_view text) = 0;
   // One whole line, echoed as typed, without its line end. A longer line
   // than `keep` characters is consumed whole and cut to its first `keep`.
-  // nullopt at the end of input.
+  // nullopt at the end of input. Keys typed before the read (during a
+  // pause) are its first keys, shown as it takes them.
   virtual std::optional<std::string> read_line(std::size_t keep) = 0;
   // One key without echo; its first byte (0 to 255) or kEndOfInput. A key
   // that sends several bytes (an arrow, a UTF-8 character) is one key.
@@ -90,8 +92,16 @@ class Platform {
   // letter case; true when none is left (also when there was none).
   virtual bool remove_file(std::string_view name) = 0;
 
+  // --- The play folder ---
+  // Takes the lock that a hub holds on the current directory while it
+  // plays; false when another process holds it. It is held until
+  // unlock_play_folder() or the end of the program, however that comes.
+  virtual bool lock_play_folder() = 0;
+  virtual void unlock_play_folder() = 0;
+
   // --- Clock ---
   virtual std::int64_t calendar_seconds() = 0;
+  // What is typed during a pause is kept, unseen, for the reads after it.
   virtual void pause_ms(int milliseconds) = 0;
 
   // --- Sound hardware ---

@@ -14,6 +14,7 @@
 
 #include "platform/command_processor.h"
 #include "platform/directory.h"
+#include "platform/line_editor.h"
 #include "platform/screen_size.h"
 #include "platform/terminal.h"
 
@@ -22,9 +23,9 @@ namespace gearfray {
 namespace {
 
 // Pauses at least this long are pauses of the screen (the title, the
-// standings): the keyboard is muted while they last and whatever is typed
-// is dropped, so it cannot become the next answer. Shorter ones pace the
-// sound and leave the keyboard alone.
+// standings): the keyboard is muted from then until the next read, and
+// whatever is typed meanwhile waits for that read, unseen until it takes
+// it. Shorter ones pace the sound and leave the keyboard alone.
 constexpr int kScreenPauseMs = 100;
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -51,6 +52,13 @@ constexpr int kResizeLookMs = 200;
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
 
+constexpr char kClear[] = "\x1b[H\x1b[2J";
+// Our screen state whatever a command left: the main screen (the cursor
+// saved first, so leaving it moves nothing), attributes reset, cursor shown.
+constexpr char kOwnScreenState[] = "\x1b" "7\x1b[?1049l\x1b[0m\x1b[?25h";
+// What is kept of the output since the last clear, to draw the screen again.
+constexpr std::size_t kMaxRepaintBytes = 256 * 1024;
+
 }  // namespace
 
 std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
@@ -70,13 +78,27 @@ PosixPlatform::~PosixPlatform() {
   terminal::restore();
 }
 
+void PosixPlatform::note_shown(std::string_view text) {
+  shown_ += text;
+  if (shown_.size() <= kMaxRepaintBytes) return;
+  // Only lines of text run on this long: the rows since a line end are
+  // what the screen still shows.
+  const std::size_t cut = shown_.find('\n', shown_.size() - kMaxRepaintBytes / 2);
+  shown_.erase(0, cut == std::string::npos ? shown_.size() : cut + 1);
+}
+
 void PosixPlatform::flush() {
+  // Continued after Ctrl-Z: the whole screen again, as it stood.
+  if (terminal::take_resumed()) output_ = kClear + shown_;
   if (output_.empty()) return;
   write_all(STDOUT_FILENO, output_.data(), output_.size());
   output_.clear();
 }
 
-void PosixPlatform::erase() { output_ += "\x1b[H\x1b[2J"; }
+void PosixPlatform::erase() {
+  output_ += kClear;
+  shown_.clear();
+}
 
 void PosixPlatform::clear_screen() {
   make_room(*this, gone_on_at_, [this] { erase(); });
@@ -123,9 +145,13 @@ void PosixPlatform::goto_xy(int column, int row) {
   char sequence[32];
   std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
   output_ += sequence;
+  note_shown(sequence);
 }
 
-void PosixPlatform::write(std::string_view text) { output_ += text; }
+void PosixPlatform::write(std::string_view text) {
+  output_ += text;
+  note_shown(text);
+}
 
 int PosixPlatform::next_byte(int timeout_ms) {
   if (input_pos_ < input_.size()) return static_cast<unsigned char>(input_[input_pos_++]);
@@ -138,6 +164,7 @@ int PosixPlatform::next_byte(int timeout_ms) {
   input_pos_ = 0;
   char buffer[4096];
   while (true) {
+    flush();  // draws the screen again after a stop (Ctrl-Z, then fg)
     ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -152,13 +179,25 @@ int PosixPlatform::next_byte(int timeout_ms) {
 
 std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
   flush();
-  terminal::restore();
+  // Keys typed unseen are edited here, shown as they are taken; otherwise
+  // the terminal's line mode edits and shows the line.
+  std::optional<std::string> edited;
+  if (take_kept_keys()) {
+    edited = edited_line();
+    if (!edited) return std::nullopt;
+  }
+  std::size_t edited_pos = 0;
+  auto next = [&] {
+    if (!edited) return next_byte();
+    if (edited_pos == edited->size()) return static_cast<int>('\n');
+    return static_cast<int>(static_cast<unsigned char>((*edited)[edited_pos++]));
+  };
   std::string line;
   bool any = false;
   std::size_t length = 0;  // of the whole line, kept or not
   bool ends_in_return = false;
   while (true) {
-    int c = next_byte();
+    int c = next();
     if (c == kEndOfInput) {
       if (!any) return std::nullopt;
       break;
@@ -173,6 +212,62 @@ std::optional<std::string> PosixPlatform::read_line(std::size_t keep) {
   // long line's cut happens to keep last is part of what was typed.
   if (ends_in_return && length <= keep) line.pop_back();
   return line;
+}
+
+bool PosixPlatform::take_kept_keys() {
+  if (!terminal::is_terminal()) return false;
+  if (terminal::muted()) {
+    take_waiting_input();
+    if (input_pos_ < input_.size()) return true;
+    terminal::restore();
+    // A key typed between the look and the change of mode is handed on
+    // by the terminal at once, still unseen.
+    take_waiting_input(/*once=*/true);
+  } else {
+    terminal::restore();
+  }
+  return input_pos_ < input_.size();
+}
+
+void PosixPlatform::take_waiting_input(bool once) {
+  while (!input_ended_) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) return;
+    char buffer[4096];
+    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) input_ended_ = true;
+    if (got <= 0) return;
+    input_.erase(0, input_pos_);
+    input_pos_ = 0;
+    input_.append(buffer, static_cast<std::size_t>(got));
+    if (once) return;
+  }
+}
+
+std::optional<std::string> PosixPlatform::edited_line() {
+  terminal::mute();
+  LineEditor editor(terminal::line_keys());
+  LineEditor::Step step = LineEditor::Step::kGoOn;
+  while (step == LineEditor::Step::kGoOn) {
+    // What the kept keys show goes out at once before a wait for more.
+    if (input_pos_ >= input_.size()) flush();
+    int c = next_byte();
+    if (c == kEndOfInput) break;
+    std::string echo;
+    step = editor.take(static_cast<unsigned char>(c), echo);
+    write(echo);
+  }
+  flush();
+  terminal::restore();
+  if (step == LineEditor::Step::kInputEnded) {
+    // As in the terminal's line mode, the end-of-input key ends the input
+    // for good; what was typed after it is not read.
+    input_ended_ = true;
+    input_pos_ = input_.size();
+  }
+  if (step != LineEditor::Step::kLineDone && editor.line().empty()) return std::nullopt;
+  return editor.line();
 }
 
 int PosixPlatform::read_key() {
@@ -207,6 +302,8 @@ int PosixPlatform::run_command(std::string_view command_line) {
   terminal::restore();
   int result = run_through_shell(command_line);
   terminal::restore();
+  output_ += kOwnScreenState;
+  shown_.clear();
   return result;
 }
 
@@ -235,10 +332,6 @@ void PosixPlatform::pause_ms(int milliseconds) {
   if (screen_pause) terminal::mute();
   flush();
   if (milliseconds > 0) sleep_ms(milliseconds);
-  if (screen_pause) {
-    terminal::discard_typed_ahead();
-    terminal::restore();
-  }
   sound_.paused(milliseconds);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/sound_sink.h"
 
@@ -33,6 +34,8 @@ class PosixPlatform final : public Platform {
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
+  bool lock_play_folder() override { return folder_lock_.acquire(); }
+  void unlock_play_folder() override { folder_lock_.release(); }
   std::int64_t calendar_seconds() override;
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;
@@ -54,14 +57,31 @@ class PosixPlatform final : public Platform {
   int next_byte(int timeout_ms = -1);
   // Clears the terminal, whatever its size.
   void erase();
+  // Keeps what goes to the screen after its last clear, for a redraw.
+  void note_shown(std::string_view text);
+
+  // --- Keys typed ahead (see read_line) ---
+  // Whether keys wait that were typed unseen (during a pause, or read
+  // ahead with a key), with those waiting in the terminal taken into
+  // input_; the terminal is left in its normal mode when none wait.
+  bool take_kept_keys();
+  // Adds to input_ what standard input holds now, without waiting; at most
+  // one read when `once`.
+  void take_waiting_input(bool once = false);
+  // The line, edited here so that kept keys show as they are taken; nullopt
+  // at the end of input before any of it.
+  std::optional<std::string> edited_line();
+
   // The too small size at which the player chose to go on.
   std::optional<TerminalSize> gone_on_at_;
 
   std::string output_;
+  std::string shown_;  // the output since the last clear
   std::string input_;
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
   SoundDevice sound_;
+  FolderLock folder_lock_;
 };
 
 }  // namespace gearfray

@@ -5,6 +5,8 @@
 #ifndef GEARFRAY_PLATFORM_TERMINAL_H
 #define GEARFRAY_PLATFORM_TERMINAL_H
 
+#include "platform/line_editor.h"
+
 namespace gearfray::terminal {
 
 // Saves the settings of standard input when it is a terminal and installs
@@ -19,11 +21,23 @@ void restore();
 
 // One key at a time, no echo; left again by restore().
 void enter_key_mode();
-// Canonical input, echo off: typing while the program pauses shows nothing.
-void mute();
 
-// Throws away everything typed and not yet read.
-void discard_typed_ahead();
+// --- Keys typed ahead ---
+// The keyboard muted while the program pauses: typing shows nothing and
+// each byte waits, as typed, for the next read (no line editing meanwhile).
+// Left by restore() or enter_key_mode().
+void mute();
+// Whether the keyboard is muted or in key mode, so that whatever waits in
+// it was typed unseen.
+bool muted();
+// The terminal's own editing keys, for editing a line of such keys.
+LineKeys line_keys();
+
+// Ctrl-Z (SIGTSTP, handled once save() found a terminal) gives the shell
+// its settings back and stops the program; when it is continued, the mode
+// it was in is set again and this turns true, once, so that whatever waits
+// for the keyboard draws the screen again.
+bool take_resumed();
 
 }  // namespace gearfray::terminal
 

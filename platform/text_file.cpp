@@ -1,14 +1,11 @@
 #include "platform/text_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #if defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
 #define GEARFRAY_PURGE fpurge
 #else
 #include <stdio_ext.h>
 #define GEARFRAY_PURGE __fpurge
 #endif
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +14,8 @@
 #include <cstdarg>
 #include <utility>
 
+#include "files/any_case.h"
+#include "files/ordinary_file.h"
 #include "platform/scan.h"
 
 namespace gearfray {
@@ -52,10 +51,21 @@ void TextFile::cut_old_contents() {
   (void)ftruncate(fd, written);
 }
 
+int TextFile::next_char() {
+  if (read_ >= files::kMaxTextRead) return EOF;
+  int c = std::getc(stream_);
+  if (c != EOF) ++read_;
+  return c;
+}
+
+void TextFile::put_back(int c) {
+  if (std::ungetc(c, stream_) != EOF) --read_;
+}
+
 std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
   std::string piece;
   int c = 0;
-  while (piece.size() < capacity && (c = std::getc(stream_)) != EOF) {
+  while (piece.size() < capacity && (c = next_char()) != EOF) {
     piece.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }
@@ -64,18 +74,18 @@ std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
 }
 
 std::optional<int> TextFile::scan_int() {
-  int c = std::getc(stream_);
-  while (c != EOF && std::isspace(c)) c = std::getc(stream_);
+  int c = next_char();
+  while (c != EOF && std::isspace(c)) c = next_char();
   std::string text;
   if (c == '+' || c == '-') {
     text.push_back(static_cast<char>(c));
-    c = std::getc(stream_);
+    c = next_char();
   }
   while (c != EOF && std::isdigit(c)) {
     text.push_back(static_cast<char>(c));
-    c = std::getc(stream_);
+    c = next_char();
   }
-  if (c != EOF) std::ungetc(c, stream_);
+  if (c != EOF) put_back(c);
   return scan_decimal(text);
 }
 
@@ -104,55 +114,8 @@ bool TextFile::flush() {
   return true;
 }
 
-namespace {
-
-// How closely a stored name that equals `wanted` but for letter case
-// agrees with it exactly: first the characters of the base name (before
-// the first "."), then all the characters.
-std::pair<std::size_t, std::size_t> closeness(const char* stored, const std::string& wanted) {
-  std::size_t base = 0, all = 0;
-  bool in_base = true;
-  for (std::size_t i = 0; i < wanted.size() && stored[i] != '\0'; ++i) {
-    if (wanted[i] == '.') in_base = false;
-    bool same = stored[i] == wanted[i];
-    all += same;
-    base += same && in_base;
-  }
-  return {base, all};
-}
-
-// The name of an existing file of the current directory that equals `name`
-// but for letter case; empty when there is none. The name closest to
-// `name` wins (so robot "tank" picked from tank.rbc finds tank.rbc rather
-// than TANK.RBC), then the first in name order, so the choice does not
-// depend on the directory's order.
-std::string find_other_case(std::string_view name) {
-  std::string wanted(name);
-  std::string best;
-  std::pair<std::size_t, std::size_t> best_closeness;
-  DIR* dir = opendir(".");
-  if (dir == nullptr) return best;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-    auto close = closeness(entry->d_name, wanted);
-    if (best.empty() || close > best_closeness || (close == best_closeness && best > entry->d_name)) {
-      best = entry->d_name;
-      best_closeness = close;
-    }
-  }
-  closedir(dir);
-  return best;
-}
-
-}  // namespace
-
 std::string stored_name(std::string_view name) {
-  std::string path(name);
-  if (path.empty() || path.find('/') != std::string::npos) return path;
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0) return path;
-  std::string other = find_other_case(path);
-  return other.empty() ? path : other;
+  return files::find_any_case(name).value_or(std::string(name));
 }
 
 bool remove_case_insensitive(std::string_view name) {
@@ -170,13 +133,12 @@ bool remove_case_insensitive(std::string_view name) {
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   // No file name holds a NUL byte; cut there, the name would be another's.
   if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
-  std::string stored = stored_name(name);
-  if (std::string_view(mode) != "w") return std::fopen(stored.c_str(), mode);
-  // As fopen(name, "w") opens, but without emptying the file.
-  constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes it
-  int fd = open(stored.c_str(), O_WRONLY | O_CREAT, kNewFileMode);
+  const std::string stored = stored_name(name);
+  const bool writing = std::string_view(mode) == "w";
+  const int fd = writing ? files::open_for_writing(stored.c_str(), files::Start::kKept)
+                         : files::open_for_reading(stored.c_str());
   if (fd < 0) return nullptr;
-  std::FILE* stream = fdopen(fd, "w");
+  std::FILE* stream = fdopen(fd, writing ? "w" : "r");
   if (stream == nullptr) close(fd);
   return stream;
 }

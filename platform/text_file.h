@@ -22,6 +22,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // Reading takes at most files::kMaxTextRead bytes of a file: the file
+  // reads as ending there.
+  //
   // The next line, line end included, or the next `capacity` characters of
   // a longer line (as fgets does with a buffer one larger). nullopt at the
   // end of the file.
@@ -50,16 +53,20 @@ class TextFile {
  private:
   void cut_old_contents();
   void roll_back();
+  int next_char();  // EOF at the end of the file or of the read limit
+  void put_back(int c);
 
   std::FILE* stream_;
   Use use_;
   long kept_ = 0;  // bytes that the last good flush left in a replaced file
   bool failed_ = false;
+  std::size_t read_ = 0;  // bytes read so far
 };
 
 // The name under which a file of the current directory is stored, found
-// whatever the letter case of `name`: `name` itself when a file of exactly
-// that name exists or none of any case does (and for a name with a "/").
+// whatever the letter case of `name` by the lookup every program of the
+// game uses (files::find_any_case): `name` itself when no file of any
+// case is there (and for a name with a "/").
 std::string stored_name(std::string_view name);
 
 // Removes every file of the current directory that is named `name` in
@@ -67,13 +74,17 @@ std::string stored_name(std::string_view name);
 bool remove_case_insensitive(std::string_view name);
 
 // Opens a file of the current directory, finding an existing file whatever
-// the letter case of its name. mode is "r", or "w" for a TextFile with
-// Use::kReplace: the file is created when missing but not emptied at
-// open; its old contents go as the TextFile flushes or closes. Emptying a
-// file that is then written again costs ext4 a forced write-out of the
-// new contents when it is closed (its guard for files replaced that way),
-// some 0.3 ms and more on a busy disk: more than all the rest of the
-// hub's work for a tournament game, whose "message.dat" is replaced so.
+// the letter case of its name. Only an ordinary file is opened (a link to
+// one counts for reading); anything else (a folder, a FIFO, a device) is
+// found to be none without blocking, and counts as a file that cannot be
+// opened: nullptr. Nothing is written through a symbolic link. mode is
+// "r", or "w" for a TextFile with Use::kReplace: the file is created when
+// missing but not emptied at open; its old contents go as the TextFile
+// flushes or closes. Emptying a file that is then written again costs
+// ext4 a forced write-out of the new contents when it is closed (its
+// guard for files replaced that way), some 0.3 ms and more on a busy
+// disk: more than all the rest of the hub's work for a tournament game,
+// whose "message.dat" is replaced so.
 std::FILE* open_case_insensitive(std::string_view name, const char* mode);
 
 }  // namespace gearfray

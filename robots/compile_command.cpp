@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "files/ordinary_file.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
@@ -19,12 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Never through a symbolic link, and never left half written.
 bool write_file(const std::string& name, const void* data, std::size_t size) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  return static_cast<bool>(out);
+  return files::write_file(name, std::string_view(static_cast<const char*>(data), size));
+}
+
+// A link to a file in another folder: the file is not in this folder.
+bool leads_out_of_folder(const std::string& name) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(name, error))) return false;
+  const fs::path target = fs::canonical(name, error);
+  if (error) return true;
+  const fs::path here = fs::canonical(".", error);
+  return error || target.parent_path() != here;
 }
 
 bool write_listing(const std::string& text) {
@@ -130,6 +137,7 @@ int compile_command(std::string_view argument, std::FILE* diagnostics) {
   const IncludeLoader loader = [&sources](const std::string& name) -> std::optional<IncludeFile> {
     const std::optional<std::string> found = find_file_any_case(name);
     if (!found) return std::nullopt;
+    if (leads_out_of_folder(*found)) return IncludeFile{*found, {}, true};
     std::optional<std::string> text = read_file(*found, kMaxSourceBytes);
     if (!text) return std::nullopt;
     sources.push_back(*text);

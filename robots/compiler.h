@@ -21,6 +21,8 @@ namespace gearfray::robots {
 inline constexpr std::size_t kMaxErrors = 5;
 // Source files larger than this are refused.
 inline constexpr std::size_t kMaxSourceBytes = 1u << 20;
+// All the source of one robot, its include files counted, is at most this.
+inline constexpr std::size_t kMaxTotalSourceBytes = 4u << 20;
 // Includes nested inside includes, blocks nested inside blocks, and
 // brackets nested inside expressions are limited to these depths.
 inline constexpr int kMaxIncludeDepth = 16;
@@ -32,6 +34,9 @@ inline constexpr std::uint32_t kMaxLocalCells = 4096;
 struct IncludeFile {
   std::string name;  // the file's name as it stands in the directory
   std::string text;
+  // A link that leads out of the folder: refused as a name with a folder
+  // in it is, and `text` is not read.
+  bool outside_folder = false;
 };
 // Finds an include file by the name the source gives (already checked to
 // be a plain file name ending in .RIN), or nothing when there is none.

@@ -119,6 +119,17 @@ const ErrorCase kErrors[] = {
      "TEST.RBC line 3 column 3: 'v' is not an array, so it has no [index]\n"},
     {"NumberWithLetters", "func main() {\n  var x = 12ab;\n}",
      "TEST.RBC line 2 column 11: a number cannot have letters in it: '12ab'\n"},
+    {"ArrayParameterGivenANumber", "var a[3];\nfunc f(v[]) { }\nfunc main() {\n  f(a[0]);\n}",
+     "TEST.RBC line 4 column 5: value 1 given to f must be an array: write the array's name "
+     "alone, like f(seen)\n"},
+    {"ArrayGivenForANumber", "var a[3];\nfunc f(n) { }\nfunc main() {\n  f(a);\n}",
+     "TEST.RBC line 4 column 5: 'a' is an array: pick one element with a[index]\n"},
+    {"ArrayParameterCannotBeGivenAValue", "func f(v[]) {\n  v = 1;\n}\nfunc main() { }",
+     "TEST.RBC line 2 column 3: 'v' is an array: give one element a value with v[index] = ...\n"},
+    {"NewBuiltinNamesAreTaken", "var max;\nfunc main() { }",
+     "TEST.RBC line 1 column 5: 'max' is a built-in function; choose another name\n"},
+    {"ShiftAssignIsNotAnOperator", "func main() {\n  var x = 1;\n  x <<= 2;\n}",
+     "TEST.RBC line 3 column 4: expected '=' or '(' after 'x'\n"},
     {"DeepNesting", "func main() {\n  var x = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1));\n}",
      "TEST.RBC line 2 column "},
 };
@@ -380,6 +391,51 @@ TEST(CompileCommand, IncludesComeOnlyFromThisFolder) {
   dir.put("R.RBC", "include \"X.RIN\";\nfunc main() { var v = X; }\n");
   EXPECT_EQ(compile_command("R"), kCompileErrors);
   EXPECT_NE(dir.get("ERROR.TXT")->find("cannot find the include file X.RIN"), std::string::npos);
+}
+
+TEST(CompileCommand, AnIncludeThatLinksOutOfTheFolderIsRefusedLikeAPathOutOfIt) {
+  testing::TemporaryDirectory dir;
+  std::filesystem::create_directory("elsewhere");
+  dir.put("elsewhere/SECRET.RIN", "const X = 1;\n");
+  dir.put("HERE.RIN", "const Y = 2;\n");
+  std::filesystem::create_symlink(std::filesystem::absolute("elsewhere/SECRET.RIN"), "OUT.RIN");
+  std::filesystem::create_symlink("elsewhere/SECRET.RIN", "REL.RIN");
+  std::filesystem::create_symlink("HERE.RIN", "SAME.RIN");
+  const std::string refused = "an include file must be a file in this folder";
+  for (const char* include : {"OUT.RIN", "rel.rin", "elsewhere/SECRET.RIN"}) {
+    dir.put("R.RBC", "include \"" + std::string(include) + "\";\nfunc main() { }\n");
+    EXPECT_EQ(compile_command("R"), kCompileErrors) << include;
+    EXPECT_NE(dir.get("ERROR.TXT")->find(refused), std::string::npos) << *dir.get("ERROR.TXT");
+  }
+  // A link to a file of this folder is a file of this folder.
+  dir.put("R.RBC", "include \"SAME.RIN\";\nfunc main() { var v = Y; }\n");
+  EXPECT_EQ(compile_command("R"), kCompiled) << *dir.get("ERROR.TXT");
+}
+
+TEST(CompileCommand, NothingIsWrittenThroughALink) {
+  testing::TemporaryDirectory dir;
+  dir.put("T.RBC", "func main() { }\n");
+  dir.put("victim", "precious\n");
+  std::filesystem::create_symlink("victim", "T.rac.new");  // the robot's temporary file
+  EXPECT_EQ(compile_command("T"), kCompileFailure);
+  EXPECT_NE(dir.get("ERROR.TXT")->find("Cannot write T.rac"), std::string::npos);
+  std::filesystem::remove("T.rac.new");
+  std::filesystem::remove("ERROR.TXT");
+  std::filesystem::create_symlink("victim", "ERROR.TXT");
+  EXPECT_EQ(compile_command("T"), kCompileFailure);
+  EXPECT_EQ(dir.get("victim"), "precious\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("ERROR.TXT"));
+}
+
+// Twins that differ in letter case: the closest spelling is the file, as
+// the hub finds it when it hands the same name to the editor.
+TEST(CompileCommand, OfCaseTwinsTheClosestSpellingIsCompiled) {
+  testing::TemporaryDirectory dir;
+  dir.put("TANK.RBC", "func main() { }\n");
+  dir.put("tank.rbc", "func main() {\n");
+  EXPECT_EQ(compile_command("tank"), kCompileErrors);
+  EXPECT_EQ(dir.get("ERROR.TXT")->rfind("tank.rbc line ", 0), 0u) << *dir.get("ERROR.TXT");
+  EXPECT_EQ(compile_command("TANK"), kCompiled);
 }
 
 TEST(CompileProgram, TakesOddNamesAsOneArgumentAndReportsByExitStatus) {

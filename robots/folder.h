@@ -1,5 +1,6 @@
 // Files of the current directory, as the robot programs find them: by name
-// without regard to letter case, ordinary files only.
+// without regard to letter case, with the one lookup that the hub uses too
+// (files/any_case.h), and read only when they are ordinary files.
 #ifndef GEARFRAY_ROBOTS_FOLDER_H
 #define GEARFRAY_ROBOTS_FOLDER_H
 
@@ -12,14 +13,14 @@ namespace gearfray::robots {
 // True when `a` and `b` are the same name but for letter case.
 bool same_letters(std::string_view a, std::string_view b);
 
-// The name of the ordinary file in the current directory that is `name`
-// apart from letter case: `name` itself when it exists, else the first such
-// name in byte order; nothing when there is none.
+// The name of the file in the current directory that is `name` apart from
+// letter case: `name` itself when it is stored so, else the closest
+// spelling (see files::find_any_case); nothing when there is none.
 std::optional<std::string> find_file_any_case(std::string_view name);
 
-// The whole of the file `name`, when it can be read and holds at most
-// `limit` bytes; a longer file is read to limit + 1 bytes, for the caller to
-// refuse.
+// The whole of the file `name`, when it is an ordinary file that can be
+// read and holds at most `limit` bytes; a longer file is read to
+// limit + 1 bytes, for the caller to refuse.
 std::optional<std::string> read_file(const std::string& name, std::size_t limit);
 
 }  // namespace gearfray::robots

@@ -27,22 +27,39 @@ struct Punctuation {
 };
 
 // Longer spellings first, so "<=" is not read as "<" and "=".
-constexpr std::array<Punctuation, 29> kPunctuation = {{
+constexpr std::array<Punctuation, 35> kPunctuation = {{
     {"+=", Tok::kPlusAssign}, {"-=", Tok::kMinusAssign}, {"*=", Tok::kStarAssign},
     {"/=", Tok::kSlashAssign}, {"%=", Tok::kPercentAssign}, {"==", Tok::kEqual},
     {"!=", Tok::kNotEqual},   {"<>", Tok::kNotEqual},    {"<=", Tok::kLessEqual},
     {">=", Tok::kGreaterEqual}, {"&&", Tok::kAnd},       {"||", Tok::kOr},
+    {"<<", Tok::kShiftLeft},  {">>", Tok::kShiftRight},
     {"(", Tok::kLeftParen},   {")", Tok::kRightParen},   {"{", Tok::kLeftBrace},
     {"}", Tok::kRightBrace},  {"[", Tok::kLeftBracket},  {"]", Tok::kRightBracket},
     {",", Tok::kComma},       {";", Tok::kSemicolon},    {"=", Tok::kAssign},
     {"+", Tok::kPlus},        {"-", Tok::kMinus},        {"*", Tok::kStar},
     {"/", Tok::kSlash},       {"%", Tok::kPercent},      {"<", Tok::kLess},
-    {">", Tok::kGreater},     {"!", Tok::kNot},
+    {">", Tok::kGreater},     {"!", Tok::kNot},          {"&", Tok::kBitAnd},
+    {"|", Tok::kBitOr},       {"^", Tok::kBitXor},       {"~", Tok::kBitNot},
 }};
 
 bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// At least as many as the tokens of `text`, their end included: a token
+// is a run of name characters or starts with another character that is
+// not blank. Reserving this many spares copying a list that grows, which
+// is the lexer's largest use of memory.
+std::size_t token_bound(std::string_view text) {
+  std::size_t bound = 1;
+  bool in_name = false;
+  for (char c : text) {
+    const bool name = is_name_char(c);
+    if (name ? !in_name : !(c == ' ' || c == '\t' || c == '\r' || c == '\n')) ++bound;
+    in_name = name;
+  }
+  return bound;
+}
 
 class Lexer {
  public:
@@ -50,7 +67,7 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> tokens;
-    tokens.reserve(text_.size() / 4 + 1);  // robots average more than 4 bytes a token
+    tokens.reserve(token_bound(text_));
     for (;;) {
       skip_space_and_comments(tokens);
       Token token = start_token();

@@ -110,11 +110,17 @@ StackEffect stack_effect(const Program& program, const Instruction& in) {
       return {1, 0};
     case Op::kLoadGlobalAt:
     case Op::kLoadLocalAt:
+    case Op::kLoadRefAt:
     case Op::kNeg:
     case Op::kNot:
+    case Op::kBitNot:
       return {1, 1};
+    case Op::kGlobalArrayRef:
+    case Op::kLocalArrayRef:
+      return {0, 2};
     case Op::kStoreGlobalAt:
     case Op::kStoreLocalAt:
+    case Op::kStoreRefAt:
     case Op::kJumpNotLess:
       return {2, 0};
     case Op::kReturn:
@@ -141,7 +147,10 @@ bool in_range(std::int32_t first, std::int32_t size, std::uint32_t cells) {
 // Checks the operands of every instruction of function `index` and follows
 // every path through it to find its deepest operand stack. Returns an
 // error, or nothing when the function is sound.
-std::optional<std::string> check_function(Program& program, std::uint32_t index) {
+// When the function needs more stack than a robot has, `overflow_at`
+// (when given) receives the instruction that passes it.
+std::optional<std::string> check_function(Program& program, std::uint32_t index,
+                                          std::uint32_t* overflow_at = nullptr) {
   Function& f = program.functions[index];
   const std::uint32_t begin = f.entry;
   const std::uint32_t end = index + 1 < program.functions.size()
@@ -152,6 +161,8 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
     const auto target_ok = [&] {
       return in.a >= static_cast<std::int32_t>(begin) && in.a < static_cast<std::int32_t>(end);
     };
+    if (program.edition < 2 && static_cast<int>(in.op) >= kFirstEditionOpCount)
+      return corrupt(pc, "has an opcode that version 1 does not have");
     switch (in.op) {
       case Op::kConst:
         if (in.a < 0 || static_cast<std::uint32_t>(in.a) >= program.constants.size())
@@ -169,13 +180,20 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
         break;
       case Op::kLoadGlobalAt:
       case Op::kStoreGlobalAt:
+      case Op::kGlobalArrayRef:
         if (!in_range(in.a, in.b, program.global_cells))
           return corrupt(pc, "uses a global array outside the robot's memory");
         break;
       case Op::kLoadLocalAt:
       case Op::kStoreLocalAt:
+      case Op::kLocalArrayRef:
         if (!in_range(in.a, in.b, f.locals))
           return corrupt(pc, "uses a local array outside its frame");
+        break;
+      case Op::kLoadRefAt:
+      case Op::kStoreRefAt:
+        if (!in_range(in.a, 2, f.locals))
+          return corrupt(pc, "uses an array parameter outside its frame");
         break;
       case Op::kJump:
       case Op::kJumpIfZero:
@@ -187,7 +205,7 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
           return corrupt(pc, "calls a function that is not in the file");
         break;
       case Op::kBuiltin:
-        if (in.a < 0 || in.a >= kBuiltinCount)
+        if (in.a < 0 || in.a >= (program.edition < 2 ? kFirstEditionBuiltinCount : kBuiltinCount))
           return corrupt(pc, "calls an unknown built-in function");
         break;
       case Op::kReturn:
@@ -215,7 +233,10 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
     const std::int64_t before = depth[pc - begin];
     if (before < static_cast<std::int64_t>(effect.pops)) return corrupt(pc, "takes more values than the stack holds");
     const std::int64_t after = before - effect.pops + effect.pushes;
-    if (after > room) return corrupt(pc, "needs more stack than a robot has");
+    if (after > room) {
+      if (overflow_at) *overflow_at = pc;
+      return corrupt(pc, "needs more stack than a robot has");
+    }
     deepest = std::max(deepest, static_cast<std::uint32_t>(std::max(before, after)));
     auto flow_to = [&](std::uint32_t next) -> std::optional<std::string> {
       if (next >= end) return corrupt(pc, "runs off the end of its function");
@@ -264,6 +285,9 @@ std::optional<std::string> check_program(Program& program) {
     if (entry.instruction >= program.code.size() || entry.file >= program.files.size() ||
         (i > 0 && entry.instruction < program.lines[i - 1].instruction))
       return "corrupt line table: entry " + std::to_string(i) + " is out of place";
+    if (entry.line == 0 || entry.line > kMaxSourceLine)
+      return "corrupt line table: entry " + std::to_string(i) + " names line " +
+             std::to_string(entry.line) + ", which no source has";
   }
   for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
     if (auto error = check_function(program, i)) return error;
@@ -321,7 +345,7 @@ std::vector<std::uint8_t> write_rac(const Program& program) {
 
   Writer file;
   for (char c : kRacMagic) file.u8(static_cast<std::uint8_t>(c));
-  file.u16(kRacVersion);
+  file.u16(program.edition);
   file.u16(0);
   file.u32(static_cast<std::uint32_t>(body.bytes.size()));
   file.u32(rac_checksum(body.bytes));
@@ -335,10 +359,10 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("not a compiled robot (the file does not begin with GRAC)");
   if (bytes.size() < kRacHeaderSize) return refuse("the file is truncated (its header is cut short)");
   const std::uint16_t version = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-  if (version != kRacVersion)
+  if (version < kOldestRacVersion || version > kRacVersion)
     return refuse("compiled robot format version " + std::to_string(version) +
-                  " is not the version " + std::to_string(kRacVersion) +
-                  " that this program reads; compile the robot again");
+                  " is not one of the versions " + std::to_string(kOldestRacVersion) + " to " +
+                  std::to_string(kRacVersion) + " that this program reads; compile the robot again");
   const std::uint16_t flags = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
   if (flags != 0) return refuse("the file is damaged (unknown flags in its header)");
   const std::uint32_t length = get_u32(bytes, 8);
@@ -349,6 +373,7 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("the file is damaged (its checksum does not match)");
 
   auto program = std::make_shared<Program>();
+  program->edition = version;
   Reader in(body);
   program->robot_name = in.text();
   program->global_cells = in.u32();
@@ -416,6 +441,28 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
   }
   program->constants_resolved = true;
   return LoadResult{std::move(program), {}};
+}
+
+std::optional<CodeLimitPassed> code_limit_passed(Program& program) {
+  if (program.code.size() > kMaxInstructions)
+    return CodeLimitPassed{CodeLimit::kInstructions, kMaxInstructions};
+  for (std::uint32_t pc = 0; pc < program.code.size(); ++pc) {
+    const Instruction& in = program.code[pc];
+    if (in.op == Op::kConst && static_cast<std::uint32_t>(in.a) >= kMaxConstants)
+      return CodeLimitPassed{CodeLimit::kConstants, pc};
+  }
+  for (const LineEntry& entry : program.lines) {
+    if (entry.line > kMaxSourceLine)
+      return CodeLimitPassed{CodeLimit::kSourceLine, entry.instruction};
+  }
+  // The stack check of the loader itself.
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
+    constexpr std::uint32_t kNowhere = ~0u;
+    std::uint32_t at = kNowhere;
+    if (check_function(program, i, &at) && at != kNowhere)
+      return CodeLimitPassed{CodeLimit::kStack, at};
+  }
+  return std::nullopt;
 }
 
 LoadResult load_robot(std::string_view robot_name) {

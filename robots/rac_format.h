@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@
 namespace gearfray::robots {
 
 inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
-inline constexpr std::uint16_t kRacVersion = 1;
+// The version that write_rac() writes: the edition of the language. The
+// loader reads every version from 1 up to it.
+inline constexpr std::uint16_t kRacVersion = 2;
+inline constexpr std::uint16_t kOldestRacVersion = 1;
 inline constexpr std::size_t kRacHeaderSize = 16;
 
 // Limits of a compiled robot; the compiler keeps inside them and the loader
@@ -29,9 +33,13 @@ inline constexpr std::uint32_t kMaxFunctions = 1u << 12;
 inline constexpr std::uint32_t kMaxConstants = 1u << 16;
 inline constexpr std::uint32_t kMaxFiles = 256;
 inline constexpr std::uint32_t kMaxNameLength = 255;
+// The last line that a source file of at most 1 MB (all the compiler
+// reads of one file) can have; a line table naming a later one, or line 0,
+// is damaged.
+inline constexpr std::uint32_t kMaxSourceLine = (1u << 20) + 1;
 
 // The bytes of a .rac file for a program made by the compiler (its kConst
-// operands index its constants).
+// operands index its constants), of the version of its edition.
 std::vector<std::uint8_t> write_rac(const Program& program);
 
 struct LoadResult {
@@ -41,6 +49,18 @@ struct LoadResult {
 };
 
 LoadResult load_rac(std::span<const std::uint8_t> bytes);
+
+// The limits above that the code of a program can pass, for the compiler
+// to report at the source line of the instruction where it does.
+enum class CodeLimit { kInstructions, kConstants, kStack, kSourceLine };
+struct CodeLimitPassed {
+  CodeLimit limit;
+  std::uint32_t instruction;  // the first instruction past the limit
+};
+// The first code limit that `program`, as the compiler made it (its kConst
+// operands index its constants, numbered in the order of first use), passes.
+// Sets the stack need of each function checked, as the loader does.
+std::optional<CodeLimitPassed> code_limit_passed(Program& program);
 
 // The largest .rac file that load_robot() reads.
 inline constexpr std::size_t kMaxRacBytes = 32u << 20;

@@ -11,6 +11,7 @@
 #include "platform/fake_platform.h"
 #include "shell/gearfray.h"
 #include "sound/sound.h"
+#include "tests/support/program_exit.h"
 
 namespace gearfray {
 namespace {
@@ -63,12 +64,7 @@ TEST(EndOfInput, AtEveryQuestionAndWaitTheProgramLeavesAsOptionSevenDoes) {
       return kCommandRan;
     };
     fake->type(c.typed);
-    int status = -1;
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
+    const int status = exit_status_of(gearfray_main);
     soundOn = 0;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fake->commands, c.commands);

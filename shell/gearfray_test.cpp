@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/fake_platform.h"
 #include "platform/random.h"
 #include "sound/sound.h"
+#include "tests/support/program_exit.h"
+#include "tests/support/screen_dump.h"
 
 namespace gearfray {
 namespace {
@@ -14,15 +19,7 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { soundOn = 0; }
 
   // Runs the program on what has been typed; returns its exit status.
-  int run() {
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      return exit.status;
-    }
-    ADD_FAILURE() << "the program returned";
-    return -1;
-  }
+  int run() { return exit_status_of(gearfray_main); }
 
   // The screens that were drawn, in order (each as it stood when cleared).
   const std::vector<std::string>& screens() { return fake->cleared_screens(); }
@@ -30,23 +27,22 @@ class MenuTest : public ::testing::Test {
   FakePlatformScope fake;
 };
 
-std::string row_of(const std::string& dump, int row) {
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
-}
-
 TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
   fake->type_line("7");
   EXPECT_EQ(run(), 0);
   ASSERT_GE(screens().size(), 4u);
+  // The four title lines, each from its own column, and nothing else.
+  std::map<int, std::string> expected = {
+      {8, std::string(29, ' ') + "Gearfray"},
+      {10, std::string(27, ' ') + "by the Gearfray developers"},
+      {12, std::string(26, ' ') + "Copyright (c) 2026 the developers"},
+      {24, std::string(9, ' ') + "Inspired by the robot-programming battle games of early PCs"}};
   const std::string& title = screens()[1];
-  EXPECT_EQ(row_of(title, 8).substr(29), "Gearfray");
-  EXPECT_NE(row_of(title, 10).substr(27), "");
-  EXPECT_NE(row_of(title, 12).substr(26), "");
-  EXPECT_NE(row_of(title, 24).substr(9), "");
-  EXPECT_EQ(row_of(title, 10).substr(0, 27), std::string(27, ' '));
+  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(row_of(title, row), expected[row]) << "row " << row;
   EXPECT_EQ(fake->events.front(), (HardwareEvent{HardwareEvent::kPause, 3000}));
+  // The title is cleared away and the menu drawn on an empty screen.
+  EXPECT_EQ(screens()[2], std::string(kScreenRows, '\n'));
+  EXPECT_EQ(row_of(screens()[3], 1), "      GearFray Main Menu");
   EXPECT_EQ(soundOn, 1);
 }
 
@@ -93,16 +89,17 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
   for (const auto& c : cases) {
     FakePlatformScope local;
     local->type_line(c.line);
-    int status = -1;
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, 0) << '"' << c.line << '"';
+    EXPECT_EQ(exit_status_of(gearfray_main), 0) << '"' << c.line << '"';
     EXPECT_EQ(local->beeps(), c.beeps) << '"' << c.line << '"';
-    // The menu is drawn again after the entry: twice in all.
-    EXPECT_GE(local->cleared_screens().size(), 4u) << c.line;
+    // The menu is drawn again after the entry, whether refused or done:
+    // twice in all, each time cleared away (by the command or by leaving).
+    const auto& screens = local->cleared_screens();
+    EXPECT_EQ(std::count_if(screens.begin(), screens.end(),
+                            [](const std::string& screen) {
+                              return screen.starts_with("      GearFray Main Menu\n");
+                            }),
+              2)
+        << '"' << c.line << '"';
   }
 }
 
@@ -111,13 +108,7 @@ TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
     FakePlatformScope local;
     local->type_line(line);
     local->type_line("1");
-    int status = -1;
-    try {
-      gearfray_main();
-    } catch (const ProgramExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, 0) << line;
+    EXPECT_EQ(exit_status_of(gearfray_main), 0) << line;
     EXPECT_FALSE(local->keyboard_empty()) << line << ": read past the 7";
     EXPECT_EQ(local->screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
     EXPECT_EQ(local->beeps(), 0);

@@ -1,5 +1,7 @@
 #include "sound/sound.h"
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 namespace gearfray {
@@ -22,10 +24,48 @@ int variant(std::int16_t id) {
   return remainder < 0 ? -remainder : remainder;
 }
 
-}  // namespace
+class PlatformHardware final : public SoundHardware {
+ public:
+  void port_out(std::uint16_t port, std::uint8_t value) override { platform().port_out(port, value); }
+  void io_wait() override { platform().io_wait(); }
+  void pause_ms(int milliseconds) override { platform().pause_ms(milliseconds); }
+  void speaker_on(int hertz) override { platform().speaker_on(hertz); }
+  void speaker_off() override { platform().speaker_off(); }
+};
 
+PlatformHardware platform_hardware;
+SoundHardware* installed = nullptr;
+
+SoundHardware& hardware() { return installed != nullptr ? *installed : platform_hardware; }
+
+// Three variants of one table, each given as its own byte list. The
+// compiler counts every list: lists of different lengths deduce no one
+// `Size` and do not compile, where rows of a fixed-size array that are
+// short would be zero-filled.
+template <std::size_t Size>
+struct ThreeVariants {
+  std::uint8_t bytes[3][Size];
+};
+
+template <std::size_t Size>
+consteval ThreeVariants<Size> three_variants(const std::uint8_t (&variant0)[Size],
+                                             const std::uint8_t (&variant1)[Size],
+                                             const std::uint8_t (&variant2)[Size]) {
+  ThreeVariants<Size> variants{};
+  for (std::size_t i = 0; i < Size; ++i) {
+    variants.bytes[0][i] = variant0[i];
+    variants.bytes[1][i] = variant1[i];
+    variants.bytes[2][i] = variant2[i];
+  }
+  return variants;
+}
+
+// The tables' bytes. Each size is counted from its byte list, and the
+// names that sound.h declares with the tables' sizes are bound to them
+// below: a list one byte short or long does not compile, instead of
+// playing a byte that no one wrote.
 // clang-format off
-const std::uint8_t Crash[84] = {
+constexpr std::uint8_t kCrash[] = {
   0x01, 0x00, 0x02, 0x00, 0x08, 0x00,
   0xA6, 0x60, 0xA7, 0x40, 0xA8, 0xF0,
   0xB6, 0x08, 0xB7, 0x00, 0xB8, 0x01,
@@ -41,7 +81,7 @@ const std::uint8_t Crash[84] = {
   0xBD, 0x3F,
 };
 
-const std::uint8_t Bigcrash[84] = {
+constexpr std::uint8_t kBigcrash[] = {
   0x01, 0x00, 0x02, 0x00, 0x08, 0x00,
   0xA6, 0x60, 0xA7, 0x40, 0xA8, 0xF0,
   0xB6, 0x08, 0xB7, 0x00, 0xB8, 0x01,
@@ -57,7 +97,7 @@ const std::uint8_t Bigcrash[84] = {
   0xBD, 0x3F,
 };
 
-const std::uint8_t Moving[3][40] = {
+constexpr ThreeVariants kMoving = three_variants(
   {0x01, 0x20, 0x02, 0x00, 0x08, 0x00,
    0x20, 0x50, 0x40, 0x05, 0x60, 0xF1, 0x80, 0x00,
    0x23, 0x52, 0x43, 0x03, 0x63, 0xF1, 0x83, 0x00,
@@ -78,16 +118,14 @@ const std::uint8_t Moving[3][40] = {
    0xA2, 0xE0, 0xB2, 0x20,
    0xC2, 0x0A,
    0xE2, 0x02, 0xE5, 0x03,
-   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-};
+   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
 
-const std::uint8_t Nonoise[3][16] = {
+constexpr ThreeVariants kNonoise = three_variants(
   {0x01, 0x20, 0x02, 0x00, 0x08, 0x00, 0xBD, 0x00, 0xB0, 0x00, 0xB3, 0x00, 0xA0, 0x00, 0xA3, 0x00},
   {0x01, 0x20, 0x02, 0x00, 0x08, 0x00, 0xBD, 0x00, 0xB1, 0x00, 0xB4, 0x00, 0xA1, 0x00, 0xA4, 0x00},
-  {0x01, 0x20, 0x02, 0x00, 0x08, 0x00, 0xBD, 0x00, 0xB2, 0x00, 0xB5, 0x00, 0xA2, 0x00, 0xA5, 0x00},
-};
+  {0x01, 0x20, 0x02, 0x00, 0x08, 0x00, 0xBD, 0x00, 0xB2, 0x00, 0xB5, 0x00, 0xA2, 0x00, 0xA5, 0x00});
 
-const std::uint8_t Fired[48] = {
+constexpr std::uint8_t kFired[] = {
   0x01, 0x20, 0x02, 0x00, 0x08, 0x00,
   0xA6, 0x80, 0xB6, 0x0D,
   0xA7, 0x70, 0xA7, 0x0D,
@@ -100,7 +138,7 @@ const std::uint8_t Fired[48] = {
   0xBD, 0x38,
 };
 
-const std::uint8_t Smash[26] = {
+constexpr std::uint8_t kSmash[] = {
   0x01, 0x00, 0x02, 0x00, 0x08, 0x00,
   0xA7, 0x40, 0xB7, 0x0D,
   0xBD, 0x00,
@@ -110,7 +148,7 @@ const std::uint8_t Smash[26] = {
   0xBD, 0x28,
 };
 
-const std::uint8_t Beep[36] = {
+constexpr std::uint8_t kBeep[] = {
   0x01, 0x20, 0x02, 0x00, 0x08, 0x00,
   0x20, 0x00, 0x40, 0x0F, 0x60, 0xF0, 0x80, 0xFF,
   0x23, 0x02, 0x43, 0x0F, 0x63, 0xF0, 0x83, 0xF6,
@@ -121,9 +159,21 @@ const std::uint8_t Beep[36] = {
 };
 // clang-format on
 
+}  // namespace
+
+const std::uint8_t (&Crash)[84] = kCrash;
+const std::uint8_t (&Bigcrash)[84] = kBigcrash;
+const std::uint8_t (&Moving)[3][40] = kMoving.bytes;
+const std::uint8_t (&Nonoise)[3][16] = kNonoise.bytes;
+const std::uint8_t (&Fired)[48] = kFired;
+const std::uint8_t (&Smash)[26] = kSmash;
+const std::uint8_t (&Beep)[36] = kBeep;
+
+void set_sound_hardware(SoundHardware* target) { installed = target; }
+
 void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_t end) {
   if (soundOn == 0) return;
-  Platform& hardware = platform();
+  SoundHardware& hardware = gearfray::hardware();
   const std::uint16_t radr = kAdlibAddressPort;
   const std::uint16_t rdata = kAdlibDataPort;
   for (int i = 0; i + 1 < sound_size; i += 2) {
@@ -142,9 +192,9 @@ void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_
 
 void beep() {
   noise(Beep, sizeof Beep, 0);
-  platform().speaker_on(kSpeakerHz);
-  platform().pause_ms(kSpeakerMs);
-  platform().speaker_off();
+  hardware().speaker_on(kSpeakerHz);
+  hardware().pause_ms(kSpeakerMs);
+  hardware().speaker_off();
   noise(Nonoise[0], sizeof Nonoise[0], 1);
 }
 

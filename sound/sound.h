@@ -11,14 +11,31 @@ namespace gearfray {
 // The sound switch: 0 silences every register write. main() sets it to 1.
 extern std::int16_t soundOn;
 
-// Each table is a run of (register, value) byte pairs.
-extern const std::uint8_t Crash[84];
-extern const std::uint8_t Bigcrash[84];
-extern const std::uint8_t Moving[3][40];
-extern const std::uint8_t Nonoise[3][16];
-extern const std::uint8_t Fired[48];
-extern const std::uint8_t Smash[26];
-extern const std::uint8_t Beep[36];
+// Where the effects' signals go: the platform's sound hardware, unless a
+// program installs its own (the arena program takes an effect's writes
+// with their pauses as a score, to play them on its sound clock).
+class SoundHardware {
+ public:
+  virtual ~SoundHardware() = default;
+  virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
+  virtual void io_wait() = 0;
+  virtual void pause_ms(int milliseconds) = 0;
+  virtual void speaker_on(int hertz) = 0;
+  virtual void speaker_off() = 0;
+};
+// nullptr: the platform's again.
+void set_sound_hardware(SoundHardware* hardware);
+
+// Each table is a run of (register, value) byte pairs. The names refer to
+// the tables' bytes in sound.cpp, whose lists must hold exactly these
+// sizes or the program does not compile.
+extern const std::uint8_t (&Crash)[84];
+extern const std::uint8_t (&Bigcrash)[84];
+extern const std::uint8_t (&Moving)[3][40];
+extern const std::uint8_t (&Nonoise)[3][16];
+extern const std::uint8_t (&Fired)[48];
+extern const std::uint8_t (&Smash)[26];
+extern const std::uint8_t (&Beep)[36];
 
 // Plays `sound_size` bytes (register, value pairs) of `sound_array`; with
 // `end` non-zero, then clears register 0xBD.

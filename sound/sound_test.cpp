@@ -83,6 +83,9 @@ class SoundTest : public ::testing::Test {
   FakePlatformScope fake;
 };
 
+// Each effect plays its whole table, as sizeof gives it: a table of the
+// wrong size, or with a wrong byte, fails here. (A byte list of another
+// length than its table's size does not compile: see sound.cpp.)
 TEST_F(SoundTest, EveryEffectWritesItsTablePairByPair) {
   struct Case {
     const char* name;
@@ -107,12 +110,6 @@ TEST_F(SoundTest, EveryEffectWritesItsTablePairByPair) {
     c.play();
     EXPECT_EQ(written_pairs(*fake), pairs(c.expected)) << c.name;
   }
-}
-
-TEST_F(SoundTest, TablesHoldTheirDocumentedSizes) {
-  EXPECT_EQ(sizeof Crash + sizeof Bigcrash + sizeof Moving + sizeof Nonoise + sizeof Fired +
-                sizeof Smash + sizeof Beep,
-            446u);
 }
 
 TEST_F(SoundTest, EachPairIsAddressWaitDataPauseAndTheCloseHasNoPause) {
@@ -169,10 +166,24 @@ TEST_F(SoundTest, GoNeverTouchesTheRhythmRegisterAndShootNeverB7) {
   for (auto [reg, value] : written_pairs(*fake)) EXPECT_NE(reg, 0xB7);
 }
 
+// No caller passes a negative id, and which variant one picks is not
+// promised; but it plays one of the table's variants, never bytes from
+// outside the table.
 TEST_F(SoundTest, NegativeIdsStayInsideTheTables) {
-  go(-4);
-  Stop(-32768);
-  EXPECT_EQ(written_pairs(*fake).size(), 20u + 9u);
+  auto plays_a_variant = [&](const std::string (&variants)[3], const std::string& close) {
+    const Pairs written = written_pairs(*fake);
+    fake->events.clear();
+    for (const std::string& variant : variants) {
+      if (written == pairs(variant + close)) return true;
+    }
+    return false;
+  };
+  for (std::int16_t id : {-1, -2, -4, -32768}) {
+    go(id);
+    EXPECT_TRUE(plays_a_variant(kMoving, "")) << "go(" << id << ")";
+    Stop(id);
+    EXPECT_TRUE(plays_a_variant(kNonoise, kClose)) << "Stop(" << id << ")";
+  }
 }
 
 }  // namespace

@@ -211,7 +211,6 @@ std::string many_lines(int count) {
 }
 
 TEST_F(CommandsTest, CompileListings) {
-  const std::string kCut = "\n(The listing goes on in ERROR.TXT; the rest is not shown.)";
   const std::string long_line = std::string(300, 'x') + std::string(300, 'y');
   struct Case {
     const char* name;  // the listing's file name; empty for none
@@ -226,10 +225,13 @@ TEST_F(CommandsTest, CompileListings) {
       // '?'; DOS line ends and well-formed UTF-8 stay readable.
       {"ERROR.TXT", "a\r\nb\x1b[31mc\x07\n\xc3\xa9t\xc3\xa9\n\xc2\x9b\xff\xc3(\x00z\n"s,
        "a\nb?[31mc?\n\xc3\xa9t\xc3\xa9\n???" "?(?z\n\n"},
-      // A huge listing shows its first 200 lines, then says where the rest is.
-      {"ERROR.TXT", many_lines(100000), many_lines(200) + kCut + "\n"},
-      // A huge binary file without a line end shows its first 62 pieces.
-      {"ERROR.TXT", std::string(1 << 20, '\x01'), std::string(62 * 255, '?') + kCut + "\n"},
+      // A character and a "\r\n" that the 255-byte pieces split.
+      {"ERROR.TXT", std::string(254, 'x') + "\xc3\xa9" + std::string(253, 'y') + "\r\nz",
+       std::string(254, 'x') + "\xc3\xa9" + std::string(253, 'y') + "\nz\n"},
+      // A huge listing is shown whole, and so is a huge binary file
+      // without a line end.
+      {"ERROR.TXT", many_lines(100000), many_lines(100000) + "\n"},
+      {"ERROR.TXT", std::string(1 << 20, '\x01'), std::string(1 << 20, '?') + "\n"},
   };
   dir.put("TANK.RBC");
   for (const Case& c : cases) {
@@ -244,6 +246,16 @@ TEST_F(CommandsTest, CompileListings) {
     EXPECT_EQ(written.substr(written.rfind(prompt) + prompt.size()), c.shown)
         << c.name << c.contents.size();
   }
+}
+
+TEST_F(CommandsTest, ALongListingScrollsToItsEnd) {
+  dir.put("TANK.RBC");
+  dir.put("ERROR.TXT", many_lines(40));
+  fake->type_line("0");
+  compile();
+  // The last 25 rows: lines 18 to 40, the empty line after the listing and
+  // the row of the cursor.
+  EXPECT_EQ(fake->screen().dump(), many_lines(40).substr(many_lines(17).size()) + "\n\n");
 }
 
 TEST_F(CommandsTest, CompileShowsTheListingWhateverTheCompilersResult) {

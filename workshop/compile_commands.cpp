@@ -15,28 +15,15 @@ namespace {
 // The compiler leaves its messages here.
 constexpr const char* kListingFile = "ERROR.TXT";
 
-// The most of a listing that is shown: many screens of messages, but never
-// a flood from a huge or runaway file.
-constexpr std::size_t kListingShownLines = 200;
-constexpr std::size_t kListingShownBytes = 16000;
-constexpr char kListingCut[] = "\n(The listing goes on in ERROR.TXT; the rest is not shown.)";
-
-// Shows the listing: line by line (a longer line in pieces), up to the
-// limits above, every byte that could reprogram the terminal as '?'.
+// Shows the listing whole, to its end, every byte that could reprogram the
+// terminal as '?'; a listing longer than the screen scrolls. It is read a
+// line (or 255 characters of a longer one) at a time and the pieces are
+// joined before they are shown, so a character or a line end that a piece
+// boundary splits still shows as one.
 void show_listing(TextFile& errors) {
   std::string listing;
-  std::size_t lines = 0;
-  bool cut = false;
-  while (std::optional<std::string> piece = errors.read_piece(kListingPiece)) {
-    if (lines == kListingShownLines || listing.size() + piece->size() > kListingShownBytes) {
-      cut = true;
-      break;
-    }
-    listing += *piece;
-    if (piece->back() == '\n') ++lines;
-  }
+  while (std::optional<std::string> piece = errors.read_piece(kListingPiece)) listing += *piece;
   platform().write(shown_text(listing));
-  if (cut) platform().write(kListingCut);
 }
 
 // "WORD NAME ": the picked name, ending with the blank that the picker

@@ -25,6 +25,8 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/processes.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -36,54 +38,8 @@ using std::chrono::seconds;
 const std::string kMenuPrompt = "Option: ";
 const std::string kHalted = "Tournament halted by operator.\n";
 
-bool terminal_restored(const PtySession& session) {
-  termios now = session.settings();
-  const termios& before = session.settings_before();
-  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
-         now.c_oflag == before.c_oflag && now.c_cc[VMIN] == before.c_cc[VMIN];
-}
-
-// Processes of process group `group` that are still alive (zombies that
-// wait to be reaped do not count).
-int live_processes_in_group(pid_t group) {
-  int live = 0;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    std::getline(stat, text);
-    const std::size_t end_of_name = text.rfind(')');
-    if (end_of_name == std::string::npos) continue;
-    std::istringstream fields(text.substr(end_of_name + 1));
-    char state = 0;
-    int parent = 0, process_group = 0;
-    if (fields >> state >> parent >> process_group && process_group == group && state != 'Z') ++live;
-  }
-  return live;
-}
-
-// true when every process that the program started has ended soon after it.
-bool nothing_left_running(pid_t group) {
-  for (int i = 0; i < 100; ++i) {
-    if (live_processes_in_group(group) == 0) return true;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return false;
-}
-
-// Waits until the program reads single keys (the terminal leaves line mode).
-bool wait_for_key_mode(PtySession& session, milliseconds timeout = seconds(10)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if ((session.settings().c_lflag & ICANON) == 0) return true;
-    session.wait_for_anywhere("\x01", milliseconds(20));  // pumps the screen
-  }
-  return false;
-}
-
-// Keys typed while the hub pauses are dropped: press until the menu is back.
+// Presses a key until the menu is back (one typed while the standings still
+// pause is kept for the wait that follows them).
 bool press_until_menu(PtySession& game) {
   for (int i = 0; i < 10; ++i) {
     game.type(" ");

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -59,13 +60,13 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
     ASSERT_TRUE(game.wait_for_anywhere("Fast? (y/N)")) << game.screen();
     game.type("y\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of robots per game:")) << game.screen();
-    game.type("5\r");
+    game.type("4\r");  // the eight samples make two games a round
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of rounds:")) << game.screen();
     game.type("2\r");
     ASSERT_TRUE(game.wait_for_anywhere("Standings after round 2:", std::chrono::seconds(120)))
         << game.screen();
-    // The standings stay a while before the key is read, and keys typed
-    // ahead of a read may be dropped: press until the menu is back.
+    // The standings stay a while before the key is read: press until the
+    // menu is back.
     bool menu = false;
     for (int i = 0; i < 10 && !menu; ++i) {
       game.type(" ");
@@ -76,9 +77,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
     const int status = game.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const termios now = game.settings();
-    EXPECT_EQ(now.c_lflag, game.settings_before().c_lflag);
-    EXPECT_EQ(now.c_iflag, game.settings_before().c_iflag);
+    EXPECT_TRUE(terminal_restored(game));
   }
 
   std::ifstream file(folder + "/report.dat");
@@ -86,7 +85,8 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   report << file.rdbuf();
   EXPECT_NE(report.str().find("Total score after round 1:"), std::string::npos) << report.str();
   EXPECT_NE(report.str().find("Total score after round 2:"), std::string::npos) << report.str();
-  for (const char* robot : {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"})
+  for (const char* robot :
+       {"DODGER", "LEADER", "PACK", "RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"})
     EXPECT_NE(report.str().find(robot), std::string::npos) << robot << "\n" << report.str();
 
   // The last standings hold, for every robot, the sum of what the arena
@@ -96,7 +96,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   int games = 0;
   for (std::string line; std::getline(log, line); ++games) {
     std::istringstream words(line);
-    std::string names[5];
+    std::string names[4];
     for (auto& name : names) words >> name;
     for (auto& name : names) {
       int score = 0;
@@ -104,7 +104,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
       expected[name] += score;
     }
   }
-  EXPECT_EQ(games, 2);
+  EXPECT_EQ(games, 4);
   std::string last = report.str().substr(report.str().find("Total score after round 2:"));
   std::map<std::string, int> reported;
   std::istringstream entries(last.substr(last.find(":\n\n") + 3));
@@ -116,10 +116,13 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   }
   EXPECT_EQ(reported, expected) << report.str();
 
-  // Nothing is left but the report and the two exchange files.
+  // Nothing is left but the report, the two exchange files and the last
+  // game's statistics.
   for (const std::string& name : files_of(folder)) {
     if (prepared.count(name)) continue;
-    EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat") << name;
+    EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat" ||
+                name == "stats.json")
+        << name;
   }
   fs::remove_all(folder);
   fs::remove_all(tools);
@@ -139,11 +142,12 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
                   {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools, "GEARFRAY_SEED=7"});
   ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
 
-  // Option 3: the sources are RAMMER, SITTER, SNIPER, TRACKER, WALLER.
+  // Option 3: the sources are DODGER, LEADER, PACK, RAMMER, SITTER, SNIPER,
+  // TRACKER, WALLER.
   game.type("3\r");
   ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
-  ASSERT_TRUE(game.wait_for_anywhere("1:    SITTER")) << game.screen();
-  game.type("1\r");
+  ASSERT_TRUE(game.wait_for_anywhere("4:    SITTER")) << game.screen();
+  game.type("4\r");
   std::string listing;
   for (int i = 0; i < 100 && listing.empty(); ++i) {
     std::ifstream file(folder + "/ERROR.TXT");
@@ -157,7 +161,7 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
 
   // Option 4: RAMMER, TRACKER and WALLER, three matches in fast mode.
   game.type("4\r");
-  for (const char* pick : {"0", "3", "4"}) {
+  for (const char* pick : {"3", "6", "7"}) {
     ASSERT_TRUE(game.wait_for(10, 21, "Option: ")) << game.screen();
     game.type("a\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
@@ -200,7 +204,7 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
   const int status = game.wait_exit();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(game.settings().c_lflag, game.settings_before().c_lflag);
+  EXPECT_TRUE(terminal_restored(game));
   fs::remove_all(base);
 }
 

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -115,8 +116,7 @@ class Hostile : public testing::Test {
     const int status = game.wait_exit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(game.settings().c_lflag, game.settings_before().c_lflag);
-    EXPECT_EQ(game.settings().c_iflag, game.settings_before().c_iflag);
+    EXPECT_TRUE(terminal_restored(game));
   }
 
   PlayFolder folder_;
@@ -236,16 +236,17 @@ TEST_F(Hostile, OddNamesHundredsOfRobotsThousandsOfFilesAndAHugeBinaryListing) {
   std::mt19937 random(7);
   std::string binary = "\x1b(0\x0e";
   while (binary.size() < (1 << 20)) binary += static_cast<char>(random() & 0xff);
+  binary += "\nEnd of the listing.\n";
   put_tool_file("listing", binary);
   auto game = start();
 
-  // compile: the listing shows its first part, nothing of it reprograms
-  // the terminal, and the menu comes back as drawn.
+  // compile: the listing shows to its end, nothing of it reprograms the
+  // terminal, and the menu comes back as drawn.
   game->type("3\r");
   ASSERT_TRUE(game->wait_for_anywhere("1:      TANK")) << game->screen();
   EXPECT_NE(game->screen().find("0:     $(>P)"), std::string::npos) << game->screen();
   game->type("0\r");
-  ASSERT_TRUE(game->wait_for_anywhere("(The listing goes on in ERROR.TXT; the rest is not shown.)"))
+  ASSERT_TRUE(game->wait_for_anywhere("End of the listing.", std::chrono::seconds(60)))
       << game->screen();
   game->type(" ");
   expect_menu(*game);

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -80,11 +81,7 @@ TEST(MatchSetEndToEnd, TwoRobotsTwoFastMatchesThenTheRanking) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  termios now = game.settings();
-  const termios& before = game.settings_before();
-  EXPECT_EQ(now.c_lflag, before.c_lflag);
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
+  EXPECT_TRUE(terminal_restored(game));
 }
 
 // The hub's command line names robots only, and a robot may be called like

@@ -12,17 +12,10 @@
 
 #include "tests/e2e/play_folder.h"
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
-
-
-bool terminal_restored(const PtySession& session) {
-  termios now = session.settings();
-  const termios& before = session.settings_before();
-  return now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag &&
-         now.c_oflag == before.c_oflag;
-}
 
 const std::string kMenuPrompt = "Option: ";
 
@@ -84,17 +77,6 @@ TEST(MenuEndToEnd, ASignalDuringTheTitleRestoresTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_TRUE(terminal_restored(game)) << signal_number;
   }
-}
-
-TEST(MenuEndToEnd, KeysTypedDuringTheTitleDoNotBecomeAnAnswer) {
-  PlayFolder folder;
-  PtySession game(GEARFRAY_BINARY, folder.path(), {"GEARFRAY_SOUND=off"});
-  ASSERT_TRUE(game.wait_for(30, 8, "Gearfray"));
-  game.type("7\r");
-  ASSERT_TRUE(game.wait_for(15, 21, kMenuPrompt));
-  EXPECT_EQ(game.wait_exit(std::chrono::milliseconds(500)), -1) << "the 7 typed early was answered";
-  game.type("7\r");
-  EXPECT_NE(game.wait_exit(), -1);
 }
 
 // A whole session scripted from a file: no terminal at all.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/terminal_checks.h"
 
 namespace gearfray::e2e {
 namespace {
@@ -28,9 +29,7 @@ TEST(SoundEndToEnd, LivePlaybackBeepsAndLeavesTheTerminalAsItWas) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(game.screen(), "Thank you for playing Gearfray\n" + std::string(24, '\n'));
-    termios now = game.settings();
-    EXPECT_EQ(now.c_lflag, game.settings_before().c_lflag);
-    EXPECT_EQ(now.c_iflag, game.settings_before().c_iflag);
+    EXPECT_TRUE(terminal_restored(game));
   }
   // The three seconds of the title and one beep's 36 ms, completed at exit.
   std::error_code error;

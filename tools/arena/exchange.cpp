@@ -1,14 +1,10 @@
 #include "tools/arena/exchange.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <sstream>
+
+#include "files/ordinary_file.h"
 
 namespace gearfray::arena {
 namespace {
@@ -30,35 +26,6 @@ std::optional<int> scan_number(std::string_view text, std::size_t& at) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// Writes `text` over the file's old contents and cuts what is left of
-// them, instead of emptying the file first: emptying a file that is then
-// written again costs ext4 a forced write-out when it is closed, some
-// 0.3 ms a file and more on a busy disk, at every match.
-bool write_file(const char* name, const std::string& text) {
-  constexpr mode_t kNewFileMode = 0666;  // less the umask
-  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return false;
-  bool written = true;
-  for (std::size_t done = 0; written && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
-  }
-  // Only a regular file can be cut (EINVAL: something else, such as a pipe).
-  if (written && ftruncate(fd, static_cast<off_t>(text.size())) != 0) written = errno == EINVAL;
-  return close(fd) == 0 && written;
-}
-
-std::optional<std::string> read_whole_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
-
 }  // namespace
 
 std::optional<MatchNumber> parse_match_number(std::string_view text) {
@@ -71,7 +38,8 @@ std::optional<MatchNumber> parse_match_number(std::string_view text) {
 }
 
 std::optional<MatchNumber> read_match_number() {
-  std::optional<std::string> text = read_whole_file(kMessageFile);
+  // The numbers stand at the start: a longer file is read no further.
+  std::optional<std::string> text = files::read_file(kMessageFile, files::kMaxTextRead);
   if (!text) return std::nullopt;
   return parse_match_number(*text);
 }
@@ -85,8 +53,12 @@ std::string score_text(const std::vector<int>& scores) {
   return text + '\n';
 }
 
-bool write_scores(const std::vector<int>& scores) { return write_file(kScoreFile, score_text(scores)); }
+bool write_scores(const std::vector<int>& scores) { return files::write_file(kScoreFile, score_text(scores)); }
 
-bool write_stop_flag(bool halted) { return write_file(kMessageFile, halted ? "1\n" : "0\n"); }
+bool write_stop_flag(bool halted) { return files::write_file(kMessageFile, halted ? "1\n" : "0\n"); }
+
+bool write_whole_file(const char* name, const std::string& text) { return files::write_file(name, text); }
+
+std::optional<std::string> read_small_file(const char* name) { return files::read_file(name, files::kMaxTextRead); }
 
 }  // namespace gearfray::arena

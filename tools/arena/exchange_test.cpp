@@ -1,6 +1,10 @@
 #include "tools/arena/exchange.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,41 @@ TEST(ExchangeFiles, AFileThatCannotBeWrittenIsReported) {
   ScratchDirectory dir;
   mkdir("score.dat", 0755);
   EXPECT_FALSE(write_scores({1}));
+}
+
+// A FIFO would hold the arena at its open for good; a link would have the
+// scores replace whatever it points to.
+TEST(ExchangeFiles, OnlyOrdinaryFilesAreReadOrWritten) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo("score.dat", 0644), 0);
+  ASSERT_EQ(mkfifo("message.dat", 0644), 0);
+  EXPECT_FALSE(write_scores({1, 2}));
+  EXPECT_FALSE(read_match_number().has_value());
+  EXPECT_FALSE(write_stop_flag(false));
+  std::filesystem::remove("score.dat");
+  std::filesystem::remove("message.dat");
+  dir.put("victim", "precious\n");
+  std::filesystem::create_symlink("victim", "score.dat");
+  std::filesystem::create_symlink("/dev/zero", "message.dat");
+  EXPECT_FALSE(write_scores({1, 2}));
+  EXPECT_FALSE(read_match_number().has_value());  // not read until memory runs out
+  EXPECT_EQ(dir.get("victim"), "precious\n");
+}
+
+TEST(ExchangeFiles, ScoresThatCannotBeWrittenWholeLeaveNoScoreFile) {
+  ScratchDirectory dir;
+  dir.put("score.dat", "an earlier run's scores\n");
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = saved;
+  full.rlim_cur = 3;  // as on a disk that is full after 3 bytes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const bool written = write_scores({100, 200});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(std::filesystem::exists("score.dat"));
 }
 
 }  // namespace

@@ -10,14 +10,17 @@
 // "score.dat" holds one score per ROBOT and "message.dat" holds 1 when the
 // operator halted play, else 0. A match that was played exits with status
 // 0; a command line that cannot be played exits with 2 and writes nothing.
-// GEARFRAY_SEED, when set, chooses the seed.
+// GEARFRAY_SEED, when set, chooses the seed; `arena` sounds as
+// GEARFRAY_SOUND says, as the hub does. Both leave "stats.json".
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/arena/screen.h"
@@ -80,12 +83,17 @@ int main(int argc, char** argv) {
   SeedChoice seed = choose_seed(std::getenv("GEARFRAY_SEED"),
                                 static_cast<std::uint64_t>(std::time(nullptr)));
   RunOutcome outcome;
+  std::string sound_problem;
   {
+    // The match on the screen sounds as GEARFRAY_SOUND says; fast mode is silent.
+    std::unique_ptr<SoundSetup> sound =
+        on_screen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
     Console console(on_screen);
-    if (on_screen) console.wait_for_room();
     outcome = run(names, machine_loader(), seed, on_screen, console,
-                  [&console](std::string_view text) { console.write(text); });
+                  [&console](std::string_view text) { console.write(text); },
+                  sound ? sound->sound() : nullptr);
   }
+  if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   // The problems go to standard error, the result of a fast match (the
   // last line) to standard output. Run by the hub, the lines stand as they
   // are; from a shell, the problems begin with the program's name.

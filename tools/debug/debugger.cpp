@@ -1,8 +1,11 @@
 #include "tools/debug/debugger.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
+
+#include "platform/shown_text.h"
 
 namespace gearfray::debug {
 namespace {
@@ -36,7 +39,7 @@ std::vector<std::string> split_lines(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (char& c : line)
       if (c == '\t') c = ' ';
-    lines.push_back(line);
+    lines.push_back(shown_name(line));
   }
   return lines;
 }
@@ -71,7 +74,14 @@ void Debugger::step() {
     tick();
     return;
   }
-  used_ += robot_.run(field_, 1).executed;
+  // An instruction that does not fit in what is left of the tick (a scan
+  // costs more than one) comes first in the next tick, as in a match.
+  const std::uint32_t cost = robot_.next_cost();
+  if (used_ + cost > static_cast<std::uint32_t>(robots::kInstructionsPerTick)) {
+    end_tick();
+    return;
+  }
+  used_ += robot_.run(field_, cost).executed;
   if (robot_.state() != RobotState::kRunning ||
       used_ >= static_cast<std::uint32_t>(robots::kInstructionsPerTick))
     end_tick();
@@ -97,41 +107,61 @@ const std::vector<std::string>* Debugger::source_lines(const std::string& file) 
 std::string Debugger::current_line() {
   const robots::SourcePlace place = robots::source_place(*program_, robot_.next_instruction());
   if (place.file.empty()) return "no source line for this instruction";
-  std::string text = place.file + " line " + std::to_string(place.line);
+  std::string text = shown_name(place.file) + " line " + std::to_string(place.line);
   const std::vector<std::string>* lines = source_lines(place.file);
   if (!lines) return text + " (source file not found)";
   if (place.line == 0 || place.line > lines->size()) return text;
   return text + ": " + (*lines)[place.line - 1];
 }
 
+// The values the robot printed last, as many as fit on one row, newest
+// at the right: "Printed 7 (tick 3)  8 (tick 4)".
+std::string Debugger::printed_row() const {
+  const std::deque<robots::LogEntry>& log = robot_.log();
+  if (log.empty()) return "Printed nothing yet";
+  const std::string head = "Printed";
+  std::string values;
+  for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+    std::string one = "  " + std::to_string(entry->value) + " (tick " +
+                      std::to_string(entry->time) + ")";
+    if (head.size() + values.size() + one.size() > static_cast<std::size_t>(kScreenColumns)) break;
+    values = one + values;
+  }
+  return head + values;
+}
+
 std::vector<std::string> Debugger::view(const std::string& keys) {
   std::vector<std::string> rows;
   const std::uint32_t pc = robot_.next_instruction();
   std::string status = format("Debugging %s   tick %d   instructions %u/%d this tick   ",
-                              program_->robot_name.c_str(), field_.time(), used_,
+                              shown_name(program_->robot_name).c_str(), field_.time(), used_,
                               robots::kInstructionsPerTick);
   status += state_name(robot_.state());
   rows.push_back(fit(status));
   if (robot_.state() == RobotState::kFaulted)
-    rows.push_back(fit("Fault: " + robot_.fault().describe()));
+    rows.push_back(fit("Fault: " + shown_name(robot_.fault().describe())));
   rows.push_back("");
 
   const robots::Function* function = robots::function_at(*program_, pc);
-  const std::string in = function && !function->name.empty() ? " in " + function->name : "";
+  const std::string in =
+      function && !function->name.empty() ? " in " + shown_name(function->name) : "";
   const robots::SourcePlace place = robots::source_place(*program_, pc);
   rows.push_back(fit(format("Next instruction %u%s: ", pc, in.c_str()) +
-                     (place.file.empty() ? "no source line" : place.file + " line " +
-                                                                  std::to_string(place.line))));
+                     (place.file.empty() ? "no source line"
+                                         : shown_name(place.file) + " line " +
+                                               std::to_string(place.line))));
   const std::vector<std::string>* lines = place.file.empty() ? nullptr : source_lines(place.file);
-  const int first = static_cast<int>(place.line) - kContextLines;
-  for (int line = first; line <= static_cast<int>(place.line) + kContextLines; ++line) {
-    if (!lines) break;
-    if (line < 1 || line > static_cast<int>(lines->size())) {
+  // A fixed number of rows around the line, whatever number it has.
+  const std::int64_t next_line = place.line;
+  for (std::int64_t line = next_line - kContextLines; lines && line <= next_line + kContextLines;
+       ++line) {
+    if (line < 1 || line > static_cast<std::int64_t>(lines->size())) {
       rows.push_back("");
       continue;
     }
-    const char* marker = line == static_cast<int>(place.line) ? ">" : " ";
-    rows.push_back(fit(format("%s%5d  ", marker, line) + (*lines)[line - 1]));
+    const char* marker = line == next_line ? ">" : " ";
+    rows.push_back(fit(format("%s%5lld  ", marker, static_cast<long long>(line)) +
+                       (*lines)[static_cast<std::size_t>(line - 1)]));
   }
   if (!lines && !place.file.empty()) rows.push_back("  (source file not found)");
   rows.push_back("");
@@ -143,6 +173,7 @@ std::vector<std::string> Debugger::view(const std::string& keys) {
                             f.wanted_heading(), f.wanted_speed(), f.shots_fired(),
                             f.shells_in_flight())));
   rows.push_back(fit(format("Target  x %d  y %d  damage %d", kTargetX, kTargetY, f.target_damage())));
+  rows.push_back(fit(printed_row()));
   rows.push_back("");
 
   rows.push_back("Variables:");
@@ -157,7 +188,7 @@ std::vector<std::string> Debugger::view(const std::string& keys) {
     row.clear();
   };
   for (const robots::GlobalSymbol& symbol : program_->globals) {
-    std::string text = "  " + symbol.name;
+    std::string text = "  " + shown_name(symbol.name);
     if (symbol.size == 1) {
       text += " = " + std::to_string(robot_.global(symbol.cell));
       if (text.size() < kColumn) {

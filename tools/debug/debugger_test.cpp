@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "robots/test_support.h"
 
@@ -147,6 +148,96 @@ TEST(Debugger, AFaultIsShownAndStopsTheRobot) {
   EXPECT_EQ(debugger.robot().state(), robots::RobotState::kFaulted);
   EXPECT_FALSE(debugger.can_run());
   EXPECT_TRUE(shows(debugger.view(""), "Fault: array index 5"));
+}
+
+bool all_printable(const std::vector<std::string>& rows) {
+  return std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
+    return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+  });
+}
+
+// Names and source text come from files that anyone may have written: no
+// byte of them reaches the terminal unless it is printable.
+TEST(Debugger, ShowsUnprintableBytesOfNamesAndSourceAsQuestionMarks) {
+  const std::string source =
+      "var a;\n"
+      "func main() {\n"
+      "    a = 1; // \x1b]0;owned\x07\x1b[2J\xc3\xa9\n"
+      "    while true { wait(1); }\n"
+      "}\n";
+  auto built = build(source);
+  ASSERT_TRUE(built);
+  auto program = std::make_shared<robots::Program>(*built);
+  program->robot_name = "T\x1b[31m";
+  program->files[0] = "\x9b" "2J.RBC";
+  program->globals[0].name = "a\r\x1b[H";
+  for (robots::Function& f : program->functions) f.name += "\x07";
+  Debugger debugger(program, [&](const std::string& file) -> std::optional<std::string> {
+    if (file == program->files[0]) return source;
+    return std::nullopt;
+  });
+  ASSERT_TRUE(step_to(debugger, "[2J??"));
+  const std::vector<std::string> rows = debugger.view("keys");
+  EXPECT_TRUE(all_printable(rows)) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(all_printable({debugger.current_line()})) << debugger.current_line();
+  EXPECT_TRUE(shows(rows, "Debugging T?[31m")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "?2J.RBC line 3")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "a = 1; // ?]0;owned??[2J??")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "  a??[H = 0")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "in main?")) << ::testing::PrintToString(rows);
+}
+
+// A line table of a damaged file may name any line: the view stays a
+// screen of rows around it.
+TEST(Debugger, AnyLineNumberGivesOneScreen) {
+  auto built = build(kTwoAssignments);
+  ASSERT_TRUE(built);
+  for (const std::uint32_t line : {0u, 2147483645u, 2147483647u, 2147483648u, 4294967295u}) {
+    auto program = std::make_shared<robots::Program>(*built);
+    for (robots::LineEntry& entry : program->lines) entry.line = line;
+    Debugger debugger(program, reader_for(kTwoAssignments));
+    const std::vector<std::string> rows = debugger.view("keys");
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(kScreenRows)) << line;
+    EXPECT_TRUE(shows(rows, "line " + std::to_string(line))) << line;
+    EXPECT_EQ(debugger.current_line(), "TEST.RBC line " + std::to_string(line)) << line;
+  }
+}
+
+TEST(Debugger, ShowsWhatTheRobotPrintedNewestLast) {
+  auto program = build(
+      "func main() {\n"
+      "    print(scan(0, 5));\n"
+      "    print(target_id());\n"
+      "    wait(1);\n"
+      "    print(-42);\n"
+      "    while true { wait(1); }\n"
+      "}\n");
+  ASSERT_TRUE(program);
+  Debugger debugger(program, reader_for(""));
+  EXPECT_TRUE(shows(debugger.view(""), "Printed nothing yet"));
+  for (int i = 0; i < 3; ++i) debugger.tick();
+  // The target stands 500 units east; it is robot 2 of the practice field.
+  EXPECT_TRUE(shows(debugger.view(""), "Printed  500 (tick 0)  2 (tick 0)  -42 (tick 1)"))
+      << ::testing::PrintToString(debugger.view(""));
+}
+
+// Stepping spends the tick as a match does: a scan that does not fit in
+// what is left of the tick's budget begins the next tick.
+TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {
+  auto program = build("func main() {\n    while true { scan(0, 10); }\n}\n");
+  ASSERT_TRUE(program);
+  Debugger debugger(program, reader_for(""));
+  while (debugger.field().ticks() == 0) {
+    debugger.step();
+    ASSERT_LE(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kInstructionsPerTick));
+  }
+  EXPECT_EQ(debugger.robot().next_cost(), static_cast<std::uint32_t>(robots::kScanCost));
+  EXPECT_LT(debugger.robot().instructions_executed(),
+            static_cast<std::uint64_t>(robots::kInstructionsPerTick));
+  EXPECT_GT(debugger.robot().instructions_executed(),
+            static_cast<std::uint64_t>(robots::kInstructionsPerTick - robots::kScanCost));
+  debugger.step();
+  EXPECT_EQ(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kScanCost));
 }
 
 }  // namespace

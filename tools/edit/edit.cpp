@@ -1,7 +1,10 @@
 // edit FILE...: opens the named files in the player's editor. The editor is
 // $VISUAL, else $EDITOR (either may hold options, as a shell would read
-// them), else the first of nano, vim and vi that is found on PATH. Exits
-// with the editor's status, or non-zero with a message when there is none.
+// them), else the first of nano, vim and vi that is found on PATH. Each
+// file name reaches the editor as "./NAME" (after "--" for the editors
+// found on PATH), so that no name can be taken for an option or a
+// command. Exits with the editor's status, or non-zero with a message
+// when there is none.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +68,16 @@ const char* chosen_editor() {
   return nullptr;
 }
 
+// A file name as an editor must get it so that it can only be taken for
+// a file: vim runs a "+..." argument as a command, and every editor takes
+// a "-..." argument for an option. A name of this folder goes as
+// "./NAME", which any program reads as a file, whether it knows "--" or
+// not; a name that begins with "/" already can be nothing else.
+std::string as_file(const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  return "./" + name;
+}
+
 [[noreturn]] void run(const std::string& program, std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
       ->required()
       ->type_name("");
   if (std::optional<int> status = gearfray::cli::parse(app, argc, argv)) return *status;
+  for (std::string& file : files) file = as_file(file);
 
   if (const char* editor = chosen_editor()) {
     // The shell reads the editor's words; the file names stay arguments of
@@ -95,7 +109,8 @@ int main(int argc, char** argv) {
   for (const char* name : kKnownEditors) {
     std::string program = find_on_path(name);
     if (program.empty()) continue;
-    std::vector<std::string> arguments = {name};
+    // The editors we know all end their options at "--".
+    std::vector<std::string> arguments = {name, "--"};
     arguments.insert(arguments.end(), files.begin(), files.end());
     run(program, arguments);
   }

@@ -1,5 +1,8 @@
 // The companion program `edit`, run as the command processor runs it.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -77,7 +80,10 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
   stand_in("early", "vi");
   stand_in("early", "vim");
   stand_in("late", "nano");
-  std::string path = dir.path() + "/early:" + dir.path() + "/late:/usr/bin:/bin";
+  // Only the stand-ins' folders are on PATH: an editor installed on the
+  // machine would otherwise be found before them (the stand-ins and the
+  // shell that reads VISUAL are run by their full names).
+  std::string path = dir.path() + "/early:" + dir.path() + "/late";
 
   struct Case {
     std::map<std::string, std::string> environment;
@@ -86,15 +92,38 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
       {{{"VISUAL", visual}, {"EDITOR", editor}, {"PATH", path}}, "visual\n"},
       {{{"VISUAL", ""}, {"EDITOR", editor}, {"PATH", path}}, "editor\n"},
       {{{"EDITOR", editor}, {"PATH", path}}, "editor\n"},
-      {{{"EDITOR", ""}, {"PATH", path}}, "nano\n"},  // nano first, wherever it stands
-      // Only the stand-ins: a nano of the machine's own would come first.
-      {{{"PATH", dir.path() + "/early"}}, "vim\n"},
+      {{{"EDITOR", ""}, {"PATH", path}}, "nano\n--\n"},  // nano first, wherever it stands
+      {{{"PATH", dir.path() + "/early"}}, "vim\n--\n"},
       // Options in the variable are read as the shell reads them.
       {{{"VISUAL", visual + " -w --flag"}, {"PATH", path}}, "visual\n-w\n--flag\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run_edit({"TANK.RBC"}, c.environment), 0);
-    EXPECT_EQ(used(), std::string(c.used) + "TANK.RBC\n") << c.used;
+    EXPECT_EQ(used(), std::string(c.used) + "./TANK.RBC\n") << c.used;
+  }
+}
+
+// Names that an editor would take for a command ("+..." runs one in vim)
+// or an option reach any editor as files of this folder. The hub's mark
+// makes edit read every word as a name, as when the hub runs it.
+TEST_F(EditProgramTest, ANameCanNeverBeTakenForAnOptionOrACommand) {
+  std::string visual = stand_in("mine", "visual");
+  stand_in("path", "vim");
+  struct Case {
+    std::map<std::string, std::string> environment;
+    const char* words;  // what the editor gets before the names
+  } editors[] = {
+      {{{"VISUAL", visual}, {"PATH", "/usr/bin:/bin"}, {"GEARFRAY_HUB", "1"}}, "visual\n"},
+      {{{"EDITOR", visual}, {"PATH", "/usr/bin:/bin"}, {"GEARFRAY_HUB", "1"}}, "visual\n"},
+      {{{"PATH", dir.path() + "/path"}, {"GEARFRAY_HUB", "1"}}, "vim\n--\n"},
+  };
+  for (const Case& editor : editors) {
+    EXPECT_EQ(run_edit({"+!rm *.RBC", "-rf.RBC", "--help", "-", "+!id>PW.RBC"}, editor.environment), 0);
+    EXPECT_EQ(used(), std::string(editor.words) +
+                          "./+!rm *.RBC\n./-rf.RBC\n./--help\n./-\n./+!id>PW.RBC\n");
+    // A name given with its folder needs nothing.
+    EXPECT_EQ(run_edit({dir.path() + "/-x.RBC"}, editor.environment), 0);
+    EXPECT_EQ(used(), std::string(editor.words) + dir.path() + "/-x.RBC\n");
   }
 }
 
@@ -102,11 +131,94 @@ TEST_F(EditProgramTest, AFileNameIsOneArgumentAndNeverShellText) {
   std::string visual = stand_in("mine", "visual");
   for (const std::string name : {"a b.RBC", "a; touch x.RBC", "$(touch y).RBC", "it's.RBC"}) {
     EXPECT_EQ(run_edit({name}, {{"VISUAL", visual}, {"PATH", "/usr/bin:/bin"}}), 0);
-    EXPECT_EQ(used(), "visual\n" + name + "\n");
+    EXPECT_EQ(used(), "visual\n./" + name + "\n");
   }
   EXPECT_FALSE(fs::exists(dir.path() + "/x.RBC"));
   EXPECT_FALSE(fs::exists(dir.path() + "/x"));
   EXPECT_FALSE(fs::exists(dir.path() + "/y"));
+}
+
+// Runs edit on `name` at a terminal of its own with only `editor` (the
+// real program, under its own name) on PATH, types `keys` once the editor
+// has drawn its screen, and waits for it to end. Its exit status; -1 when
+// it had not ended after 10 seconds (it is then killed).
+int edit_at_a_terminal(const std::string& folder, const std::string& editor,
+                       const std::string& name, const std::string& keys) {
+  const std::string bin = folder + "/bin";
+  fs::create_directories(bin);
+  fs::create_symlink(editor, bin + "/" + fs::path(editor).filename().string());
+  std::vector<std::string> env_text = {"PATH=" + bin, "TERM=vt100", "HOME=" + folder, "GEARFRAY_HUB=1"};
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execle(GEARFRAY_EDIT_PROGRAM, "edit", name.c_str(), static_cast<char*>(nullptr), envp.data());
+    _exit(127);
+  }
+  // Whatever the editor writes is taken in, so that it never waits on a
+  // full terminal.
+  auto drain = [terminal](int wait_ms) {
+    pollfd ready{terminal, POLLIN, 0};
+    char buffer[4096];
+    bool any = false;
+    while (poll(&ready, 1, wait_ms) > 0 && read(terminal, buffer, sizeof buffer) > 0) {
+      any = true;
+      wait_ms = 100;
+    }
+    return any;
+  };
+  drain(3000);
+  for (char key : keys) {
+    EXPECT_EQ(write(terminal, &key, 1), 1);
+    drain(key == '\x1b' ? 300 : 20);
+  }
+  int status = 0;
+  for (int waited = 0; waited < 100; ++waited) {
+    if (!drain(100)) usleep(100 * 1000);  // also when the terminal has hung up
+    if (waitpid(child, &status, WNOHANG) == child) {
+      close(terminal);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  close(terminal);
+  return -1;
+}
+
+// The editors that edit picks by itself: each saves a file of the odd name
+// that it was given, and runs nothing.
+TEST_F(EditProgramTest, TheRealEditorsTakeEveryNameForAFile) {
+  struct Editor {
+    const char* program;
+    const char* keys;  // type "hello", save, leave
+  } editors[] = {
+      {"/usr/bin/vim", "ihello\x1b:wq\r"},
+      {"/usr/bin/nano", "hello\x0f\r\x18"},
+  };
+  int tried = 0;
+  for (const Editor& editor : editors) {
+    if (!fs::exists(editor.program)) continue;
+    ++tried;
+    for (const std::string name : {"+!touch PWNED.RBC", "-rf.RBC", "--version.RBC"}) {
+      const std::string folder = dir.path() + "/" + std::to_string(tried) + name.substr(0, 2);
+      fs::create_directories(folder);
+      EXPECT_EQ(edit_at_a_terminal(folder, editor.program, name, editor.keys), 0)
+          << editor.program << " " << name;
+      std::ifstream saved(folder + "/" + name);
+      std::string text;
+      std::getline(saved, text);
+      EXPECT_EQ(text, "hello") << editor.program << " " << name;
+      EXPECT_FALSE(fs::exists(folder + "/PWNED.RBC")) << editor.program;
+    }
+  }
+  if (tried < 2) GTEST_SKIP() << "vim or nano is not installed (apt-get install vim nano)";
 }
 
 TEST_F(EditProgramTest, TheEditorsStatusIsPassedOn) {

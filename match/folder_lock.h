@@ -1,0 +1,29 @@
+// The play folder's lock, held while a match set or a tournament plays, so
+// that a second hub in the same folder does not mix its exchange files and
+// its report with ours.
+#ifndef GEARFRAY_MATCH_FOLDER_LOCK_H
+#define GEARFRAY_MATCH_FOLDER_LOCK_H
+
+namespace gearfray {
+
+inline constexpr char kGameAlreadyRunning[] = "A game is already running in this folder.\n";
+
+// Takes the lock for one scope. When another hub holds it, the player is
+// told so on a cleared screen, with a beep, and a key ends the message.
+class PlayFolderLock {
+ public:
+  PlayFolderLock();
+  ~PlayFolderLock();
+  PlayFolderLock(const PlayFolderLock&) = delete;
+  PlayFolderLock& operator=(const PlayFolderLock&) = delete;
+
+  // False when another hub plays here: nothing may be played.
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+
+}  // namespace gearfray
+
+#endif

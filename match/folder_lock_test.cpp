@@ -1,0 +1,73 @@
+// A match set and a tournament hold the play folder's lock while they play,
+// and neither plays where another hub holds it.
+#include "match/folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "match/arena_run.h"
+#include "match/match_set.h"
+#include "match/tournament.h"
+#include "platform/fake_platform.h"
+#include "shell/gearfray.h"
+
+namespace gearfray {
+namespace {
+
+struct Play {
+  const char* what;
+  std::vector<const char*> answers;  // up to the start of play
+  void (*start)();
+};
+
+const Play kPlays[] = {
+    {"match set", {"a", "0", "a", "1", "n 2", "f", "d"}, [] { set(); }},
+    {"tournament", {"2", "2"}, [] { tournament(1); }},
+};
+
+class PlayFolderLockTest : public ::testing::TestWithParam<Play> {
+ protected:
+  PlayFolderLockTest() {
+    dir.put("ALPHA.rac");
+    dir.put("BETA.rac");
+    dir.put("report.dat", "an earlier tournament\n");
+    fake->on_command = [this](const std::string&) {
+      locked_at_runs.push_back(fake->folder_locked);
+      dir.put(kScoreFile, "1 2\n");
+      dir.put(kMessageFile, "0\n");
+      return kCommandRan;
+    };
+  }
+
+  ScratchDirectory dir;
+  FakePlatformScope fake;
+  std::vector<bool> locked_at_runs;
+};
+
+TEST_P(PlayFolderLockTest, HeldWhilePlayingAndLetGoAfter) {
+  for (const char* answer : GetParam().answers) fake->type_line(answer);
+  GetParam().start();
+  EXPECT_EQ(locked_at_runs, std::vector<bool>(2, true));
+  EXPECT_FALSE(fake->folder_locked);
+  EXPECT_EQ(fake->beeps(), 0);
+}
+
+TEST_P(PlayFolderLockTest, WhereAnotherHubPlaysNothingIsPlayedOrWritten) {
+  fake->folder_busy = true;
+  for (const char* answer : GetParam().answers) fake->type_line(answer);
+  fake->type("k");
+  GetParam().start();
+  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_EQ(fake->screen().text_at(1, 1, 41), "A game is already running in this folder.");
+  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_TRUE(fake->keyboard_empty());  // the key that ends the message
+  EXPECT_EQ(dir.get("report.dat"), "an earlier tournament\n");
+  EXPECT_EQ(dir.get(kMessageFile), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, PlayFolderLockTest, ::testing::ValuesIn(kPlays),
+                         [](const auto& info) { return info.index == 0 ? "MatchSet" : "Tournament"; });
+
+}  // namespace
+}  // namespace gearfray
