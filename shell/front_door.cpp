@@ -14,6 +14,7 @@ constexpr FrontDoorCommand kCommands[] = {
      "A match of 2 to 5 robots; --fast: headless"},
     {"debug", "debug", "", "", "NAME", "Step through the compiled robot NAME.rac"},
     {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor"},
+    {"league", "league", "", "", "[options] [ROBOT...]", "Rate every robot over many games on every core"},
 };
 
 constexpr char kDescription[] =

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "arena/random.h"
+#include "cli/options.h"
 #include "tools/league/game.h"
 #include "tools/league/progress.h"
 #include "tools/league/results.h"
@@ -22,6 +23,8 @@
 #include "tools/league/standings.h"
 
 namespace gearfray::league {
+
+namespace cli = gearfray::cli;
 
 namespace {
 
@@ -281,7 +284,9 @@ int run_league(const Options& options) {
 
 int league_main(int argc, char** argv) {
   Options options;
-  CLI::App app{"Rates compiled robots from many games played by fast, on every core."};
+  CLI::App app;
+  cli::set_up(app, "league", argc > 0 ? argv[0] : nullptr,
+              "Rates compiled robots from many games played by fast, on every core.", "");
   std::uint64_t seed = 0;
   CLI::Option* seed_option = app.add_option("--seed", seed, "the seed of the schedule (default: from the clock)");
   app.add_option("--games", options.games, "games each robot plays")->check(CLI::Range(1, 100000))->capture_default_str();
@@ -298,7 +303,7 @@ int league_main(int argc, char** argv) {
   app.add_option("robots", options.robots, "the robots (default: every compiled robot here)");
   plan->excludes(play)->excludes(rate);
   play->excludes(rate);
-  CLI11_PARSE(app, argc, argv);
+  if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (seed_option->count() > 0) options.seed = seed;
   try {
     if (options.plan) return run_plan(options);

@@ -273,7 +273,7 @@ TEST_F(LeagueEndToEnd, RefusesWhatItCannotPlay) {
     EXPECT_NE(read(folder / "out.txt").find(c.message), std::string::npos) << c.command << ": " << read(folder / "out.txt");
   }
   for (const char* bad : {"league --size 6", "league --plan --rate x"}) {
-    EXPECT_NE(run(folder, std::string(bad) + " > /dev/null 2>&1"), 0) << bad;
+    EXPECT_EQ(run(folder, std::string(bad) + " > /dev/null 2>&1"), 2) << bad;  // bad usage
   }
   EXPECT_FALSE(fs::exists(folder / "new.jsonl"));
 }
