@@ -31,15 +31,27 @@ enum class Tok : std::uint8_t {
   kBitAnd, kBitOr, kBitXor, kBitNot, kShiftLeft, kShiftRight,
 };
 
+// A token is a place in its file's source text, which must outlive it (the
+// compiler keeps every file's text for the whole compile): its spelling,
+// its lower-case name, its number and its error message are all read back
+// from those bytes, so a token is 24 bytes whatever it holds.
 struct Token {
-  Tok kind = Tok::kEnd;
-  std::string text;  // the token as written; for kName folded to lower case in `key`
-  std::string key;   // lower-case name (kName), string contents (kString), or why (kError)
-  Cell value = 0;    // kNumber
-  std::uint32_t file = 0;
+  const char* start = nullptr;  // the token's first byte in the source
+  std::uint32_t size = 0;       // its bytes in the source
   std::uint32_t line = 1;
   std::uint32_t column = 1;
-  std::uint32_t end_column = 1;  // the column just after the token
+  std::uint16_t file = 0;
+  Tok kind = Tok::kEnd;
+
+  // The token as written ("?" for a character outside plain ASCII).
+  std::string text() const;
+  // Lower-case name (kName and keywords), string contents (kString), or
+  // why (kError); empty for punctuation and the end.
+  std::string key() const;
+  // The number (kNumber).
+  Cell value() const;
+  // The column just after the token.
+  std::uint32_t end_column() const { return column + size; }
 };
 
 // The longest name the language accepts.
