@@ -182,6 +182,13 @@ class Compiler {
     return static_cast<std::uint32_t>(files_.size() - 1);
   }
 
+  // A token's column, from where its line starts; and the column after it.
+  std::uint32_t column_of(const Token& t) const {
+    const SourceFile& f = files_[t.file];
+    return static_cast<std::uint32_t>(t.start - f.text.data() - f.line_starts[t.line - 1] + 1);
+  }
+  std::uint32_t end_column_of(const Token& t) const { return column_of(t) + t.size; }
+
   std::string line_text(std::uint32_t file, std::uint32_t line) const {
     const SourceFile& f = files_[file];
     if (line == 0 || line > f.line_starts.size()) return {};
@@ -208,7 +215,7 @@ class Compiler {
     if (errors_.size() >= kMaxErrors) throw TooManyErrors{};
   }
   void report(const Token& at, std::string message) {
-    report_at(at.file, at.line, at.column, std::move(message));
+    report_at(at.file, at.line, column_of(at), std::move(message));
   }
   [[noreturn]] void fail(const Token& at, std::string message) {
     report(at, std::move(message));
@@ -217,7 +224,7 @@ class Compiler {
   // A missing piece is shown just after the token before it.
   [[noreturn]] void fail_after_previous(std::string message) {
     const Token& prev = tokens_[pos_ > 0 ? pos_ - 1 : 0];
-    report_at(prev.file, prev.line, prev.end_column(), std::move(message));
+    report_at(prev.file, prev.line, end_column_of(prev), std::move(message));
     throw SyntaxError{};
   }
 
@@ -235,7 +242,9 @@ class Compiler {
     end.kind = Tok::kEnd;
     end.file = static_cast<std::uint16_t>(main_file);
     end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
-    end.column = static_cast<std::uint32_t>(line_text(main_file, end.line).size() + 1);
+    // Just after the last line's text, before a carriage return ending it.
+    end.start = files_[main_file].text.data() + files_[main_file].line_starts.back() +
+                line_text(main_file, end.line).size();
     tokens_.append(tokens_.keep({end}).front());
     find_functions();
     program();
@@ -259,7 +268,7 @@ class Compiler {
       }
       const Token& name = tokens[i + 1];
       if (name.kind != Tok::kString) {
-        report_at(t.file, t.line, t.end_column(),
+        report_at(t.file, t.line, end_column_of(t),
                   "after 'include' write the file name in quotes, like include \"tactics.rin\";");
         continue;
       }
@@ -267,7 +276,7 @@ class Compiler {
       if (tokens[i + 1].kind == Tok::kSemicolon)
         i += 1;
       else
-        report_at(name.file, name.line, name.end_column(), "missing ';' after the include line");
+        report_at(name.file, name.line, end_column_of(name), "missing ';' after the include line");
       if (depth > 0) {
         report(t, "'include' belongs outside functions, at the top level of the file");
         continue;
@@ -398,7 +407,7 @@ class Compiler {
       // it stood there, so the next line is still checked.
       const Token& prev = tokens_[pos_ - 1];
       if (peek().file != prev.file || peek().line > prev.line) {
-        report_at(prev.file, prev.line, prev.end_column(), "missing ';' " + what);
+        report_at(prev.file, prev.line, end_column_of(prev), "missing ';' " + what);
         return prev;
       }
     }
@@ -589,7 +598,17 @@ class Compiler {
     emit_token_ = pos_ > 0 ? pos_ - 1 : 0;
     emit_constant(0);
     emit(Op::kReturn);
+    trim(*fn_);
     fn_ = &functions_[0];
+  }
+
+  // A finished function's lists keep no spare room: with many functions
+  // that room would add up to more than their code. A long function keeps
+  // its room, since copying it would raise the compiler's peak instead.
+  static void trim(FunctionInfo& f) {
+    constexpr std::size_t kLong = 1u << 16;
+    if (f.code.size() <= kLong) f.code.shrink_to_fit();
+    if (f.lines.size() <= kLong) f.lines.shrink_to_fit();
   }
 
   // -------------------------------------------------------------- declare

@@ -115,20 +115,14 @@ class Lexer {
     return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
   }
   void advance() {
-    if (text_[position_] == '\n') {
-      ++line_;
-      column_ = 1;
-    } else {
-      ++column_;
-    }
+    if (text_[position_] == '\n') ++line_;
     ++position_;
   }
   Token start_token() const {
     Token token;
     token.start = text_.data() + position_;
-    token.file = static_cast<std::uint16_t>(file_);
+    token.file = file_;
     token.line = line_;
-    token.column = column_;
     return token;
   }
 
@@ -222,7 +216,6 @@ class Lexer {
   std::uint32_t file_;
   std::size_t position_ = 0;
   std::uint32_t line_ = 1;
-  std::uint32_t column_ = 1;
 };
 
 }  // namespace
