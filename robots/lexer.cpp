@@ -50,10 +50,19 @@ bool is_plain(char c) {
   return u >= 0x20 && u < 0x7F;
 }
 
+// Names are plain ASCII letters, digits and '_'.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lower(std::string_view text) {
   std::string s(text);
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : s) ch = lower(ch);
   return s;
+}
+bool same_lower(std::string_view word, std::string_view lower_word) {
+  if (word.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower(word[i]) != lower_word[i]) return false;
+  }
+  return true;
 }
 
 // At least as many as the tokens of `text`, their end included: a token
@@ -160,12 +169,12 @@ class Lexer {
     const char c = peek();
     if (is_name_start(c)) {
       while (!at_end() && is_name_char(peek())) advance();
-      const std::string key = lower(text_.substr(start, position_ - start));
+      const std::string_view word = text_.substr(start, position_ - start);
       token.kind = Tok::kName;
       for (const Keyword& k : kKeywords) {
-        if (k.word == key) token.kind = k.kind;
+        if (same_lower(word, k.word)) token.kind = k.kind;
       }
-      if (token.kind == Tok::kName && key.size() > kMaxNameChars) token.kind = Tok::kError;
+      if (token.kind == Tok::kName && word.size() > kMaxNameChars) token.kind = Tok::kError;
     } else if (is_digit(c)) {
       std::uint64_t value = 0;
       bool too_big = false;

@@ -31,14 +31,9 @@ class TokenStream {
   }
 
   const Token& operator[](std::size_t i) const {
-    // The parser reads near where it read last: try that run first.
-    if (!(i >= runs_[last_].index && (last_ + 1 == runs_.size() || i < runs_[last_ + 1].index))) {
-      const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
-                                          [](std::size_t n, const Run& r) { return n < r.index; });
-      last_ = static_cast<std::size_t>(after - runs_.begin()) - 1;
-    }
-    const Run& run = runs_[last_];
-    return run.first[i - run.index];
+    // The parser reads near where it read last: that run is tried first.
+    if (i - seen_index_ >= seen_count_) see(i);
+    return seen_first_[i - seen_index_];
   }
   std::size_t size() const { return size_; }
 
@@ -47,7 +42,7 @@ class TokenStream {
     std::deque<std::vector<Token>>().swap(files_);
     std::vector<Run>().swap(runs_);
     size_ = 0;
-    last_ = 0;
+    seen_count_ = 0;
   }
 
  private:
@@ -71,10 +66,22 @@ class TokenStream {
     }
     return &kept + 1;
   }
+  // Finds the run that holds token i and remembers it.
+  void see(std::size_t i) const {
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                        [](std::size_t n, const Run& r) { return n < r.index; });
+    const Run& run = *(after - 1);
+    seen_index_ = run.index;
+    seen_count_ = (after == runs_.end() ? size_ : after->index) - run.index;
+    seen_first_ = run.first;
+  }
+
   std::deque<std::vector<Token>> files_;  // a deque: kept lists never move
   std::vector<Run> runs_;
   std::size_t size_ = 0;
-  mutable std::size_t last_ = 0;
+  mutable std::size_t seen_index_ = 0;  // the run read last: its first index,
+  mutable std::size_t seen_count_ = 0;  // its length when it was read
+  mutable const Token* seen_first_ = nullptr;
 };
 
 }  // namespace gearfray::robots
