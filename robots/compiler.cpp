@@ -240,7 +240,7 @@ class Compiler {
     expand(main_file, chain);
     Token end;
     end.kind = Tok::kEnd;
-    end.file = static_cast<std::uint16_t>(main_file);
+    end.file = main_file;
     end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
     // Just after the last line's text, before a carriage return ending it.
     end.start = files_[main_file].text.data() + files_[main_file].line_starts.back() +
