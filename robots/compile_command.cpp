@@ -86,19 +86,24 @@ int compile_command(std::string_view argument) {
     if (!text) return std::nullopt;
     return IncludeFile{*found, std::move(*text)};
   };
-  const CompileResult result = compile_source(robot, *source_name, *source, loader);
+  CompileResult result = compile_source(robot, *source_name, *source, loader);
+  source.reset();
   const std::string output =
       find_file_any_case(robot + ".rac").value_or(robot + ".rac");
   if (!result.program) return finish(kCompileErrors, error_listing(result, output));
 
   const std::vector<std::uint8_t> bytes = write_rac(*result.program);
+  // The check below loads a second copy of the program: the first goes
+  // before it, so that the two are never held at once.
+  const std::string listing = success_listing(*source_name, *result.program, output, bytes.size());
+  result.program.reset();
   if (const LoadResult check = load_rac(bytes); !check)
     return finish(kCompileFailure,
                   "The compiler made a robot that the machine refuses (" + check.error +
                       "); " + output + " was not written. Please report this.\n");
   if (!replace_file(output, bytes))
     return finish(kCompileFailure, "Cannot write " + output + " in this folder.\n");
-  return finish(kCompiled, success_listing(*source_name, *result.program, output, bytes.size()));
+  return finish(kCompiled, listing);
 }
 
 }  // namespace gearfray::robots
