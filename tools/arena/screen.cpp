@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/colour/colour.h"
+
 namespace gearfray::arena {
 namespace {
 
@@ -118,8 +120,10 @@ void move_to(std::string& out, int column, int row) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// Without colour (NO_COLOR) every cell is plain: the robots stay told apart
+// by their numbers, bursts and wrecks by their characters.
 void set_color(std::string& out, Color color) {
-  if (color == Color::kPlain) {
+  if (color == Color::kPlain || !colour_wanted()) {
     out += "\x1b[0m";
   } else {
     out += "\x1b[0;1;3" + std::to_string(static_cast<int>(color)) + "m";
