@@ -5,10 +5,18 @@
 #define GEARFRAY_ARENA_CONTROLLER_H
 
 #include <string>
+#include <vector>
 
 #include "arena/world.h"
 
 namespace gearfray::arena {
+
+// One value a robot's program printed, and the tick it printed it in.
+struct PrintedValue {
+  int tick = 0;
+  int value = 0;
+  bool operator==(const PrintedValue&) const = default;
+};
 
 enum class ProgramState {
   kRunning,  // goes on in the next tick
@@ -24,6 +32,9 @@ class RobotController {
   virtual ProgramState state() const = 0;
   // Why the program was stopped, in words for the player.
   virtual std::string fault() const { return {}; }
+  // What its program printed, oldest first (the most recent entries, when
+  // it printed more than the machine keeps).
+  virtual std::vector<PrintedValue> log() const { return {}; }
 };
 
 }  // namespace gearfray::arena

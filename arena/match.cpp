@@ -1,7 +1,16 @@
 #include "arena/match.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace gearfray::arena {
 namespace {
+
+bool same_robot(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
 
 constexpr int kPlacementTries = 1000;
 
@@ -52,6 +61,16 @@ Match::Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit)
   for (std::size_t index = 0; index < entrants_.size(); ++index) {
     if (entrants_[index].controller == nullptr) continue;
     field_[index] = world_.add_robot(places[next++], random.below(kFullCircle));
+    // Its number is its place on the command line; copies of one robot
+    // (the same name, in any letter case) make a team.
+    Body& body = world_.robot(field_[index]);
+    body.id = static_cast<int>(index) + 1;
+    for (std::size_t first = 0; first <= index; ++first) {
+      if (same_robot(entrants_[first].name, entrants_[index].name)) {
+        body.team = static_cast<int>(first);
+        break;
+      }
+    }
   }
 }
 
@@ -70,6 +89,11 @@ void Match::tick() {
     controller->tick(body);
   }
   world_.advance();
+}
+
+std::vector<PrintedValue> Match::log(int index) const {
+  const RobotController* controller = entrants_[index].controller.get();
+  return controller ? controller->log() : std::vector<PrintedValue>{};
 }
 
 bool Match::over() const { return world_.alive_count() <= 1 || world_.tick() >= tick_limit_; }

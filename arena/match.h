@@ -1,5 +1,7 @@
 // One match: the robots that could be loaded are placed well apart on the
 // field and play until at most one is left or the tick limit is reached.
+// Each robot's id is its place on the command line (1..); the copies of one
+// robot (its name given more than once) are a team, whose members can talk.
 // Scoring: a robot scores one point for every robot it outlived; robots
 // destroyed in the same tick outlive none of each other, and robots still
 // on the field at the end outlive every robot destroyed before.
@@ -46,6 +48,9 @@ class Match {
   const World& world() const { return world_; }
   World& world() { return world_; }
   int tick_limit() const { return tick_limit_; }
+
+  // What the entrant's program printed so far; empty when it takes no part.
+  std::vector<PrintedValue> log(int index) const;
 
   // One score per entrant in command-line order, as the match stands now.
   std::vector<int> scores() const;

@@ -33,6 +33,7 @@ inline constexpr int kBlastFarRadius = 40;
 inline constexpr int kBlastFarDamage = 3;
 inline constexpr int kCollisionDamage = 2;
 inline constexpr int kInstructionsPerTick = 1000;
+inline constexpr int kTeamQueueSize = 16;      // numbers waiting for one robot
 
 // --- The arena's own ---
 // Positions are kept in thousandths of a unit, so that slow robots move.

@@ -38,6 +38,8 @@ int World::add_robot(Point at, int heading) {
   body.at = at;
   body.heading = normal_degrees(heading);
   body.wanted_heading = body.heading;
+  body.id = robot_count() + 1;
+  body.team = robot_count();
   bodies_.push_back(body);
   return robot_count() - 1;
 }
@@ -47,11 +49,12 @@ int World::alive_count() const {
                                         [](const Body& body) { return body.alive; }));
 }
 
-int World::scan(int index, int direction, int width) const {
+int World::scan(int index, int direction, int width) {
   direction = normal_degrees(direction);
   width = std::clamp(width, 0, kMaxScanWidth);
-  const Body& self = bodies_[index];
+  Body& self = bodies_[index];
   std::int64_t nearest = 0;
+  int seen = -1;
   for (int other = 0; other < robot_count(); ++other) {
     const Body& target = bodies_[other];
     if (other == index || !target.alive) continue;
@@ -59,8 +62,15 @@ int World::scan(int index, int direction, int width) const {
     std::int64_t dy = target.at.y - self.at.y;
     if (angle_between(bearing(dx, dy), direction) > width) continue;
     std::int64_t distance = divide_rounded(isqrt(dx * dx + dy * dy), kSubunits);
-    if (nearest == 0 || distance < nearest) nearest = distance;
+    if (nearest == 0 || distance < nearest) {
+      nearest = distance;
+      seen = other;
+    }
   }
+  if (nearest == 0) seen = -1;
+  self.seen_id = seen < 0 ? -1 : bodies_[seen].id;
+  self.seen_heading = seen < 0 ? -1 : bodies_[seen].heading;
+  self.seen_speed = seen < 0 ? -1 : bodies_[seen].speed;
   return static_cast<int>(nearest);
 }
 
@@ -87,6 +97,33 @@ void World::drive(int index, int direction, int speed) {
   body.wanted_speed = std::clamp(speed, 0, kMaxSpeed);
 }
 
+int World::send(int index, int value) {
+  int reached = 0;
+  for (int other = 0; other < robot_count(); ++other) {
+    Body& mate = bodies_[other];
+    if (other == index || !mate.alive || mate.team != bodies_[index].team) continue;
+    if (static_cast<int>(mate.inbox.size()) >= kTeamQueueSize) mate.inbox.pop_front();
+    mate.inbox.push_back(value);
+    ++reached;
+  }
+  return reached;
+}
+
+int World::receive(int index) {
+  std::deque<int>& inbox = bodies_[index].inbox;
+  if (inbox.empty()) return -1;
+  const int value = inbox.front();
+  inbox.pop_front();
+  return value;
+}
+
+int World::bumped(int index) const { return bodies_[index].bumped_tick == tick_ - 1 ? 1 : 0; }
+
+void World::note_hit(int index, int direction) {
+  bodies_[index].hit_tick = tick_;
+  bodies_[index].hit_direction = normal_degrees(direction);
+}
+
 void World::hurt(int index, int damage) {
   Body& body = bodies_[index];
   body.damage = std::min(kMaxDamage, body.damage + damage);
@@ -104,9 +141,13 @@ void World::move(int index) {
   Point next{body.at.x + step.x, body.at.y + step.y};
   bool hit = false;
   if (next.x < 0 || next.x > kFieldLimit || next.y < 0 || next.y > kFieldLimit) {
+    // Towards the wall it ran into (between two walls in a corner).
+    const int wall_x = next.x < 0 ? -1 : next.x > kFieldLimit ? 1 : 0;
+    const int wall_y = next.y < 0 ? -1 : next.y > kFieldLimit ? 1 : 0;
     next.x = std::clamp(next.x, std::int64_t{0}, kFieldLimit);
     next.y = std::clamp(next.y, std::int64_t{0}, kFieldLimit);
     hurt(index, kCollisionDamage);
+    note_hit(index, bearing(wall_x, wall_y));
     hit = true;
   }
   for (int other = 0; other < robot_count(); ++other) {
@@ -114,12 +155,17 @@ void World::move(int index) {
     if (squared_distance(next, bodies_[other].at) < squared_units(kCollisionDistance)) {
       hurt(index, kCollisionDamage);
       hurt(other, kCollisionDamage);
+      const Point there = bodies_[other].at;
+      note_hit(index, bearing(there.x - body.at.x, there.y - body.at.y));
+      note_hit(other, bearing(body.at.x - there.x, body.at.y - there.y));
+      bodies_[other].bumped_tick = tick_;
       next = body.at;
       hit = true;
     }
   }
   body.at = next;
   if (hit) {
+    body.bumped_tick = tick_;
     body.speed = 0;
     body.wanted_speed = 0;
   }
@@ -130,7 +176,10 @@ void World::burst(const Shell& shell) {
   --bodies_[shell.owner].shells_in_flight;
   for (int index = 0; index < robot_count(); ++index) {
     if (!bodies_[index].alive) continue;
-    hurt(index, blast_damage(squared_distance(shell.to, bodies_[index].at)));
+    const int damage = blast_damage(squared_distance(shell.to, bodies_[index].at));
+    hurt(index, damage);
+    if (damage > 0)
+      note_hit(index, bearing(shell.to.x - bodies_[index].at.x, shell.to.y - bodies_[index].at.y));
   }
 }
 

@@ -5,6 +5,7 @@
 #define GEARFRAY_ARENA_WORLD_H
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "arena/rules.h"
@@ -31,6 +32,18 @@ struct Body {
   int destroyed_at = -1;  // the tick it was destroyed in, -1 while alive
   int reload = 0;         // ticks until the cannon can fire again
   int shells_in_flight = 0;
+
+  // What its program senses of the second edition's world.
+  int id = 0;    // its number for the programs, 1..; add_robot gives index + 1
+  int team = 0;  // robots of one team talk; add_robot gives each its own
+  // The robot its last scan saw, as it was then; -1 when it saw none.
+  int seen_id = -1;
+  int seen_heading = -1;
+  int seen_speed = -1;
+  int hit_tick = -1;       // the tick it last took damage in
+  int hit_direction = -1;  // towards what did it: a burst, a wall, a robot
+  int bumped_tick = -1;    // the tick it last ran into a wall or a robot
+  std::deque<int> inbox;   // numbers from its team mates, oldest first
 };
 
 struct Shell {
@@ -62,12 +75,20 @@ class World {
   // brought into range (directions modulo 360, the rest clamped). ---
   // Distance in whole units to the nearest other robot whose direction lies
   // within `width` degrees of `direction`; 0 when there is none.
-  int scan(int index, int direction, int width) const;
+  // Remembers the robot it saw for target_id() and the others.
+  int scan(int index, int direction, int width);
   // Fires a shell that bursts `distance` units away; false (and nothing
   // happens) while the cannon reloads or with kMaxShellsInFlight in the air.
   bool fire(int index, int direction, int distance);
   // Sets the heading and speed the robot works towards.
   void drive(int index, int direction, int speed);
+  // Queues `value` for every other living robot of its team (at most
+  // kTeamQueueSize waiting each, the oldest dropped); gives how many.
+  int send(int index, int value);
+  // The oldest number waiting for the robot, -1 when none.
+  int receive(int index);
+  // 1 when the robot ran into a wall or a robot in the last advance().
+  int bumped(int index) const;
 
   // One tick: every living robot moves (in index order), shells fly and
   // burst, robots at kMaxDamage are destroyed, cannons reload.
@@ -80,6 +101,7 @@ class World {
  private:
   void move(int index);
   void hurt(int index, int damage);
+  void note_hit(int index, int direction);
   void burst(const Shell& shell);
 
   std::vector<Body> bodies_;
@@ -102,6 +124,16 @@ class RobotBody {
   int damage() const { return body().damage; }
   int time() const { return world_->tick(); }
   int index() const { return index_; }
+  int id() const { return body().id; }
+  int alive() const { return world_->alive_count(); }
+  int target_id() const { return body().seen_id; }
+  int target_heading() const { return body().seen_heading; }
+  int target_speed() const { return body().seen_speed; }
+  int hit_time() const { return body().hit_tick; }
+  int hit_direction() const { return body().hit_direction; }
+  int bumped() const { return world_->bumped(index_); }
+  int send(int value) { return world_->send(index_, value); }
+  int receive() { return world_->receive(index_); }
 
  private:
   const Body& body() const { return world_->robot(index_); }

@@ -37,6 +37,26 @@ inline Cell robot_mod(Cell a, Cell b) {
   return a % b;
 }
 
+// Bit operators work on the 32 bits of two's complement. A shift by n
+// multiplies (<<) or divides rounding down (>>) by 2 to the power n, keeping
+// the low 32 bits: a shift of 32 places or more leaves 0 (or -1 for >> of a
+// negative number), and a negative count shifts the other way.
+inline Cell robot_shift_left(Cell a, Cell n);
+inline Cell robot_shift_right(Cell a, Cell n) {
+  if (n < 0) return n < -31 ? 0 : robot_shift_left(a, -n);
+  if (n > 31) return a < 0 ? -1 : 0;
+  return a >> n;  // C++20 defines >> of a negative number as rounding down
+}
+inline Cell robot_shift_left(Cell a, Cell n) {
+  if (n < 0) return robot_shift_right(a, n < -31 ? 32 : -n);
+  if (n > 31) return 0;
+  return static_cast<Cell>(static_cast<std::uint32_t>(a) << n);
+}
+inline Cell robot_bit_and(Cell a, Cell b) { return a & b; }
+inline Cell robot_bit_or(Cell a, Cell b) { return a | b; }
+inline Cell robot_bit_xor(Cell a, Cell b) { return a ^ b; }
+inline Cell robot_bit_not(Cell a) { return ~a; }
+
 }  // namespace gearfray::robots
 
 #endif

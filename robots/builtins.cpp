@@ -27,7 +27,32 @@ constexpr std::array<BuiltinInfo, kBuiltinCount> kInfo = {{
     {"sqrt", 1, "number"},
     {"abs", 1, "number"},
     {"wait", 1, "ticks"},
+    {"id", 0, ""},
+    {"alive", 0, ""},
+    {"min", 2, "a, b"},
+    {"max", 2, "a, b"},
+    {"tan", 1, "degrees"},
+    {"target_id", 0, ""},
+    {"target_heading", 0, ""},
+    {"target_speed", 0, ""},
+    {"hit_time", 0, ""},
+    {"hit_direction", 0, ""},
+    {"bumped", 0, ""},
+    {"send", 1, "value"},
+    {"receive", 0, ""},
+    {"print", 1, "value"},
 }};
+
+// tan(d) * 10000, rounded, for d = 0..89 degrees.
+constexpr std::array<Cell, 90> kQuarterTangent = {
+    0,     175,   349,   524,   699,   875,   1051,  1228,  1405,  1584,  1763,  1944,
+    2126,  2309,  2493,  2679,  2867,  3057,  3249,  3443,  3640,  3839,  4040,  4245,
+    4452,  4663,  4877,  5095,  5317,  5543,  5774,  6009,  6249,  6494,  6745,  7002,
+    7265,  7536,  7813,  8098,  8391,  8693,  9004,  9325,  9657,  10000, 10355, 10724,
+    11106, 11504, 11918, 12349, 12799, 13270, 13764, 14281, 14826, 15399, 16003, 16643,
+    17321, 18040, 18807, 19626, 20503, 21445, 22460, 23559, 24751, 26051, 27475, 29042,
+    30777, 32709, 34874, 37321, 40108, 43315, 47046, 51446, 56713, 63138, 71154, 81443,
+    95144, 114301, 143007, 190811, 286363, 572900};
 
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -115,6 +140,13 @@ Cell robot_sqrt(Cell n) {
       high = middle;
   }
   return static_cast<Cell>(low);
+}
+
+Cell robot_tan(Cell degrees) {
+  const Cell d = normal_degrees(degrees) % 180;  // tan repeats every 180 degrees
+  if (d < 90) return kQuarterTangent[d];
+  if (d == 90) return normal_degrees(degrees) == 90 ? 2147483647 : -2147483647;
+  return -kQuarterTangent[180 - d];
 }
 
 Cell robot_abs(Cell n) { return n < 0 ? wrap_neg(n) : n; }

@@ -27,10 +27,27 @@ enum class Builtin : std::uint8_t {
   kSqrt,
   kAbs,
   kWait,
+  // The second edition's.
+  kId,
+  kAlive,
+  kMin,
+  kMax,
+  kTan,
+  kTargetId,
+  kTargetHeading,
+  kTargetSpeed,
+  kHitTime,
+  kHitDirection,
+  kBumped,
+  kSend,
+  kReceive,
+  kPrint,
   kCount
 };
 
 inline constexpr int kBuiltinCount = static_cast<int>(Builtin::kCount);
+// The built-ins of the first edition, the only ones a version-1 .rac calls.
+inline constexpr int kFirstEditionBuiltinCount = static_cast<int>(Builtin::kWait) + 1;
 
 struct BuiltinInfo {
   std::string_view name;
@@ -54,6 +71,12 @@ Cell robot_atan2(Cell y, Cell x);
 Cell robot_sqrt(Cell n);
 // Any angle brought into 0..359.
 Cell normal_degrees(Cell degrees);
+// tan of whole degrees, times kTrigScale, rounded; at 90 and 270 degrees,
+// where it has no value, the largest and the smallest whole number
+// (2147483647 and -2147483647).
+Cell robot_tan(Cell degrees);
+inline Cell robot_min(Cell a, Cell b) { return a < b ? a : b; }
+inline Cell robot_max(Cell a, Cell b) { return a < b ? b : a; }
 // |n|; abs(-2147483648) wraps to -2147483648 like every overflow.
 Cell robot_abs(Cell n);
 

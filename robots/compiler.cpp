@@ -39,17 +39,22 @@ struct Symbol {
   std::string spelling;
   std::uint32_t file = 0;
   std::uint32_t line = 0;
+  // An array parameter: slot `cell` holds the reference to the caller's
+  // array and slot `cell` + 1 its size; `size` is 1 to mark it an array.
+  bool reference = false;
 };
 
 struct FunctionInfo {
   std::string name;
-  std::uint32_t parameters = 0;
+  std::uint32_t parameters = 0;  // cells: an array parameter takes two
   std::uint32_t locals = 0;
   bool defined = false;
   std::uint32_t file = 0;
   std::uint32_t line = 0;
   std::vector<Instruction> code;  // jump targets relative to the function
   std::vector<LineEntry> lines;   // instruction numbers relative too
+  // One entry a parameter: true for an array parameter (name[]).
+  std::vector<bool> array_parameters;
 };
 
 // The value an expression leaves: when `constant`, the last instruction
@@ -280,7 +285,7 @@ class Compiler {
   // Every function defined at the top level, so that functions can be
   // called before (above) their definition.
   void find_functions() {
-    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}});
+    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}, {}});
     int depth = 0;
     for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
       const Tok kind = tokens_[i].kind;
@@ -291,17 +296,22 @@ class Compiler {
         continue;
       depth = 0;  // a function header ends any block left open before it
       std::uint32_t parameters = 0;
+      std::vector<bool> arrays;
       std::size_t j = i + 3;
       while (j < tokens_.size() && tokens_[j].kind != Tok::kRightParen &&
              tokens_[j].kind != Tok::kLeftBrace && tokens_[j].kind != Tok::kEnd) {
-        if (tokens_[j].kind == Tok::kName) ++parameters;
+        if (tokens_[j].kind == Tok::kName) {
+          arrays.push_back(j + 1 < tokens_.size() && tokens_[j + 1].kind == Tok::kLeftBracket);
+          parameters += arrays.back() ? 2 : 1;
+        }
         ++j;
       }
       const std::string& key = tokens_[i + 1].key;
       if (function_index_.count(key) || functions_.size() >= kMaxFunctions) continue;
       function_index_[key] = static_cast<std::uint32_t>(functions_.size());
       functions_.push_back(FunctionInfo{tokens_[i + 1].text, parameters, parameters, false,
-                                        tokens_[i + 1].file, tokens_[i + 1].line, {}, {}});
+                                        tokens_[i + 1].file, tokens_[i + 1].line, {}, {},
+                                        std::move(arrays)});
     }
   }
 
@@ -507,8 +517,14 @@ class Compiler {
       do {
         check_lexer_error();
         const Token& parameter = expect(Tok::kName, "for a parameter name");
-        declare_local(parameter, 0);
-        ++parameters;
+        if (accept(Tok::kLeftBracket)) {
+          expect(Tok::kRightBracket, "after '[' of an array parameter (write name[])");
+          declare_local(parameter, 1, true);
+          parameters += 2;
+        } else {
+          declare_local(parameter, 0);
+          ++parameters;
+        }
       } while (accept(Tok::kComma));
     }
     expect(Tok::kRightParen, "after the parameters");
@@ -521,7 +537,7 @@ class Compiler {
   }
 
   // -------------------------------------------------------------- declare
-  void declare_local(const Token& name, std::uint32_t size) {
+  void declare_local(const Token& name, std::uint32_t size, bool reference = false) {
     auto& scope = scopes_.back();
     if (const auto old = scope.find(name.key); old != scope.end()) {
       report(name, "there is already a " + kind_name(old->second) + " named '" +
@@ -533,13 +549,13 @@ class Compiler {
       report(name, "'" + name.text + "' is a built-in function; choose another name");
       return;
     }
-    const std::uint32_t cells = size ? size : 1;
+    const std::uint32_t cells = reference ? 2 : size ? size : 1;
     if (fn_->locals + cells > kMaxLocalCells) {
       report(name, "too many local variables: a function may have at most " +
                        std::to_string(kMaxLocalCells) + " local cells");
       return;
     }
-    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text, name.file, name.line};
+    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text, name.file, name.line, reference};
     fn_->locals += cells;
     scope.emplace(name.key, s);
   }
@@ -955,24 +971,20 @@ class Compiler {
         fail_after_previous("expected '=' after '" + name.text + "[...]'");
     }
     next();
-    const Op load_op = array && s->kind == Symbol::kGlobal ? Op::kLoadGlobalAt : Op::kLoadLocalAt;
-    const Op store_op = array && s->kind == Symbol::kGlobal ? Op::kStoreGlobalAt : Op::kStoreLocalAt;
-    const std::int32_t first = array ? static_cast<std::int32_t>(s->cell) : 0;
-    const std::int32_t size = array ? static_cast<std::int32_t>(s->size) : 0;
     if (arithmetic != Op::kCount && array) {
       // The index is worked out once: keep it in a hidden local.
       const std::int32_t keep = static_cast<std::int32_t>(hidden_local());
       emit(Op::kStoreLocal, keep);
       emit(Op::kLoadLocal, keep);
       emit(Op::kLoadLocal, keep);
-      emit(load_op, first, size);
+      emit_element(*s, false);
       expression_value();
       emit(arithmetic);
     } else {
       expression_value();
     }
     if (array) {
-      emit(store_op, first, size);
+      emit_element(*s, true);
     } else {
       emit(Op::kPop);
       emit(Op::kPop);
@@ -980,7 +992,21 @@ class Compiler {
     expect(Tok::kSemicolon, "at the end of the statement");
   }
 
+  // Loads or stores an element of the array `s`, its index (and the value
+  // to store) on the stack.
+  void emit_element(const Symbol& s, bool store) {
+    if (s.reference) {
+      emit(store ? Op::kStoreRefAt : Op::kLoadRefAt, static_cast<std::int32_t>(s.cell));
+      return;
+    }
+    const bool global = s.kind == Symbol::kGlobal;
+    const Op op = store ? (global ? Op::kStoreGlobalAt : Op::kStoreLocalAt)
+                        : (global ? Op::kLoadGlobalAt : Op::kLoadLocalAt);
+    emit(op, static_cast<std::int32_t>(s.cell), static_cast<std::int32_t>(s.size));
+  }
+
   void check_constant_index(const Value& index, const Symbol& s, const Token& at) {
+    if (s.reference) return;  // its size is the caller's
     if (index.constant && (index.value < 0 || static_cast<std::uint32_t>(index.value) >= s.size))
       report(at, "index " + std::to_string(index.value) + " is outside the array " + s.spelling +
                      "[0.." + std::to_string(s.size - 1) + "]");
@@ -1090,6 +1116,11 @@ class Compiler {
       case Op::kLessEqual: return a <= b;
       case Op::kGreater: return a > b;
       case Op::kGreaterEqual: return a >= b;
+      case Op::kBitAnd: return robot_bit_and(a, b);
+      case Op::kBitOr: return robot_bit_or(a, b);
+      case Op::kBitXor: return robot_bit_xor(a, b);
+      case Op::kShiftLeft: return robot_shift_left(a, b);
+      case Op::kShiftRight: return robot_shift_right(a, b);
       default: return 0;
     }
   }
@@ -1102,7 +1133,7 @@ class Compiler {
 
   Value comparison() {
     if (at(Tok::kAssign)) fail(peek(), "expected a value here, but found '='");
-    const Value left = sum();
+    const Value left = bit_or();
     const Op op = comparison_op(peek().kind);
     if (op == Op::kCount) {
       if (at(Tok::kAssign))
@@ -1110,10 +1141,42 @@ class Compiler {
       return left;
     }
     next();
-    const Value right = sum();
+    const Value right = bit_or();
     if (comparison_op(peek().kind) != Op::kCount)
       fail(peek(), "compare two values at a time: write a < b and b < c");
     return binary(op, left, right);
+  }
+
+  // The bit operators bind as in C among themselves (shifts, then &, ^
+  // and |), all of them tighter than the comparisons.
+  Value bit_or() {
+    Value left = bit_xor();
+    while (accept(Tok::kBitOr)) left = binary(Op::kBitOr, left, bit_xor());
+    return left;
+  }
+  Value bit_xor() {
+    Value left = bit_and();
+    while (accept(Tok::kBitXor)) left = binary(Op::kBitXor, left, bit_and());
+    return left;
+  }
+  Value bit_and() {
+    Value left = shift();
+    while (accept(Tok::kBitAnd)) left = binary(Op::kBitAnd, left, shift());
+    return left;
+  }
+  Value shift() {
+    Value left = sum();
+    for (;;) {
+      Op op;
+      if (at(Tok::kShiftLeft))
+        op = Op::kShiftLeft;
+      else if (at(Tok::kShiftRight))
+        op = Op::kShiftRight;
+      else
+        return left;
+      next();
+      left = binary(op, left, sum());
+    }
   }
 
   Value sum() {
@@ -1165,6 +1228,13 @@ class Compiler {
       const Value v = unary();
       if (v.constant) return fold(1, v.value == 0);
       emit(Op::kNot);
+      return {};
+    }
+    if (accept(Tok::kBitNot)) {
+      Nesting nest(*this, peek());
+      const Value v = unary();
+      if (v.constant) return fold(1, robot_bit_not(v.value));
+      emit(Op::kBitNot);
       return {};
     }
     return primary();
@@ -1226,8 +1296,7 @@ class Compiler {
       const Value index = expression();
       expect(Tok::kRightBracket, "after the index");
       check_constant_index(index, *s, index_token);
-      emit(s->kind == Symbol::kGlobal ? Op::kLoadGlobalAt : Op::kLoadLocalAt,
-           static_cast<std::int32_t>(s->cell), static_cast<std::int32_t>(s->size));
+      emit_element(*s, false);
       return {};
     }
     if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text + "' is not an array, so it has no [index]");
@@ -1238,17 +1307,28 @@ class Compiler {
   // A call of a built-in or of a function of the robot; leaves its result.
   void call(const Token& name) {
     next();  // (
+    const Builtin builtin = find_builtin(name.key);
+    const auto function = function_index_.find(name.key);
+    const Symbol* variable = lookup(name.key);
+    const std::vector<bool>* arrays =
+        !variable && builtin == Builtin::kCount && function != function_index_.end()
+            ? &functions_[function->second].array_parameters
+            : nullptr;
     std::size_t given = 0;
+    std::size_t pushed = 0;  // cells: an array takes two
     if (!at(Tok::kRightParen)) {
       do {
-        expression();
+        if (arrays && given < arrays->size() && (*arrays)[given]) {
+          array_argument(name, given);
+          pushed += 2;
+        } else {
+          expression();
+          ++pushed;
+        }
         ++given;
       } while (accept(Tok::kComma));
     }
     expect(Tok::kRightParen, "to close the list of values given to " + name.text);
-    const Builtin builtin = find_builtin(name.key);
-    const auto function = function_index_.find(name.key);
-    const Symbol* variable = lookup(name.key);
     std::size_t wanted = given;
     std::string parameters;
     if (variable) {
@@ -1261,7 +1341,7 @@ class Compiler {
         return;
       }
     } else if (function != function_index_.end()) {
-      wanted = functions_[function->second].parameters;
+      wanted = functions_[function->second].array_parameters.size();
       if (wanted == given) {
         emit(Op::kCall, static_cast<std::int32_t>(function->second));
         return;
@@ -1275,7 +1355,33 @@ class Compiler {
       report(name, text + " but is given " + std::to_string(given));
     }
     // Keep the stack as a call would leave it.
-    for (std::size_t i = 0; i < given; ++i) emit(Op::kPop);
+    for (std::size_t i = 0; i < pushed; ++i) emit(Op::kPop);
+    emit(Op::kConst, 0);
+  }
+
+  // An argument for an array parameter: the name of an array, whose
+  // reference and size it pushes.
+  void array_argument(const Token& callee, std::size_t position) {
+    check_lexer_error();
+    const Token& t = peek();
+    const Symbol* s = t.kind == Tok::kName ? lookup(t.key) : nullptr;
+    const bool ends = peek(1).kind == Tok::kComma || peek(1).kind == Tok::kRightParen;
+    if (s && s->size && s->kind != Symbol::kConstant && ends) {
+      next();
+      const auto cell = static_cast<std::int32_t>(s->cell);
+      if (s->reference) {
+        emit(Op::kLoadLocal, cell);
+        emit(Op::kLoadLocal, cell + 1);
+      } else {
+        emit(s->kind == Symbol::kGlobal ? Op::kGlobalArrayRef : Op::kLocalArrayRef, cell,
+             static_cast<std::int32_t>(s->size));
+      }
+      return;
+    }
+    report(t, "value " + std::to_string(position + 1) + " given to " + callee.text +
+                  " must be an array: write the array's name alone, like " + callee.text +
+                  "(seen)");
+    expression();
     emit(Op::kConst, 0);
   }
 

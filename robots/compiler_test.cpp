@@ -119,6 +119,17 @@ const ErrorCase kErrors[] = {
      "TEST.RBC line 3 column 3: 'v' is not an array, so it has no [index]\n"},
     {"NumberWithLetters", "func main() {\n  var x = 12ab;\n}",
      "TEST.RBC line 2 column 11: a number cannot have letters in it: '12ab'\n"},
+    {"ArrayParameterGivenANumber", "var a[3];\nfunc f(v[]) { }\nfunc main() {\n  f(a[0]);\n}",
+     "TEST.RBC line 4 column 5: value 1 given to f must be an array: write the array's name "
+     "alone, like f(seen)\n"},
+    {"ArrayGivenForANumber", "var a[3];\nfunc f(n) { }\nfunc main() {\n  f(a);\n}",
+     "TEST.RBC line 4 column 5: 'a' is an array: pick one element with a[index]\n"},
+    {"ArrayParameterCannotBeGivenAValue", "func f(v[]) {\n  v = 1;\n}\nfunc main() { }",
+     "TEST.RBC line 2 column 3: 'v' is an array: give one element a value with v[index] = ...\n"},
+    {"NewBuiltinNamesAreTaken", "var max;\nfunc main() { }",
+     "TEST.RBC line 1 column 5: 'max' is a built-in function; choose another name\n"},
+    {"ShiftAssignIsNotAnOperator", "func main() {\n  var x = 1;\n  x <<= 2;\n}",
+     "TEST.RBC line 3 column 4: expected '=' or '(' after 'x'\n"},
     {"DeepNesting", "func main() {\n  var x = ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1));\n}",
      "TEST.RBC line 2 column "},
 };

@@ -27,17 +27,19 @@ struct Punctuation {
 };
 
 // Longer spellings first, so "<=" is not read as "<" and "=".
-constexpr std::array<Punctuation, 29> kPunctuation = {{
+constexpr std::array<Punctuation, 35> kPunctuation = {{
     {"+=", Tok::kPlusAssign}, {"-=", Tok::kMinusAssign}, {"*=", Tok::kStarAssign},
     {"/=", Tok::kSlashAssign}, {"%=", Tok::kPercentAssign}, {"==", Tok::kEqual},
     {"!=", Tok::kNotEqual},   {"<>", Tok::kNotEqual},    {"<=", Tok::kLessEqual},
     {">=", Tok::kGreaterEqual}, {"&&", Tok::kAnd},       {"||", Tok::kOr},
+    {"<<", Tok::kShiftLeft},  {">>", Tok::kShiftRight},
     {"(", Tok::kLeftParen},   {")", Tok::kRightParen},   {"{", Tok::kLeftBrace},
     {"}", Tok::kRightBrace},  {"[", Tok::kLeftBracket},  {"]", Tok::kRightBracket},
     {",", Tok::kComma},       {";", Tok::kSemicolon},    {"=", Tok::kAssign},
     {"+", Tok::kPlus},        {"-", Tok::kMinus},        {"*", Tok::kStar},
     {"/", Tok::kSlash},       {"%", Tok::kPercent},      {"<", Tok::kLess},
-    {">", Tok::kGreater},     {"!", Tok::kNot},
+    {">", Tok::kGreater},     {"!", Tok::kNot},          {"&", Tok::kBitAnd},
+    {"|", Tok::kBitOr},       {"^", Tok::kBitXor},       {"~", Tok::kBitNot},
 }};
 
 bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }

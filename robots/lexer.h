@@ -28,6 +28,7 @@ enum class Tok : std::uint8_t {
   kAssign, kPlusAssign, kMinusAssign, kStarAssign, kSlashAssign, kPercentAssign,
   kPlus, kMinus, kStar, kSlash, kPercent,
   kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual,
+  kBitAnd, kBitOr, kBitXor, kBitNot, kShiftLeft, kShiftRight,
 };
 
 struct Token {

@@ -60,6 +60,22 @@ Cell Robot::next_random(Cell limit) {
   return static_cast<Cell>(z % static_cast<std::uint64_t>(limit));
 }
 
+void Robot::print(Cell time, Cell value) {
+  if (log_.size() == kLogEntries) {
+    log_.pop_front();
+    ++log_dropped_;
+  }
+  log_.push_back(LogEntry{time, value});
+}
+
+std::uint32_t Robot::next_cost() const {
+  if (program_->edition < 2 || pc_ >= program_->code.size()) return 1;
+  const Instruction& in = program_->code[pc_];
+  return in.op == Op::kBuiltin && in.a == static_cast<std::int32_t>(Builtin::kScan)
+             ? static_cast<std::uint32_t>(kScanCost)
+             : 1;
+}
+
 // Makes the frame of `function` whose arguments start at `arguments_base`;
 // false (and a fault) when the stack or the call stack has no room.
 bool Robot::enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc) {
@@ -101,6 +117,18 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
   Cell* sp = stack + stack_top_;  // first free cell
   Cell* fp = stack + frame_base_;
   std::uint32_t left = budget;
+  const std::uint32_t scan_extra = program_->edition < 2 ? 0 : kScanCost - 1;
+  const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
+
+  // The cell of a referenced array's element, or null when the reference
+  // points outside the robot's memory (only a forged one can).
+  auto referenced = [&](Cell reference, Cell index) -> Cell* {
+    const std::int64_t address = static_cast<std::int64_t>(reference) + index;
+    if (reference < 0 || index < 0) return nullptr;
+    if (reference < kStackReference) return address < global_cells ? globals + address : nullptr;
+    const std::int64_t cell = address - kStackReference;
+    return cell < static_cast<std::int64_t>(kStackCells) ? stack + cell : nullptr;
+  };
 
   // Leaves the loop with the machine's registers saved.
   auto save = [&] {
@@ -208,6 +236,63 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
         --sp;
         sp[-1] = sp[-1] >= sp[0];
         break;
+      case Op::kBitAnd:
+        --sp;
+        sp[-1] = robot_bit_and(sp[-1], sp[0]);
+        break;
+      case Op::kBitOr:
+        --sp;
+        sp[-1] = robot_bit_or(sp[-1], sp[0]);
+        break;
+      case Op::kBitXor:
+        --sp;
+        sp[-1] = robot_bit_xor(sp[-1], sp[0]);
+        break;
+      case Op::kBitNot:
+        sp[-1] = robot_bit_not(sp[-1]);
+        break;
+      case Op::kShiftLeft:
+        --sp;
+        sp[-1] = robot_shift_left(sp[-1], sp[0]);
+        break;
+      case Op::kShiftRight:
+        --sp;
+        sp[-1] = robot_shift_right(sp[-1], sp[0]);
+        break;
+      case Op::kGlobalArrayRef:
+        *sp++ = in.a;
+        *sp++ = in.b;
+        break;
+      case Op::kLocalArrayRef:
+        *sp++ = kStackReference + static_cast<Cell>(fp - stack) + in.a;
+        *sp++ = in.b;
+        break;
+      case Op::kLoadRefAt:
+      case Op::kStoreRefAt: {
+        const bool store = in.op == Op::kStoreRefAt;
+        const Cell index = store ? sp[-2] : sp[-1];
+        const Cell size = fp[in.a + 1];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size)) {
+          save();
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(size - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* element = referenced(fp[in.a], index);
+        if (element == nullptr) {
+          save();
+          stop_with_fault("an array reference points outside the robot's memory", pc - 1);
+          goto stopped;
+        }
+        if (store) {
+          *element = sp[-1];
+          sp -= 2;
+        } else {
+          sp[-1] = *element;
+        }
+        break;
+      }
       case Op::kJump:
         pc = static_cast<std::uint32_t>(in.a);
         break;
@@ -254,6 +339,13 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
         Cell result = 0;
         switch (static_cast<Builtin>(in.a)) {
           case Builtin::kScan:
+            if (left < scan_extra) {  // no room left in this run: scan in the next
+              ++left;
+              --pc;
+              save();
+              goto stopped;
+            }
+            left -= scan_extra;
             sp -= 2;
             result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
             break;
@@ -316,6 +408,53 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
             if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
             goto stopped;
           }
+          case Builtin::kId:
+            result = world.id();
+            break;
+          case Builtin::kAlive:
+            result = world.alive();
+            break;
+          case Builtin::kMin:
+            sp -= 2;
+            result = robot_min(sp[0], sp[1]);
+            break;
+          case Builtin::kMax:
+            sp -= 2;
+            result = robot_max(sp[0], sp[1]);
+            break;
+          case Builtin::kTan:
+            --sp;
+            result = robot_tan(sp[0]);
+            break;
+          case Builtin::kTargetId:
+            result = world.target_id();
+            break;
+          case Builtin::kTargetHeading:
+            result = world.target_heading();
+            break;
+          case Builtin::kTargetSpeed:
+            result = world.target_speed();
+            break;
+          case Builtin::kHitTime:
+            result = world.hit_time();
+            break;
+          case Builtin::kHitDirection:
+            result = world.hit_direction();
+            break;
+          case Builtin::kBumped:
+            result = world.bumped();
+            break;
+          case Builtin::kSend:
+            --sp;
+            result = world.send(sp[0]);
+            break;
+          case Builtin::kReceive:
+            result = world.receive();
+            break;
+          case Builtin::kPrint:
+            --sp;
+            print(world.time(), sp[0]);
+            break;
           case Builtin::kCount:
             break;
         }

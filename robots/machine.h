@@ -17,6 +17,7 @@
 #define GEARFRAY_ROBOTS_MACHINE_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ inline constexpr std::uint32_t kStackCells = 16384;
 inline constexpr std::uint32_t kMaxCallDepth = 512;
 // The longest wait(ticks) in ticks.
 inline constexpr Cell kMaxWaitTicks = 1000;
+// Entries of the robot's log that are kept; older ones make way.
+inline constexpr std::size_t kLogEntries = 1000;
+
+// One print(value): the value and the tick it was printed in.
+struct LogEntry {
+  Cell time = 0;
+  Cell value = 0;
+  bool operator==(const LogEntry&) const = default;
+};
 
 enum class RobotState {
   kRunning,  // ready to go on in the next run()
@@ -60,9 +70,15 @@ class Robot {
   Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed);
 
   // Runs up to `budget` instructions, or until the robot waits, halts or
-  // faults. A built-in function counts as one instruction; wait(ticks)
-  // ends the run at once and lets the next ticks - 1 runs pass.
+  // faults. A built-in function counts as one instruction, but a
+  // second-edition robot's scan counts kScanCost: a scan that does not fit
+  // in what is left of the budget ends the run and comes first in the next
+  // one. wait(ticks) ends the run at once and lets the next ticks - 1 runs
+  // pass.
   RunReport run(RobotWorld& world, std::uint32_t budget);
+  // What the next instruction costs of a budget (1, or kScanCost for a
+  // second-edition scan).
+  std::uint32_t next_cost() const;
 
   RobotState state() const { return state_; }
   const Fault& fault() const { return fault_; }
@@ -71,6 +87,10 @@ class Robot {
   std::uint32_t next_instruction() const { return pc_; }
   Cell global(std::uint32_t cell) const;
   const Program& program() const { return *program_; }
+  // What the robot printed, oldest first: the last kLogEntries entries,
+  // after log_dropped() older ones.
+  const std::deque<LogEntry>& log() const { return log_; }
+  std::uint64_t log_dropped() const { return log_dropped_; }
 
  private:
   struct Frame {
@@ -80,6 +100,7 @@ class Robot {
 
   void stop_with_fault(std::string reason, std::uint32_t pc);
   Cell next_random(Cell limit);
+  void print(Cell time, Cell value);
   bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
 
   std::shared_ptr<const Program> program_;
@@ -94,6 +115,8 @@ class Robot {
   RobotState state_ = RobotState::kRunning;
   Fault fault_;
   std::uint64_t total_executed_ = 0;
+  std::deque<LogEntry> log_;
+  std::uint64_t log_dropped_ = 0;
 };
 
 }  // namespace gearfray::robots

@@ -156,6 +156,51 @@ const ProgramCase kArrays[] = {
 INSTANTIATE_TEST_SUITE_P(Arrays, ProgramResults, ::testing::ValuesIn(kArrays),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const ProgramCase kBitOperators[] = {
+    {"AndOrXor", "func main() { var a = 12; var b = 10; result = (a & b) * 10000 + (a | b) * 100 + (a ^ b); }",
+     81406},
+    {"NotFlipsEveryBit", "func main() { var a = 0; result = ~a + ~-1 * 10; }", -1},
+    {"ShiftsOfEveryCount",
+     "func main() { var one = 1; var m = -1; var n = 32;\n"
+     "  result = (one << 31 == -2147483647 - 1) + (one << n == 0) * 10 + (m >> n == -1) * 100\n"
+     "         + ((m - 15) >> 2 == -4) * 1000 + (one << -n == 0) * 10000 + (8 >> -2 == 32) * 100000; }",
+     111111},
+    {"FoldedShiftsAgreeWithTheMachine",
+     "func main() { result = (1 << 31 == -2147483647 - 1) + (-1 >> 40 == -1) * 10 + (~0 == -1) * 100; }",
+     111},
+    // Among themselves as in C: shifts, then &, then ^, then |; all of
+    // them after + and - and before the comparisons.
+    {"PrecedenceAmongThemselves",
+     "func main() { var a = 1; result = (a | 6 ^ 3 & 5 << 1) * 100 + (a + 1 << 2); }", 508},
+    {"BitOperatorsBindTighterThanComparisons",
+     "func main() { var x = 6; result = (x & 1 == 0) * 10 + (x & 4 != 0); }", 11},
+    {"MinMaxTan",
+     "func main() { var a = -3; result = min(a, 4) * 1000000 + max(a, 4) * 100000 + tan(45 + a * 0); }",
+     -2590000},
+};
+INSTANTIATE_TEST_SUITE_P(BitOperators, ProgramResults, ::testing::ValuesIn(kBitOperators),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const ProgramCase kArrayParameters[] = {
+    {"GlobalArrayByReference",
+     "var a[5]; func fill(v[], n) { var i; for i = 0 to n - 1 { v[i] = i * 2; } }\n"
+     "func main() { fill(a, 5); result = a[4] * 10 + a[1]; }", 82},
+    {"LocalArrayByReference",
+     "func sum(v[], n) { var i; var s; for i = 0 to n - 1 { s += v[i]; } return s; }\n"
+     "func main() { var b[3]; b[0] = 1; b[1] = 20; b[2] = 300; result = sum(b, 3); }", 321},
+    {"PassedOnToAnotherFunction",
+     "func set(v[], i, x) { v[i] = x; } func twice(w[], i) { set(w, i, 7); w[i] *= 2; }\n"
+     "func main() { var b[4]; twice(b, 3); result = b[3]; }", 14},
+    {"TheCallerSeesTheCalleesWrites",
+     "func bump(v[]) { v[0] += 5; } func main() { var b[1]; bump(b); bump(b); result = b[0]; }", 10},
+    {"RecursionKeepsEachFramesArray",
+     "func depth(v[], n) { var mine[1]; mine[0] = n; if n > 0 { depth(v, n - 1); }\n"
+     "  v[n] = mine[0] * 10; }\n"
+     "func main() { var b[4]; depth(b, 3); result = b[0] + b[1] + b[2] + b[3] * 100; }", 3030},
+};
+INSTANTIATE_TEST_SUITE_P(ArrayParameters, ProgramResults, ::testing::ValuesIn(kArrayParameters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FaultCase {
   const char* name;
   const char* source;
@@ -190,6 +235,12 @@ const FaultCase kFaults[] = {
     {"RecursionWithLargeFrames",
      "func down(n) {\n var big[4000];\n return down(n + 1);\n}\nfunc main() { down(0); }",
      "out of stack memory", 3},
+    {"IndexPastTheEndOfAPassedArray",
+     "var a[4];\nfunc poke(v[], i) {\n v[i] = 1;\n}\nfunc main() { poke(a, 4); }",
+     "array index 4 is outside 0..3", 3},
+    {"NegativeIndexOfAPassedLocalArray",
+     "func peek(v[], i) {\n return v[i];\n}\nfunc main() { var b[2]; peek(b, -1); }",
+     "array index -1 is outside 0..1", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Machine, Faults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -332,6 +383,93 @@ TEST(Wait, OneTickOnlyEndsThisRun) {
   EXPECT_EQ(robot.run(world, 1000).state, RobotState::kRunning);
   robot.run(world, 1000);
   EXPECT_EQ(robot.global(global_cell(*program, "n")), 2);
+}
+
+TEST(Senses, TheSecondEditionsSensesComeFromTheArena) {
+  const auto program = build(
+      "var r[12];\n"
+      "func main() {\n"
+      "  r[0] = id(); r[1] = alive(); r[2] = target_id(); r[3] = target_heading();\n"
+      "  r[4] = target_speed(); r[5] = hit_time(); r[6] = hit_direction(); r[7] = bumped();\n"
+      "  r[8] = send(-7); r[9] = receive(); r[10] = receive(); r[11] = receive();\n"
+      "}");
+  ASSERT_TRUE(program);
+  Robot robot(program, 1);
+  RecordingWorld world;
+  world.own_id = 3;
+  world.robots_alive = 4;
+  world.seen_id = 5;
+  world.seen_heading = 270;
+  world.seen_speed = 60;
+  world.last_hit_time = 99;
+  world.last_hit_direction = 180;
+  world.bumped_last_tick = 1;
+  world.team_mates = 2;
+  world.inbox = {11, -1};
+  robot.run(world, kPlenty);
+  const std::vector<Cell> expected = {3, 4, 5, 270, 60, 99, 180, 1, 2, 11, -1, -1};
+  std::vector<Cell> got;
+  for (std::uint32_t i = 0; i < 12; ++i) got.push_back(robot.global(i));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(world.sent, std::vector<Cell>{-7});
+}
+
+TEST(Print, KeepsValuesWithTheirTickAndDropsTheOldest) {
+  const auto program =
+      build("func main() { print(7); wait(1); var i; for i = 1 to 1002 { print(-i); } }");
+  ASSERT_TRUE(program);
+  Robot robot(program, 1);
+  RecordingWorld world;
+  world.ticks = 8;
+  robot.run(world, kPlenty);
+  ASSERT_EQ(robot.log().size(), 1u);
+  EXPECT_EQ(robot.log().front(), (LogEntry{8, 7}));
+  world.ticks = 9;
+  robot.run(world, kPlenty);
+  EXPECT_EQ(robot.log().size(), kLogEntries);
+  EXPECT_EQ(robot.log_dropped(), 3u);
+  EXPECT_EQ(robot.log().front(), (LogEntry{9, -3}));
+  EXPECT_EQ(robot.log().back(), (LogEntry{9, -1002}));
+}
+
+// A scan costs kScanCost instructions of the tick; one that does not fit
+// waits for the next run and comes first there.
+TEST(Budget, AScanCostsMoreThanAStep) {
+  const auto program = build("var n; func main() { while true { scan(0, 10); n += 1; } }");
+  ASSERT_TRUE(program);
+  Robot robot(program, 1);
+  RecordingWorld world;
+  const RunReport first = robot.run(world, 1000);
+  const std::size_t scans = world.actions.size();
+  // Each round is a scan and eight steps.
+  EXPECT_EQ(scans, 1000u / (kScanCost + 8));
+  EXPECT_LE(scans, 1000u / kScanCost);
+  EXPECT_LE(first.executed, 1000u);
+  EXPECT_GT(first.executed, 1000u - kScanCost);
+  EXPECT_EQ(robot.next_cost(), static_cast<std::uint32_t>(kScanCost));
+  // A budget too small for the scan runs nothing; a budget of exactly its
+  // cost runs it.
+  EXPECT_EQ(robot.run(world, kScanCost - 1).executed, 0u);
+  EXPECT_EQ(world.actions.size(), scans);
+  EXPECT_EQ(robot.run(world, kScanCost).executed, static_cast<std::uint32_t>(kScanCost));
+  EXPECT_EQ(world.actions.size(), scans + 1);
+  EXPECT_EQ(robot.next_cost(), 1u);
+}
+
+TEST(Budget, AFirstEditionRobotsScanCostsOneStepAsItDid) {
+  const CompileResult compiled =
+      testing::compile_text("func main() { while true { scan(0, 10); } }");
+  ASSERT_TRUE(compiled.program);
+  Program first_edition = *compiled.program;
+  first_edition.edition = 1;
+  const LoadResult loaded = load_rac(write_rac(first_edition));
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.program->edition, 1);
+  Robot robot(loaded.program, 1);
+  RecordingWorld world;
+  EXPECT_EQ(robot.run(world, 1000).executed, 1000u);
+  EXPECT_EQ(world.actions.size(), 200u) << "five steps a round, the scan one of them";
+  EXPECT_EQ(robot.next_cost(), 1u);
 }
 
 std::vector<Cell> random_numbers(std::uint64_t seed) {

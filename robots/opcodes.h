@@ -40,10 +40,27 @@ enum class Op : std::uint8_t {
   kHalt,          // the program has ended
   kIncLocal,      // a = local slot, b = amount: add b to it (no stack effect)
   kJumpNotLess,   // a = target: pop b, pop a, jump unless a < b
+  // The second edition's.
+  kBitAnd,
+  kBitOr,
+  kBitXor,
+  kBitNot,
+  kShiftLeft,
+  kShiftRight,
+  kGlobalArrayRef, // a = first cell, b = size: push the array's reference, push b
+  kLocalArrayRef,  // as kGlobalArrayRef for a local array
+  kLoadRefAt,      // a = local slot of a reference (its size in a + 1): pop index, push the cell
+  kStoreRefAt,     // as kLoadRefAt: pop value, pop index, store
   kCount
 };
 
 inline constexpr int kOpCount = static_cast<int>(Op::kCount);
+// The opcodes of the first edition, the only ones a version-1 .rac holds.
+inline constexpr int kFirstEditionOpCount = static_cast<int>(Op::kJumpNotLess) + 1;
+
+// An array reference is a cell: a global array's first cell, or for a
+// local array kStackReference plus its first cell's place on the stack.
+inline constexpr std::int32_t kStackReference = 1 << 20;
 
 // Operands that each opcode carries in a .rac file.
 inline constexpr std::uint8_t kOperandCount[kOpCount] = {
@@ -51,7 +68,9 @@ inline constexpr std::uint8_t kOperandCount[kOpCount] = {
     0, 0, 0, 0, 0, 0, 0,             // add .. not
     0, 0, 0, 0, 0, 0,                // comparisons
     1, 1, 1, 0, 1, 0, 0,             // jump .. halt
-    2, 1};                           // inc-local, jump-not-less
+    2, 1,                            // inc-local, jump-not-less
+    0, 0, 0, 0, 0, 0,                // bit operators
+    2, 2, 1, 1};                     // array references
 
 const char* op_name(Op op);
 

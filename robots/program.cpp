@@ -10,7 +10,8 @@ const char* op_name(Op op) {
       "load.l[]",  "store.l[]", "add",    "sub",    "mul",     "div",      "mod",
       "neg",       "not",      "eq",      "ne",     "lt",      "le",       "gt",
       "ge",        "jump",     "jz",      "call",   "return",  "builtin",  "pop",
-      "halt",      "inc.l",    "jnlt"};
+      "halt",      "inc.l",    "jnlt",    "and",    "or",      "xor",      "bnot",
+      "shl",       "shr",      "ref.g",   "ref.l",  "load.r[]", "store.r[]"};
   const int index = static_cast<int>(op);
   return index >= 0 && index < kOpCount ? kNames[index] : "?";
 }

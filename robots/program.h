@@ -56,6 +56,9 @@ struct Program {
   std::vector<std::string> files;
   std::vector<LineEntry> lines;
   bool constants_resolved = false;
+  // The edition of the language the robot was compiled for (its .rac
+  // version): a first-edition robot keeps the first edition's costs.
+  std::uint16_t edition = 2;
 };
 
 // Where an instruction comes from: file name and line, or an empty file

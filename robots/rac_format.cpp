@@ -110,11 +110,17 @@ StackEffect stack_effect(const Program& program, const Instruction& in) {
       return {1, 0};
     case Op::kLoadGlobalAt:
     case Op::kLoadLocalAt:
+    case Op::kLoadRefAt:
     case Op::kNeg:
     case Op::kNot:
+    case Op::kBitNot:
       return {1, 1};
+    case Op::kGlobalArrayRef:
+    case Op::kLocalArrayRef:
+      return {0, 2};
     case Op::kStoreGlobalAt:
     case Op::kStoreLocalAt:
+    case Op::kStoreRefAt:
     case Op::kJumpNotLess:
       return {2, 0};
     case Op::kReturn:
@@ -152,6 +158,8 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
     const auto target_ok = [&] {
       return in.a >= static_cast<std::int32_t>(begin) && in.a < static_cast<std::int32_t>(end);
     };
+    if (program.edition < 2 && static_cast<int>(in.op) >= kFirstEditionOpCount)
+      return corrupt(pc, "has an opcode that version 1 does not have");
     switch (in.op) {
       case Op::kConst:
         if (in.a < 0 || static_cast<std::uint32_t>(in.a) >= program.constants.size())
@@ -169,13 +177,20 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
         break;
       case Op::kLoadGlobalAt:
       case Op::kStoreGlobalAt:
+      case Op::kGlobalArrayRef:
         if (!in_range(in.a, in.b, program.global_cells))
           return corrupt(pc, "uses a global array outside the robot's memory");
         break;
       case Op::kLoadLocalAt:
       case Op::kStoreLocalAt:
+      case Op::kLocalArrayRef:
         if (!in_range(in.a, in.b, f.locals))
           return corrupt(pc, "uses a local array outside its frame");
+        break;
+      case Op::kLoadRefAt:
+      case Op::kStoreRefAt:
+        if (!in_range(in.a, 2, f.locals))
+          return corrupt(pc, "uses an array parameter outside its frame");
         break;
       case Op::kJump:
       case Op::kJumpIfZero:
@@ -187,7 +202,7 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
           return corrupt(pc, "calls a function that is not in the file");
         break;
       case Op::kBuiltin:
-        if (in.a < 0 || in.a >= kBuiltinCount)
+        if (in.a < 0 || in.a >= (program.edition < 2 ? kFirstEditionBuiltinCount : kBuiltinCount))
           return corrupt(pc, "calls an unknown built-in function");
         break;
       case Op::kReturn:
@@ -321,7 +336,7 @@ std::vector<std::uint8_t> write_rac(const Program& program) {
 
   Writer file;
   for (char c : kRacMagic) file.u8(static_cast<std::uint8_t>(c));
-  file.u16(kRacVersion);
+  file.u16(program.edition);
   file.u16(0);
   file.u32(static_cast<std::uint32_t>(body.bytes.size()));
   file.u32(rac_checksum(body.bytes));
@@ -335,10 +350,10 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("not a compiled robot (the file does not begin with GRAC)");
   if (bytes.size() < kRacHeaderSize) return refuse("the file is truncated (its header is cut short)");
   const std::uint16_t version = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-  if (version != kRacVersion)
+  if (version < kOldestRacVersion || version > kRacVersion)
     return refuse("compiled robot format version " + std::to_string(version) +
-                  " is not the version " + std::to_string(kRacVersion) +
-                  " that this program reads; compile the robot again");
+                  " is not one of the versions " + std::to_string(kOldestRacVersion) + " to " +
+                  std::to_string(kRacVersion) + " that this program reads; compile the robot again");
   const std::uint16_t flags = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
   if (flags != 0) return refuse("the file is damaged (unknown flags in its header)");
   const std::uint32_t length = get_u32(bytes, 8);
@@ -349,6 +364,7 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("the file is damaged (its checksum does not match)");
 
   auto program = std::make_shared<Program>();
+  program->edition = version;
   Reader in(body);
   program->robot_name = in.text();
   program->global_cells = in.u32();

@@ -18,7 +18,10 @@
 namespace gearfray::robots {
 
 inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
-inline constexpr std::uint16_t kRacVersion = 1;
+// The version that write_rac() writes: the edition of the language. The
+// loader reads every version from 1 up to it.
+inline constexpr std::uint16_t kRacVersion = 2;
+inline constexpr std::uint16_t kOldestRacVersion = 1;
 inline constexpr std::size_t kRacHeaderSize = 16;
 
 // Limits of a compiled robot; the compiler keeps inside them and the loader
@@ -31,7 +34,7 @@ inline constexpr std::uint32_t kMaxFiles = 256;
 inline constexpr std::uint32_t kMaxNameLength = 255;
 
 // The bytes of a .rac file for a program made by the compiler (its kConst
-// operands index its constants).
+// operands index its constants), of the version of its edition.
 std::vector<std::uint8_t> write_rac(const Program& program);
 
 struct LoadResult {

@@ -98,12 +98,36 @@ TEST(RacLoader, RefusesAForeignFile) {
   EXPECT_FALSE(load_rac(Bytes{}));
 }
 
-TEST(RacLoader, RefusesAnotherVersion) {
-  Bytes bytes = write_rac(compiled());
-  bytes[4] = 2;
-  EXPECT_EQ(refusal(bytes),
-            "compiled robot format version 2 is not the version 1 that this program reads; "
-            "compile the robot again");
+TEST(RacLoader, RefusesAVersionItDoesNotRead) {
+  for (std::uint8_t version : {0, 3, 255}) {
+    Bytes bytes = write_rac(compiled());
+    bytes[4] = version;
+    EXPECT_EQ(refusal(bytes), "compiled robot format version " + std::to_string(version) +
+                                  " is not one of the versions 1 to 2 that this program reads; "
+                                  "compile the robot again");
+  }
+}
+
+// A version-1 file is a first-edition robot: it loads as one, and it may
+// hold only what the first edition had.
+TEST(RacLoader, ReadsVersionOneWithTheFirstEditionsInstructions) {
+  Program first = compiled();
+  first.edition = 1;
+  const Bytes bytes = write_rac(first);
+  EXPECT_EQ(bytes[4] | bytes[5] << 8, 1);
+  const LoadResult loaded = load_rac(bytes);
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.program->edition, 1);
+  EXPECT_EQ(load_rac(write_rac(compiled())).program->edition, 2);
+
+  Program bits = compiled("func main() { var a = 3; var b = a & 1; }");
+  bits.edition = 1;
+  EXPECT_NE(refusal(write_rac(bits)).find("has an opcode that version 1 does not have"),
+            std::string::npos);
+  Program printing = compiled("func main() { print(1); }");
+  printing.edition = 1;
+  EXPECT_NE(refusal(write_rac(printing)).find("calls an unknown built-in function"),
+            std::string::npos);
 }
 
 TEST(RacLoader, RefusesADamagedFile) {
@@ -159,6 +183,49 @@ TEST(RacLoader, RefusesCorruptCode) {
             std::string::npos);
   EXPECT_NE(refusal_of([](Program& p) { p.lines.back().file = 5; }).find("corrupt line table"),
             std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) { p.code[main_entry(p) + 1] = {Op::kLoadRefAt, 40, 0}; })
+                .find("uses an array parameter outside its frame"),
+            std::string::npos);
+  EXPECT_NE(refusal_of([](Program& p) {
+              p.code[main_entry(p)] = {Op::kLocalArrayRef, 0, 100};
+            }).find("uses a local array outside its frame"),
+            std::string::npos);
+}
+
+// A reference is a number in a local cell, and a forged .rac can put any
+// number there: the machine stops the robot instead of reaching outside
+// its memory.
+TEST(RacLoader, AForgedArrayReferenceFaultsInsteadOfReachingOut) {
+  Program program = compiled("func get(v[], i) { return v[i]; }\nfunc main() { var b[2]; get(b, 1); }");
+  std::size_t forged = 0;
+  for (std::size_t i = 0; i < program.code.size(); ++i) {
+    if (program.code[i].op == Op::kLocalArrayRef) {
+      // Pushes a reference far past the stack, with a size that lets any index through.
+      program.code[i] = {Op::kConst, static_cast<std::int32_t>(program.constants.size()), 0};
+      program.constants.push_back(kStackReference + 1000000);
+      program.code.insert(program.code.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          {Op::kConst, static_cast<std::int32_t>(program.constants.size()), 0});
+      program.constants.push_back(2147483647);
+      forged = i;
+      break;
+    }
+  }
+  ASSERT_NE(forged, 0u);
+  // Later instructions moved one on: the functions and lines after it too.
+  for (Function& f : program.functions)
+    if (f.entry > forged) ++f.entry;
+  for (LineEntry& entry : program.lines)
+    if (entry.instruction > forged) ++entry.instruction;
+  for (Instruction& in : program.code)
+    if ((in.op == Op::kJump || in.op == Op::kJumpIfZero || in.op == Op::kJumpNotLess) &&
+        in.a > static_cast<std::int32_t>(forged))
+      ++in.a;
+  const LoadResult loaded = load_rac(write_rac(program));
+  ASSERT_TRUE(loaded) << loaded.error;
+  Robot robot(loaded.program, 1);
+  RecordingWorld world;
+  EXPECT_EQ(robot.run(world, 100000).state, RobotState::kFaulted);
+  EXPECT_EQ(robot.fault().reason, "an array reference points outside the robot's memory");
 }
 
 TEST(RacLoader, RefusesJoinsWithDifferentStackDepths) {

@@ -16,4 +16,16 @@ void RecordingWorld::drive(Cell direction, Cell speed) {
   actions.push_back(Action{Kind::kDrive, direction, speed});
 }
 
+Cell RecordingWorld::send(Cell value) {
+  sent.push_back(value);
+  return team_mates;
+}
+
+Cell RecordingWorld::receive() {
+  if (inbox.empty()) return -1;
+  const Cell value = inbox.front();
+  inbox.pop_front();
+  return value;
+}
+
 }  // namespace gearfray::robots

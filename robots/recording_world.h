@@ -3,6 +3,7 @@
 #ifndef GEARFRAY_ROBOTS_RECORDING_WORLD_H
 #define GEARFRAY_ROBOTS_RECORDING_WORLD_H
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,17 @@ class RecordingWorld : public RobotWorld {
   Cell current_speed = 0;
   Cell current_damage = 0;
   Cell ticks = 0;
+  Cell own_id = 1;
+  Cell robots_alive = 2;
+  Cell seen_id = -1;
+  Cell seen_heading = -1;
+  Cell seen_speed = -1;
+  Cell last_hit_time = -1;
+  Cell last_hit_direction = -1;
+  Cell bumped_last_tick = 0;
+  Cell team_mates = 0;       // what send() gives
+  std::vector<Cell> sent;    // every value the robot sent
+  std::deque<Cell> inbox;    // what receive() takes from
 
   std::vector<Action> actions;
 
@@ -42,6 +54,16 @@ class RecordingWorld : public RobotWorld {
   Cell speed() override { return current_speed; }
   Cell damage() override { return current_damage; }
   Cell time() override { return ticks; }
+  Cell id() override { return own_id; }
+  Cell alive() override { return robots_alive; }
+  Cell target_id() override { return seen_id; }
+  Cell target_heading() override { return seen_heading; }
+  Cell target_speed() override { return seen_speed; }
+  Cell hit_time() override { return last_hit_time; }
+  Cell hit_direction() override { return last_hit_direction; }
+  Cell bumped() override { return bumped_last_tick; }
+  Cell send(Cell value) override;
+  Cell receive() override;
 };
 
 }  // namespace gearfray::robots

@@ -46,6 +46,12 @@ inline constexpr Cell kBlastFarDamage = 3;
 inline constexpr Cell kCollisionDamage = 2;
 // Instructions a robot runs in each tick.
 inline constexpr Cell kInstructionsPerTick = 1000;
+// What a scan costs, in instructions of the tick's budget, for a robot of
+// the second edition (a first-edition robot's scan costs 1, as it did).
+inline constexpr Cell kScanCost = 50;
+// Numbers waiting for one robot from its team mates; a number sent to a
+// full queue pushes out the oldest.
+inline constexpr Cell kTeamQueueSize = 16;
 
 // The arena's side of one robot. Arguments arrive already in range:
 // direction 0..359, width 0..kMaxScanWidth, distance 0..kMaxFireRange,
@@ -66,6 +72,23 @@ class RobotWorld {
   virtual Cell speed() = 0;    // 0..kMaxSpeed
   virtual Cell damage() = 0;   // 0..kMaxDamage
   virtual Cell time() = 0;     // ticks since the match began
+
+  // The second edition's senses. Each has a default for a world with the
+  // robot alone in it, where nothing ever touches it.
+  virtual Cell id() { return 1; }     // 1..5, the robot's place on the command line
+  virtual Cell alive() { return 1; }  // robots on the field, itself included
+  // Of the robot that the last scan saw: its id, heading and speed when it
+  // was seen; -1 when the last scan saw none (or there was no scan yet).
+  virtual Cell target_id() { return -1; }
+  virtual Cell target_heading() { return -1; }
+  virtual Cell target_speed() { return -1; }
+  virtual Cell hit_time() { return -1; }       // tick of the last damage, -1 if never
+  virtual Cell hit_direction() { return -1; }  // 0..359 towards its cause, -1 if never hit
+  virtual Cell bumped() { return 0; }          // 1 when it ran into something last tick
+  // Team talk: send queues `value` for every team mate and gives how many
+  // it reached; receive takes the oldest number waiting, -1 when none.
+  virtual Cell send(Cell /*value*/) { return 0; }
+  virtual Cell receive() { return -1; }
 };
 
 }  // namespace gearfray::robots

@@ -60,7 +60,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
     ASSERT_TRUE(game.wait_for_anywhere("Fast? (y/N)")) << game.screen();
     game.type("y\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of robots per game:")) << game.screen();
-    game.type("5\r");
+    game.type("4\r");  // the eight samples make two games a round
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of rounds:")) << game.screen();
     game.type("2\r");
     ASSERT_TRUE(game.wait_for_anywhere("Standings after round 2:", std::chrono::seconds(120)))
@@ -85,7 +85,8 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   report << file.rdbuf();
   EXPECT_NE(report.str().find("Total score after round 1:"), std::string::npos) << report.str();
   EXPECT_NE(report.str().find("Total score after round 2:"), std::string::npos) << report.str();
-  for (const char* robot : {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"})
+  for (const char* robot :
+       {"DODGER", "LEADER", "PACK", "RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"})
     EXPECT_NE(report.str().find(robot), std::string::npos) << robot << "\n" << report.str();
 
   // The last standings hold, for every robot, the sum of what the arena
@@ -95,7 +96,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   int games = 0;
   for (std::string line; std::getline(log, line); ++games) {
     std::istringstream words(line);
-    std::string names[5];
+    std::string names[4];
     for (auto& name : names) words >> name;
     for (auto& name : names) {
       int score = 0;
@@ -103,7 +104,7 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
       expected[name] += score;
     }
   }
-  EXPECT_EQ(games, 2);
+  EXPECT_EQ(games, 4);
   std::string last = report.str().substr(report.str().find("Total score after round 2:"));
   std::map<std::string, int> reported;
   std::istringstream entries(last.substr(last.find(":\n\n") + 3));
@@ -138,11 +139,12 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
                   {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools, "GEARFRAY_SEED=7"});
   ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
 
-  // Option 3: the sources are RAMMER, SITTER, SNIPER, TRACKER, WALLER.
+  // Option 3: the sources are DODGER, LEADER, PACK, RAMMER, SITTER, SNIPER,
+  // TRACKER, WALLER.
   game.type("3\r");
   ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
-  ASSERT_TRUE(game.wait_for_anywhere("1:    SITTER")) << game.screen();
-  game.type("1\r");
+  ASSERT_TRUE(game.wait_for_anywhere("4:    SITTER")) << game.screen();
+  game.type("4\r");
   std::string listing;
   for (int i = 0; i < 100 && listing.empty(); ++i) {
     std::ifstream file(folder + "/ERROR.TXT");
@@ -156,7 +158,7 @@ TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScor
 
   // Option 4: RAMMER, TRACKER and WALLER, three matches in fast mode.
   game.type("4\r");
-  for (const char* pick : {"0", "3", "4"}) {
+  for (const char* pick : {"3", "6", "7"}) {
     ASSERT_TRUE(game.wait_for(10, 21, "Option: ")) << game.screen();
     game.type("a\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();

@@ -29,6 +29,7 @@ static_assert(kBlastFarRadius == robots::kBlastFarRadius);
 static_assert(kBlastFarDamage == robots::kBlastFarDamage);
 static_assert(kCollisionDamage == robots::kCollisionDamage);
 static_assert(kInstructionsPerTick == robots::kInstructionsPerTick);
+static_assert(kTeamQueueSize == robots::kTeamQueueSize);
 
 // The arena's body of one robot as the machine's built-in functions see it.
 class BodyWorld : public robots::RobotWorld {
@@ -47,6 +48,16 @@ class BodyWorld : public robots::RobotWorld {
   robots::Cell speed() override { return body_.speed(); }
   robots::Cell damage() override { return body_.damage(); }
   robots::Cell time() override { return body_.time(); }
+  robots::Cell id() override { return body_.id(); }
+  robots::Cell alive() override { return body_.alive(); }
+  robots::Cell target_id() override { return body_.target_id(); }
+  robots::Cell target_heading() override { return body_.target_heading(); }
+  robots::Cell target_speed() override { return body_.target_speed(); }
+  robots::Cell hit_time() override { return body_.hit_time(); }
+  robots::Cell hit_direction() override { return body_.hit_direction(); }
+  robots::Cell bumped() override { return body_.bumped(); }
+  robots::Cell send(robots::Cell value) override { return body_.send(value); }
+  robots::Cell receive() override { return body_.receive(); }
 
  private:
   RobotBody& body_;
@@ -73,6 +84,13 @@ class MachineController : public RobotController {
   }
 
   std::string fault() const override { return robot_.fault().describe(); }
+
+  std::vector<PrintedValue> log() const override {
+    std::vector<PrintedValue> printed;
+    printed.reserve(robot_.log().size());
+    for (const robots::LogEntry& entry : robot_.log()) printed.push_back({entry.time, entry.value});
+    return printed;
+  }
 
  private:
   robots::Robot robot_;

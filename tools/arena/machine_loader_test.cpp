@@ -43,6 +43,27 @@ TEST_F(CompiledRobots, TheSampleRobotsPlayTheSameMatchForTheSameSeed) {
   EXPECT_EQ(dir.get("score.dat"), score_text(first.scores));
 }
 
+// The balance of the game: compiled by this edition (a scan costs more
+// than a step), the five first samples still share out the points, none
+// of them left with nothing over a run of matches.
+TEST_F(CompiledRobots, TheFiveFirstSamplesKeepASpreadOfResults) {
+  compile_samples();
+  std::vector<std::string> names(std::begin(testing_support::kSampleRobots),
+                                 std::end(testing_support::kSampleRobots));
+  std::vector<int> totals(names.size(), 0);
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    MatchSetup setup = prepare(names, machine_loader(), seed);
+    Match match(std::move(setup.entrants), setup.seed);
+    while (!match.over()) match.tick();
+    const std::vector<int> scores = match.scores();
+    for (std::size_t i = 0; i < names.size(); ++i) totals[i] += scores[i];
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_GT(totals[i], 0) << names[i];
+  EXPECT_GT(*std::max_element(totals.begin(), totals.end()),
+            2 * *std::min_element(totals.begin(), totals.end()))
+      << "a spread, not a draw";
+}
+
 TEST_F(CompiledRobots, TruncatedForeignAndMissingFilesAreRefused) {
   compile_samples();
   std::string tracker = dir.get("TRACKER.rac").value();
@@ -109,6 +130,46 @@ TEST_F(CompiledRobots, ProgramsDriveTheirBodies) {
   EXPECT_GT(match.body(0)->at.y, y + 50 * kSubunits);
   EXPECT_EQ(match.body(1)->at.x, still.x);
   EXPECT_EQ(match.body(1)->at.y, still.y);
+}
+
+// Copies of one robot are a team: each hears what the others send, a robot
+// of another name hears nothing; what each prints is kept per entrant.
+TEST_F(CompiledRobots, CopiesOfOneRobotTalkAndEveryRobotKeepsItsLog) {
+  compile_robot("TALKER",
+                "func main() {\n    send(id() * 100 + alive());\n    wait(1);\n"
+                "    print(receive());\n    print(receive());\n    print(id());\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  compile_robot("QUIET", "func main() {\n    print(receive());\n    print(send(5));\n}\n");
+  MatchSetup setup = prepare({"TALKER", "QUIET", "talker"}, machine_loader(), 5);
+  Match match(std::move(setup.entrants), setup.seed, 3);
+  while (!match.over()) match.tick();
+  EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{1, 303}, {1, -1}, {1, 1}}));
+  EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{0, -1}, {0, 0}}));
+  EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{1, 103}, {1, -1}, {1, 3}}));
+}
+
+TEST_F(CompiledRobots, TheSecondEditionsSensesReachTheProgram) {
+  compile_robot("LOOKER",
+                "func main() {\n    var d;\n    for d = 0 to 35 {\n"
+                "        if scan(d * 10, 10) > 0 {\n"
+                "            print(target_id());\n            print(target_speed());\n"
+                "            break;\n        }\n    }\n"
+                "    print(hit_time());\n    drive(heading(), 100);\n"
+                "    while bumped() == 0 {\n        wait(1);\n    }\n"
+                "    print(hit_time() == time() - 1);\n"
+                "    print(hit_direction() >= 0 and hit_direction() < 360);\n}\n");
+  compile_robot("STILL", "func main() {\n    while true {\n        wait(1);\n    }\n}\n");
+  MatchSetup setup = prepare({"LOOKER", "STILL"}, machine_loader(), 3);
+  Match match(std::move(setup.entrants), setup.seed, 2000);
+  while (!match.over() && match.entrant(0).controller->state() == ProgramState::kRunning)
+    match.tick();
+  const std::vector<PrintedValue> log = match.log(0);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].value, 2) << "STILL is robot 2";
+  EXPECT_EQ(log[1].value, 0) << "standing still";
+  EXPECT_EQ(log[2].value, -1) << "not hit yet";
+  EXPECT_EQ(log[3].value, 1);
+  EXPECT_EQ(log[4].value, 1);
 }
 
 }  // namespace

@@ -71,7 +71,14 @@ void Debugger::step() {
     tick();
     return;
   }
-  used_ += robot_.run(field_, 1).executed;
+  // An instruction that does not fit in what is left of the tick (a scan
+  // costs more than one) comes first in the next tick, as in a match.
+  const std::uint32_t cost = robot_.next_cost();
+  if (used_ + cost > static_cast<std::uint32_t>(robots::kInstructionsPerTick)) {
+    end_tick();
+    return;
+  }
+  used_ += robot_.run(field_, cost).executed;
   if (robot_.state() != RobotState::kRunning ||
       used_ >= static_cast<std::uint32_t>(robots::kInstructionsPerTick))
     end_tick();
@@ -102,6 +109,22 @@ std::string Debugger::current_line() {
   if (!lines) return text + " (source file not found)";
   if (place.line == 0 || place.line > lines->size()) return text;
   return text + ": " + (*lines)[place.line - 1];
+}
+
+// The values the robot printed last, as many as fit on one row, newest
+// at the right: "Printed 7 (tick 3)  8 (tick 4)".
+std::string Debugger::printed_row() const {
+  const std::deque<robots::LogEntry>& log = robot_.log();
+  if (log.empty()) return "Printed nothing yet";
+  const std::string head = "Printed";
+  std::string values;
+  for (auto entry = log.rbegin(); entry != log.rend(); ++entry) {
+    std::string one = "  " + std::to_string(entry->value) + " (tick " +
+                      std::to_string(entry->time) + ")";
+    if (head.size() + values.size() + one.size() > static_cast<std::size_t>(kScreenColumns)) break;
+    values = one + values;
+  }
+  return head + values;
 }
 
 std::vector<std::string> Debugger::view(const std::string& keys) {
@@ -143,6 +166,7 @@ std::vector<std::string> Debugger::view(const std::string& keys) {
                             f.wanted_heading(), f.wanted_speed(), f.shots_fired(),
                             f.shells_in_flight())));
   rows.push_back(fit(format("Target  x %d  y %d  damage %d", kTargetX, kTargetY, f.target_damage())));
+  rows.push_back(fit(printed_row()));
   rows.push_back("");
 
   rows.push_back("Variables:");

@@ -51,6 +51,7 @@ class Debugger {
 
  private:
   const std::vector<std::string>* source_lines(const std::string& file);
+  std::string printed_row() const;
   void end_tick();
 
   std::shared_ptr<const robots::Program> program_;

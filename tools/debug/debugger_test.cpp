@@ -149,5 +149,42 @@ TEST(Debugger, AFaultIsShownAndStopsTheRobot) {
   EXPECT_TRUE(shows(debugger.view(""), "Fault: array index 5"));
 }
 
+TEST(Debugger, ShowsWhatTheRobotPrintedNewestLast) {
+  auto program = build(
+      "func main() {\n"
+      "    print(scan(0, 5));\n"
+      "    print(target_id());\n"
+      "    wait(1);\n"
+      "    print(-42);\n"
+      "    while true { wait(1); }\n"
+      "}\n");
+  ASSERT_TRUE(program);
+  Debugger debugger(program, reader_for(""));
+  EXPECT_TRUE(shows(debugger.view(""), "Printed nothing yet"));
+  for (int i = 0; i < 3; ++i) debugger.tick();
+  // The target stands 500 units east; it is robot 2 of the practice field.
+  EXPECT_TRUE(shows(debugger.view(""), "Printed  500 (tick 0)  2 (tick 0)  -42 (tick 1)"))
+      << ::testing::PrintToString(debugger.view(""));
+}
+
+// Stepping spends the tick as a match does: a scan that does not fit in
+// what is left of the tick's budget begins the next tick.
+TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {
+  auto program = build("func main() {\n    while true { scan(0, 10); }\n}\n");
+  ASSERT_TRUE(program);
+  Debugger debugger(program, reader_for(""));
+  while (debugger.field().ticks() == 0) {
+    debugger.step();
+    ASSERT_LE(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kInstructionsPerTick));
+  }
+  EXPECT_EQ(debugger.robot().next_cost(), static_cast<std::uint32_t>(robots::kScanCost));
+  EXPECT_LT(debugger.robot().instructions_executed(),
+            static_cast<std::uint64_t>(robots::kInstructionsPerTick));
+  EXPECT_GT(debugger.robot().instructions_executed(),
+            static_cast<std::uint64_t>(robots::kInstructionsPerTick - robots::kScanCost));
+  debugger.step();
+  EXPECT_EQ(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kScanCost));
+}
+
 }  // namespace
 }  // namespace gearfray::debug

@@ -31,6 +31,17 @@ class PracticeField : public robots::RobotWorld {
   Cell speed() override { return body_.speed(); }
   Cell damage() override { return body_.damage(); }
   Cell time() override { return body_.time(); }
+  Cell id() override { return body_.id(); }
+  Cell alive() override { return body_.alive(); }
+  Cell target_id() override { return body_.target_id(); }
+  Cell target_heading() override { return body_.target_heading(); }
+  Cell target_speed() override { return body_.target_speed(); }
+  Cell hit_time() override { return body_.hit_time(); }
+  Cell hit_direction() override { return body_.hit_direction(); }
+  Cell bumped() override { return body_.bumped(); }
+  // The practice field has no team mates: send reaches nobody.
+  Cell send(Cell value) override { return body_.send(value); }
+  Cell receive() override { return body_.receive(); }
 
   // Moves the robot and its shells on by one tick.
   void tick() { world_.advance(); }
