@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,11 @@ struct Scratch {
   ~Scratch() { fs::remove_all(path); }
   fs::path path;
 };
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::string shell_quoted(const std::string& text) {
   std::string out = "'";
@@ -127,12 +133,9 @@ TEST(SyntaxFiles, VimLoadsTheSyntaxOnEverySampleWithoutAnError) {
   if (!have("vim")) GTEST_SKIP() << "vim is not installed (apt-get install vim)";
   Scratch scratch;
   for (const fs::path& sample : sample_robots()) {
-    // The samples' names in other letter cases too.
-    for (const std::string name : {sample.filename().string(), [&] {
-                                     std::string lower = sample.filename().string();
-                                     for (char& c : lower) c = static_cast<char>(std::tolower(c));
-                                     return lower;
-                                   }()}) {
+    // The samples' names in small letters too.
+    for (const std::string& name :
+         {sample.filename().string(), lower_case(sample.filename().string())}) {
       fs::copy_file(sample, scratch.path / name, fs::copy_options::overwrite_existing);
       const std::string output =
           vim_output(scratch, scratch.path / name, {"echo 'filetype=' . &filetype", "syntax list"});
@@ -215,10 +218,13 @@ std::string nano_terminal_output(const fs::path& rcfile, const fs::path& file) {
   drain(3000);
   EXPECT_EQ(write(terminal, "\x18", 1), 1);  // ^X: leave, nothing was changed
   int status = 0;
-  for (int waited = 0; waited < 50 && waitpid(child, &status, WNOHANG) != child; ++waited) {
-    drain(100);
+  bool ended = false;
+  for (int waited = 0; waited < 100 && !ended; ++waited) {
+    drain(50);
+    usleep(50 * 1000);  // also when the terminal has hung up
+    ended = waitpid(child, &status, WNOHANG) == child;
   }
-  if (waitpid(child, &status, WNOHANG) == 0) {
+  if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     ADD_FAILURE() << "nano did not end";
@@ -242,9 +248,8 @@ TEST(SyntaxFiles, NanoLoadsTheSyntaxOnEverySampleWithoutAMistake) {
   Scratch scratch;
   const fs::path rcfile = fs::path(GEARFRAY_SYNTAX_FOLDER) / "nano/gearfray.nanorc";
   for (const fs::path& sample : sample_robots()) {
-    std::string lower = sample.filename().string();
-    for (char& c : lower) c = static_cast<char>(std::tolower(c));
-    for (const std::string& name : {sample.filename().string(), lower}) {
+    for (const std::string& name :
+         {sample.filename().string(), lower_case(sample.filename().string())}) {
       fs::copy_file(sample, scratch.path / name, fs::copy_options::overwrite_existing);
       const std::string written = nano_terminal_output(rcfile, scratch.path / name);
       EXPECT_FALSE(has_mistake(written)) << name;
