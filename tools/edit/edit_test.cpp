@@ -20,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What vim gets before the names of robot files: the syntax folder of the
+// build tree added to its runtime path.
+std::string vim_syntax_option() {
+  return "--cmd\nlet &runtimepath .= ',' . '" + std::string(GEARFRAY_SYNTAX_FOLDER) + "/vim'\n";
+}
+
 class EditProgramTest : public ::testing::Test {
  protected:
   // A stand-in editor `name` in folder `folder` of the scratch directory:
@@ -97,9 +103,11 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
       // Options in the variable are read as the shell reads them.
       {{{"VISUAL", visual + " -w --flag"}, {"PATH", path}}, "visual\n-w\n--flag\n"},
   };
+  // A file of no robot, so that nano and vim get no syntax options (those
+  // are tested below).
   for (const Case& c : cases) {
-    EXPECT_EQ(run_edit({"TANK.RBC"}, c.environment), 0);
-    EXPECT_EQ(used(), std::string(c.used) + "./TANK.RBC\n") << c.used;
+    EXPECT_EQ(run_edit({"NOTES.TXT"}, c.environment), 0);
+    EXPECT_EQ(used(), std::string(c.used) + "./NOTES.TXT\n") << c.used;
   }
 }
 
@@ -110,19 +118,19 @@ TEST_F(EditProgramTest, ANameCanNeverBeTakenForAnOptionOrACommand) {
   stand_in("path", "vim");
   struct Case {
     std::map<std::string, std::string> environment;
-    const char* words;  // what the editor gets before the names
+    std::string words;  // what the editor gets before the names
   } editors[] = {
       {{{"VISUAL", visual}, {"PATH", "/usr/bin:/bin"}}, "visual\n"},
       {{{"EDITOR", visual}, {"PATH", "/usr/bin:/bin"}}, "visual\n"},
-      {{{"PATH", dir.path() + "/path"}}, "vim\n--\n"},
+      {{{"PATH", dir.path() + "/path"}}, "vim\n" + vim_syntax_option() + "--\n"},
   };
   for (const Case& editor : editors) {
     EXPECT_EQ(run_edit({"+!rm *.RBC", "-rf.RBC", "--help", "-", "+!id>PW.RBC"}, editor.environment), 0);
-    EXPECT_EQ(used(), std::string(editor.words) +
+    EXPECT_EQ(used(), editor.words +
                           "./+!rm *.RBC\n./-rf.RBC\n./--help\n./-\n./+!id>PW.RBC\n");
     // A name given with its folder needs nothing.
     EXPECT_EQ(run_edit({dir.path() + "/-x.RBC"}, editor.environment), 0);
-    EXPECT_EQ(used(), std::string(editor.words) + dir.path() + "/-x.RBC\n");
+    EXPECT_EQ(used(), editor.words + dir.path() + "/-x.RBC\n");
   }
 }
 
@@ -224,8 +232,7 @@ TEST_F(EditProgramTest, TheRealEditorsTakeEveryNameForAFile) {
 // whether found on PATH or named by VISUAL or EDITOR; other editors and
 // other files get the names alone.
 TEST_F(EditProgramTest, NanoAndVimGetTheRobotSyntaxForRobotFiles) {
-  const std::string vim_option =
-      "--cmd\nlet &runtimepath .= ',' . '" + std::string(GEARFRAY_SYNTAX_FOLDER) + "/vim'\n";
+  const std::string vim_option = vim_syntax_option();
   const std::string vim = stand_in("vim", "vim");
   stand_in("vi", "vi");
   const std::string other = stand_in("mine", "other");
