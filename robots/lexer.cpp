@@ -286,4 +286,10 @@ std::string describe(Tok kind) {
   return "?";
 }
 
+std::vector<std::string_view> keyword_names() {
+  std::vector<std::string_view> names;
+  for (const Keyword& k : kKeywords) names.push_back(k.word);
+  return names;
+}
+
 }  // namespace gearfray::robots

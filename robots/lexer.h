@@ -60,6 +60,10 @@ inline constexpr std::size_t kMaxNameChars = 64;
 // All tokens of `text`, ending with one kEnd token.
 std::vector<Token> tokenize(std::string_view text, std::uint32_t file);
 
+// The keywords, in lower case, as the lexer knows them (the editor syntax
+// files are generated from this list).
+std::vector<std::string_view> keyword_names();
+
 // How a token kind is written, for messages: "';'", "a name", "the end of the file".
 std::string describe(Tok kind);
 
