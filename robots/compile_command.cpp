@@ -133,17 +133,21 @@ int compile_command(std::string_view argument, std::FILE* diagnostics) {
     return finish(kCompileErrors, "Cannot find the robot source " + wanted + " in this folder.\n");
   }
 
-  std::vector<std::string> sources = {*source};
-  const IncludeLoader loader = [&sources](const std::string& name) -> std::optional<IncludeFile> {
+  // The sources are kept for the terminal's messages only when there is a
+  // terminal to tell them to.
+  std::vector<std::string> sources;
+  if (diagnostics) sources.push_back(*source);
+  const IncludeLoader loader = [&sources, diagnostics](const std::string& name) -> std::optional<IncludeFile> {
     const std::optional<std::string> found = find_file_any_case(name);
     if (!found) return std::nullopt;
     if (leads_out_of_folder(*found)) return IncludeFile{*found, {}, true};
     std::optional<std::string> text = read_file(*found, kMaxSourceBytes);
     if (!text) return std::nullopt;
-    sources.push_back(*text);
+    if (diagnostics) sources.push_back(*text);
     return IncludeFile{*found, std::move(*text)};
   };
-  const CompileResult result = compile_source(robot, *source_name, *source, loader);
+  CompileResult result = compile_source(robot, *source_name, *source, loader);
+  source.reset();
   const std::string output =
       find_file_any_case(robot + ".rac").value_or(robot + ".rac");
   if (!result.program) {
@@ -157,11 +161,15 @@ int compile_command(std::string_view argument, std::FILE* diagnostics) {
     return finish(kCompileFailure, message);
   };
   const std::vector<std::uint8_t> bytes = write_rac(*result.program);
+  // The check below loads a second copy of the program: the first goes
+  // before it, so that the two are never held at once.
+  const std::string listing = success_listing(*source_name, *result.program, output, bytes.size());
+  result.program.reset();
   if (const LoadResult check = load_rac(bytes); !check)
     return fail("The compiler made a robot that the machine refuses (" + check.error + "); " +
                 output + " was not written. Please report this.\n");
   if (!replace_file(output, bytes)) return fail("Cannot write " + output + " in this folder.\n");
-  return finish(kCompiled, success_listing(*source_name, *result.program, output, bytes.size()));
+  return finish(kCompiled, listing);
 }
 
 }  // namespace gearfray::robots

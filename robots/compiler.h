@@ -30,6 +30,10 @@ inline constexpr int kMaxNesting = 64;
 // The largest array, and the most local cells of one function.
 inline constexpr Cell kMaxArrayCells = 4096;
 inline constexpr std::uint32_t kMaxLocalCells = 4096;
+// The error listing shows a source line in this many columns, which fit the
+// hub's 80-column screen; of a longer line it shows the part around the
+// error. Lines of any length compile.
+inline constexpr std::size_t kListedLineChars = 76;
 
 struct IncludeFile {
   std::string name;  // the file's name as it stands in the directory

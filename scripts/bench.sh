@@ -7,6 +7,10 @@
 #
 #   scripts/bench.sh [BUILD_FOLDER]
 #
+# GEARFRAY_BENCH_OLD_COMPILE=PATH names another version's compile program:
+# its peak memory on the same 1 MB robots is printed beside this one's
+# (peak_rss_compile_1mb_*_old), measured in the same run.
+#
 # In-process figures come from the Google Benchmark programs
 # (tournament_bench, robots_bench, arena_bench, audio_bench); whole
 # processes are measured with strace (write calls) and /usr/bin/time (peak
@@ -243,6 +247,7 @@ figure peak_rss_hub_tournament_200 "$hub_kb" KiB "$hub_kb / $shell_kb" "of /bin/
 # as a multiple of the source's size. DENSE is the shortest tokens there
 # are ("x+x+x..."); SPREAD is code as people write it, many functions of
 # loops and tests.
+old_compile=${GEARFRAY_BENCH_OLD_COMPILE:-}
 mkdir -p "$scratch/compile"
 (
   cd "$scratch/compile"
@@ -268,14 +273,20 @@ mkdir -p "$scratch/compile"
     }
     print "func main() { total = helper0(1, 2); }" }' >SPREAD.RBC
 )
-tiny_kb=$(cd "$scratch/compile" && peak_kb "$tools/compile" TINY)
-for robot in DENSE SPREAD; do
-  kb=$(cd "$scratch/compile" && peak_kb "$tools/compile" "$robot")
-  grep -q 'compiled without errors' "$scratch/compile/ERROR.TXT" || echo "($robot.RBC did not compile)"
-  bytes=$(wc -c <"$scratch/compile/$robot.RBC")
-  figure "peak_rss_compile_1mb_${robot,,}" "$kb" KiB "($kb - $tiny_kb) * 1024 / $bytes" \
-    "times the source's size, beyond a one-line robot's peak"
-done
+# compile_peaks NAME_SUFFIX PROGRAM: both robots' figures for one compile program.
+compile_peaks() {
+  local suffix=$1 program=$2 tiny_kb kb bytes robot
+  tiny_kb=$(cd "$scratch/compile" && peak_kb "$program" TINY)
+  for robot in DENSE SPREAD; do
+    kb=$(cd "$scratch/compile" && peak_kb "$program" "$robot")
+    grep -q 'compiled without errors' "$scratch/compile/ERROR.TXT" || echo "($robot.RBC did not compile)"
+    bytes=$(wc -c <"$scratch/compile/$robot.RBC")
+    figure "peak_rss_compile_1mb_${robot,,}$suffix" "$kb" KiB "($kb - $tiny_kb) * 1024 / $bytes" \
+      "times the source's size, beyond a one-line robot's peak"
+  done
+}
+compile_peaks "" "$tools/compile"
+if [ -n "$old_compile" ]; then compile_peaks _old "$old_compile"; fi
 fast_kb=$(cd "$scratch/arena" && printf '1 1' >message.dat &&
   GEARFRAY_SEED=1 peak_kb "$tools/fast" "${robots[@]}")
 figure peak_rss_fast_match "$fast_kb" KiB "$fast_kb / $shell_kb" "of /bin/sh"

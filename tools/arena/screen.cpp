@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/colour/colour.h"
+
 namespace gearfray::arena {
 namespace {
 
@@ -186,13 +188,17 @@ void move_to(std::string& out, int column, int row) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// Without colour (NO_COLOR) no cell is coloured: the robots stay told apart
+// by their numbers, bursts and wrecks by their characters, a hit by its
+// reverse video.
 void set_style(std::string& out, const Cell& cell) {
-  if (cell.color == Color::kPlain && !cell.reverse) {
+  const bool coloured = cell.color != Color::kPlain && colour_wanted();
+  if (!coloured && !cell.reverse) {
     out += "\x1b[0m";
     return;
   }
   out += "\x1b[0";
-  if (cell.color != Color::kPlain) out += ";1;3" + std::to_string(static_cast<int>(cell.color));
+  if (coloured) out += ";1;3" + std::to_string(static_cast<int>(cell.color));
   if (cell.reverse) out += ";7";
   out += "m";
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <regex>
 
 #include "tools/arena/test_support.h"
 
@@ -279,6 +282,39 @@ TEST(Redraw, ColoursAndReverseAreSetOnlyWhenTheyChange) {
   Frame flash = frame;
   flash.at(11, 3).reverse = true;
   EXPECT_EQ(redraw(frame, flash), "\x1b[3;11H\x1b[0;1;36;7mb\x1b[0m");
+}
+
+// NO_COLOR set to anything but the empty text turns the colours off; the
+// screen keeps every character, so the robots stay told apart by their
+// numbers.
+TEST(Redraw, NoColorTurnsTheColoursOffAndKeepsTheCharacters) {
+  Match match(three_robots(), 8);
+  View view;
+  view.bursts.push_back(at_units(500, 500));
+  const Frame frame = compose(match, view, kClassic);
+  const char* set = std::getenv("NO_COLOR");
+  const std::optional<std::string> saved = set ? std::optional<std::string>(set) : std::nullopt;
+  struct Case {
+    const char* no_color;  // null: not set
+    bool coloured;
+  } cases[] = {{nullptr, true}, {"", true}, {"1", false}, {"no", false}};
+  const std::regex colour_escape("\x1b\\[[0-9;]*;3[0-7]m");
+  for (const Case& c : cases) {
+    if (c.no_color != nullptr)
+      setenv("NO_COLOR", c.no_color, 1);
+    else
+      unsetenv("NO_COLOR");
+    const std::string out = redraw(Frame{}, frame);
+    EXPECT_EQ(std::regex_search(out, colour_escape), c.coloured)
+        << (c.no_color ? c.no_color : "(not set)");
+    Terminal terminal;
+    terminal.feed(out);
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(terminal.row(row), frame.row_text(row));
+  }
+  if (saved)
+    setenv("NO_COLOR", saved->c_str(), 1);
+  else
+    unsetenv("NO_COLOR");
 }
 
 }  // namespace
