@@ -50,7 +50,7 @@ std::vector<std::string> declared_names(std::string_view text) {
   int depth = 0;  // brackets inside a declaration's value
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
-    if (name_expected && token.kind == Tok::kName) names.push_back(token.text);
+    if (name_expected && token.kind == Tok::kName) names.push_back(token.text());
     name_expected = false;
     switch (token.kind) {
       case Tok::kVar:
