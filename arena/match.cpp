@@ -112,4 +112,17 @@ std::vector<int> Match::scores() const {
   return scores;
 }
 
+std::vector<RobotStats> Match::statistics() const {
+  std::vector<RobotStats> all(entrants_.size());
+  for (std::size_t index = 0; index < entrants_.size(); ++index) {
+    const Body* self = body(static_cast<int>(index));
+    if (self == nullptr) continue;
+    all[index] = world_.stats(field_[index]);
+    all[index].ticks_survived = self->alive ? world_.tick() : self->destroyed_at;
+  }
+  return all;
+}
+
+int Match::present_count() const { return world_.robot_count(); }
+
 }  // namespace gearfray::arena

@@ -54,6 +54,12 @@ class Match {
 
   // One score per entrant in command-line order, as the match stands now.
   std::vector<int> scores() const;
+  // What each entrant did so far, in command-line order; all zero for one
+  // that takes no part.
+  std::vector<RobotStats> statistics() const;
+  // Robots that take part, and of those the ones still on the field.
+  int present_count() const;
+  int left_count() const { return world_.alive_count(); }
 
  private:
   std::vector<Entrant> entrants_;

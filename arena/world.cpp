@@ -41,6 +41,8 @@ int World::add_robot(Point at, int heading) {
   body.id = robot_count() + 1;
   body.team = robot_count();
   bodies_.push_back(body);
+  stats_.emplace_back();
+  last_hurt_by_.push_back(-1);
   return robot_count() - 1;
 }
 
@@ -88,6 +90,8 @@ bool World::fire(int index, int direction, int distance) {
   shells_.push_back(shell);
   body.reload = kReloadTicks;
   ++body.shells_in_flight;
+  ++stats_[index].shells_fired;
+  ++pending_.shells_fired;
   return true;
 }
 
@@ -124,9 +128,18 @@ void World::note_hit(int index, int direction) {
   bodies_[index].hit_direction = normal_degrees(direction);
 }
 
-void World::hurt(int index, int damage) {
+void World::hurt(int index, int damage, int by) {
   Body& body = bodies_[index];
+  int before = body.damage;
   body.damage = std::min(kMaxDamage, body.damage + damage);
+  int taken = body.damage - before;
+  if (taken <= 0) return;
+  stats_[index].damage_taken += taken;
+  pending_.hurt.push_back(index);
+  if (by >= 0 && by != index) {
+    stats_[by].damage_dealt += taken;
+    last_hurt_by_[index] = by;
+  }
 }
 
 void World::move(int index) {
@@ -149,18 +162,20 @@ void World::move(int index) {
     hurt(index, kCollisionDamage);
     note_hit(index, bearing(wall_x, wall_y));
     hit = true;
+    ++pending_.collisions;
   }
   for (int other = 0; other < robot_count(); ++other) {
     if (other == index || !bodies_[other].alive) continue;
     if (squared_distance(next, bodies_[other].at) < squared_units(kCollisionDistance)) {
-      hurt(index, kCollisionDamage);
-      hurt(other, kCollisionDamage);
+      hurt(index, kCollisionDamage, other);
+      hurt(other, kCollisionDamage, index);
       const Point there = bodies_[other].at;
       note_hit(index, bearing(there.x - body.at.x, there.y - body.at.y));
       note_hit(other, bearing(body.at.x - there.x, body.at.y - there.y));
       bodies_[other].bumped_tick = tick_;
       next = body.at;
       hit = true;
+      ++pending_.collisions;
     }
   }
   body.at = next;
@@ -177,7 +192,8 @@ void World::burst(const Shell& shell) {
   for (int index = 0; index < robot_count(); ++index) {
     if (!bodies_[index].alive) continue;
     const int damage = blast_damage(squared_distance(shell.to, bodies_[index].at));
-    hurt(index, damage);
+    if (damage > 0 && index != shell.owner) ++stats_[shell.owner].hits;
+    hurt(index, damage, shell.owner);
     if (damage > 0)
       note_hit(index, bearing(shell.to.x - bodies_[index].at.x, shell.to.y - bodies_[index].at.y));
   }
@@ -209,10 +225,15 @@ void World::advance() {
       body.destroyed_at = tick_;
       body.speed = 0;
       body.wanted_speed = 0;
+      int index = static_cast<int>(&body - bodies_.data());
+      pending_.destroyed.push_back(index);
+      if (last_hurt_by_[index] >= 0) ++stats_[last_hurt_by_[index]].robots_destroyed;
     }
     if (body.reload > 0) --body.reload;
   }
   ++tick_;
+  events_ = std::move(pending_);
+  pending_ = {};
 }
 
 }  // namespace gearfray::arena

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena/rules.h"
+#include "arena/stats.h"
 
 namespace gearfray::arena {
 
@@ -97,10 +98,16 @@ class World {
   const std::vector<Shell>& shells() const { return shells_; }
   // The bursts of the last advance().
   const std::vector<Burst>& bursts() const { return bursts_; }
+  // What robot `index` has done so far (ticks_survived is the match's to
+  // fill in), and what happened from the end of the advance() before the
+  // last one to the end of the last.
+  const RobotStats& stats(int index) const { return stats_[index]; }
+  const TickEvents& events() const { return events_; }
 
  private:
   void move(int index);
-  void hurt(int index, int damage);
+  // `by`: the other robot that caused it, -1 for none.
+  void hurt(int index, int damage, int by = -1);
   void note_hit(int index, int direction);
   void burst(const Shell& shell);
 
@@ -108,6 +115,10 @@ class World {
   std::vector<Shell> shells_;
   std::vector<Burst> bursts_;
   int tick_ = 0;
+  std::vector<RobotStats> stats_;
+  std::vector<int> last_hurt_by_;
+  TickEvents events_;
+  TickEvents pending_;
 };
 
 // The arena's side of one robot, as its program sees it: whole units.

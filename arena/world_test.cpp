@@ -266,5 +266,52 @@ TEST(RobotBody, ReportsWholeUnitsAndTheTime) {
   EXPECT_EQ(body.time(), 3);
 }
 
+TEST(Statistics, ShotsHitsDamageAndTheKillGoToTheGunner) {
+  World world;
+  int gunner = world.add_robot(at_units(100, 500), kEast);
+  int target = world.add_robot(at_units(300, 500), kEast);
+  int bystander = world.add_robot(at_units(300, 530), kEast);  // within the far blast
+  world.robot(target).damage = kMaxDamage - 5;
+  ASSERT_TRUE(world.fire(gunner, kEast, 200));
+  advance(world, 200 / kShellUnitsPerTick);
+  const RobotStats& by = world.stats(gunner);
+  EXPECT_EQ(by.shells_fired, 1);
+  EXPECT_EQ(by.hits, 2);
+  // 5 of the 10 near damage is left to take, and 3 from the far blast.
+  EXPECT_EQ(by.damage_dealt, 5 + kBlastFarDamage);
+  EXPECT_EQ(by.robots_destroyed, 1);
+  EXPECT_EQ(world.stats(target).damage_taken, 5);
+  EXPECT_EQ(world.stats(bystander).damage_taken, kBlastFarDamage);
+  const TickEvents& events = world.events();
+  EXPECT_EQ(events.destroyed, std::vector<int>{target});
+  EXPECT_EQ(events.hurt, (std::vector<int>{target, bystander}));
+  EXPECT_EQ(events.shells_fired, 0) << "the shot was in an earlier tick";
+}
+
+TEST(Statistics, CollisionsAndWallsCountAsTakenAndRammingAsDealt) {
+  World world;
+  int rammer = world.add_robot(at_units(100, 500), kEast);
+  int rammed = world.add_robot(at_units(108, 500), kEast);
+  world.drive(rammer, kEast, 100);
+  world.advance();
+  EXPECT_EQ(world.events().collisions, 1);
+  EXPECT_EQ(world.stats(rammer).damage_dealt, kCollisionDamage);
+  EXPECT_EQ(world.stats(rammed).damage_dealt, kCollisionDamage);
+  EXPECT_EQ(world.stats(rammer).damage_taken, kCollisionDamage);
+  EXPECT_EQ(world.stats(rammer).hits, 0) << "a hit is a shell's";
+
+  int waller = world.add_robot(at_units(999, 100), kEast);
+  world.drive(waller, kEast, 100);
+  world.fire(waller, kNorth, 300);
+  world.advance();
+  EXPECT_EQ(world.events().collisions, 1);
+  EXPECT_EQ(world.events().shells_fired, 1) << "fired between the two ticks";
+  EXPECT_EQ(world.stats(waller).damage_taken, kCollisionDamage);
+  EXPECT_EQ(world.stats(waller).damage_dealt, 0);
+  world.advance();
+  EXPECT_EQ(world.events().collisions, 0);
+  EXPECT_EQ(world.events().shells_fired, 0);
+}
+
 }  // namespace
 }  // namespace gearfray::arena

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -110,11 +111,17 @@ class LiveSink final : public SoundSink {
   void speaker_off() override { push({SoundEvent::Kind::kSpeakerOff}); }
   // The pause has already passed on the clock that stamps the signals.
   void paused(int) override {}
+  void ahead(int milliseconds) override {
+    ahead_until_ns_ = std::max(ahead_until_ns_, steady_nanoseconds()) +
+                      static_cast<std::int64_t>(milliseconds) * 1000000;
+  }
 
  private:
   LiveSink() = default;
 
-  void push(const SoundEvent& event) { scheduler_->push(event, steady_nanoseconds()); }
+  void push(const SoundEvent& event) {
+    scheduler_->push(event, std::max(ahead_until_ns_, steady_nanoseconds()));
+  }
 
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* sink = static_cast<LiveSink*>(self);
@@ -125,6 +132,8 @@ class LiveSink final : public SoundSink {
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<LiveScheduler> scheduler_;
+  // Where on the clock signals issued ahead of their time belong.
+  std::int64_t ahead_until_ns_ = 0;
 };
 
 }  // namespace

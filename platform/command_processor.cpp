@@ -62,6 +62,7 @@ std::vector<std::string> command_environment(char** variables, const std::string
   bool path_set = false;
   for (char** entry = variables; *entry != nullptr; ++entry) {
     std::string variable(*entry);
+    if (variable.rfind("GEARFRAY_HUB=", 0) == 0) continue;
     if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
       std::string rest = variable.substr(5);
       // An empty PATH stays without the current directory: "DIR:" would
@@ -72,6 +73,7 @@ std::vector<std::string> command_environment(char** variables, const std::string
     environment.push_back(std::move(variable));
   }
   if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":" + kDefaultPath);
+  environment.emplace_back(kHubMarker);
   return environment;
 }
 
@@ -93,6 +95,12 @@ int run_through_shell(std::string_view command_line) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  // Ctrl-Z is the command's to handle: we stop and go on with it, and
+  // leave the terminal alone meanwhile.
+  struct sigaction stop_default {}, old_stop {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  sigaction(SIGTSTP, &stop_default, &old_stop);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -135,6 +143,7 @@ int run_through_shell(std::string_view command_line) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTSTP, &old_stop, nullptr);
   return result;
 }
 

@@ -18,8 +18,14 @@ std::string companion_directory();
 // program's own file name.
 std::string companion_directory_for(const char* tools, const std::string& executable);
 
+// The variable that tells a companion program that the hub runs it: the
+// words of the hub's command lines are names (a robot may be called "-x"),
+// never options.
+inline constexpr const char* kHubMarker = "GEARFRAY_HUB=1";
+
 // The environment `variables` (ending with nullptr) for a command, with the
-// directory `tools` first on PATH; unchanged when `tools` is empty.
+// directory `tools` first on PATH (unchanged when `tools` is empty) and
+// kHubMarker in place of any GEARFRAY_HUB that was set.
 std::vector<std::string> command_environment(char** variables, const std::string& tools);
 
 // Starts /bin/sh -c `command_line` on the terminal as it stands and waits

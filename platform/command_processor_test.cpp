@@ -175,18 +175,21 @@ TEST_F(CompanionTest, TheTestProgramFindsTheBuiltCompanionFolder) {
   EXPECT_TRUE(std::filesystem::exists(built + "/edit")) << built;
 }
 
-TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPath) {
+TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPathAndMarksTheHub) {
   struct Case {
     std::vector<std::string> before;
     std::string tools;
     std::vector<std::string> after;
   } cases[] = {
       {{"HOME=/h", "PATH=/usr/bin:/bin", "XPATH=/x"}, "/t",
-       {"HOME=/h", "PATH=/t:/usr/bin:/bin", "XPATH=/x"}},
-      {{"HOME=/h", "PATH=/usr/bin"}, "", {"HOME=/h", "PATH=/usr/bin"}},
-      {{"HOME=/h"}, "/t", {"HOME=/h", "PATH=/t:/usr/local/bin:/usr/bin:/bin"}},
-      {{"HOME=/h"}, "", {"HOME=/h"}},
-      {{"PATH="}, "/t", {"PATH=/t"}},  // not "/t:", which would add the current directory
+       {"HOME=/h", "PATH=/t:/usr/bin:/bin", "XPATH=/x", "GEARFRAY_HUB=1"}},
+      {{"HOME=/h", "PATH=/usr/bin"}, "", {"HOME=/h", "PATH=/usr/bin", "GEARFRAY_HUB=1"}},
+      {{"HOME=/h"}, "/t", {"HOME=/h", "PATH=/t:/usr/local/bin:/usr/bin:/bin", "GEARFRAY_HUB=1"}},
+      {{"HOME=/h"}, "", {"HOME=/h", "GEARFRAY_HUB=1"}},
+      // not "/t:", which would add the current directory
+      {{"PATH="}, "/t", {"PATH=/t", "GEARFRAY_HUB=1"}},
+      // one marker, whatever stood there
+      {{"GEARFRAY_HUB=", "GEARFRAY_HUBX=2"}, "", {"GEARFRAY_HUBX=2", "GEARFRAY_HUB=1"}},
   };
   for (auto& c : cases) {
     std::vector<char*> variables;

@@ -52,6 +52,13 @@ constexpr int kResizeLookMs = 200;
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
 
+constexpr char kClear[] = "\x1b[H\x1b[2J";
+// Our screen state whatever a command left: the main screen (the cursor
+// saved first, so leaving it moves nothing), attributes reset, cursor shown.
+constexpr char kOwnScreenState[] = "\x1b" "7\x1b[?1049l\x1b[0m\x1b[?25h";
+// What is kept of the output since the last clear, to draw the screen again.
+constexpr std::size_t kMaxRepaintBytes = 256 * 1024;
+
 }  // namespace
 
 std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
@@ -71,13 +78,27 @@ PosixPlatform::~PosixPlatform() {
   terminal::restore();
 }
 
+void PosixPlatform::note_shown(std::string_view text) {
+  shown_ += text;
+  if (shown_.size() <= kMaxRepaintBytes) return;
+  // Only lines of text run on this long: the rows since a line end are
+  // what the screen still shows.
+  const std::size_t cut = shown_.find('\n', shown_.size() - kMaxRepaintBytes / 2);
+  shown_.erase(0, cut == std::string::npos ? shown_.size() : cut + 1);
+}
+
 void PosixPlatform::flush() {
+  // Continued after Ctrl-Z: the whole screen again, as it stood.
+  if (terminal::take_resumed()) output_ = kClear + shown_;
   if (output_.empty()) return;
   write_all(STDOUT_FILENO, output_.data(), output_.size());
   output_.clear();
 }
 
-void PosixPlatform::erase() { output_ += "\x1b[H\x1b[2J"; }
+void PosixPlatform::erase() {
+  output_ += kClear;
+  shown_.clear();
+}
 
 void PosixPlatform::clear_screen() {
   make_room(*this, gone_on_at_, [this] { erase(); });
@@ -124,9 +145,13 @@ void PosixPlatform::goto_xy(int column, int row) {
   char sequence[32];
   std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
   output_ += sequence;
+  note_shown(sequence);
 }
 
-void PosixPlatform::write(std::string_view text) { output_ += text; }
+void PosixPlatform::write(std::string_view text) {
+  output_ += text;
+  note_shown(text);
+}
 
 int PosixPlatform::next_byte(int timeout_ms) {
   if (input_pos_ < input_.size()) return static_cast<unsigned char>(input_[input_pos_++]);
@@ -139,6 +164,7 @@ int PosixPlatform::next_byte(int timeout_ms) {
   input_pos_ = 0;
   char buffer[4096];
   while (true) {
+    flush();  // draws the screen again after a stop (Ctrl-Z, then fg)
     ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -276,6 +302,8 @@ int PosixPlatform::run_command(std::string_view command_line) {
   terminal::restore();
   int result = run_through_shell(command_line);
   terminal::restore();
+  output_ += kOwnScreenState;
+  shown_.clear();
   return result;
 }
 

@@ -57,6 +57,8 @@ class PosixPlatform final : public Platform {
   int next_byte(int timeout_ms = -1);
   // Clears the terminal, whatever its size.
   void erase();
+  // Keeps what goes to the screen after its last clear, for a redraw.
+  void note_shown(std::string_view text);
 
   // --- Keys typed ahead (see read_line) ---
   // Whether keys wait that were typed unseen (during a pause, or read
@@ -74,6 +76,7 @@ class PosixPlatform final : public Platform {
   std::optional<TerminalSize> gone_on_at_;
 
   std::string output_;
+  std::string shown_;  // the output since the last clear
   std::string input_;
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;

@@ -25,6 +25,10 @@ void SoundDevice::paused(int milliseconds) {
   for (auto& sink : sinks_) sink->paused(milliseconds);
 }
 
+void SoundDevice::ahead(int milliseconds) {
+  for (auto& sink : sinks_) sink->ahead(milliseconds);
+}
+
 namespace {
 
 // The path after `prefix` when `item` is prefix + a non-empty path.

@@ -20,6 +20,13 @@ class SoundSink {
   virtual void speaker_off() = 0;
   // The program has just paused for this long: time for the sound to go on.
   virtual void paused(int milliseconds) = 0;
+  // The signals that follow belong this much later on the sound clock,
+  // though the program does not pause: a program that issues timed writes
+  // ahead of their time (the arena program's effects) says so between
+  // them. A sink whose clock is its pauses takes it as one; live playback
+  // sounds what follows that much later than the signals before it, or
+  // than now when those have sounded already.
+  virtual void ahead(int milliseconds) { paused(milliseconds); }
 };
 
 class SoundDevice final : public SoundSink {
@@ -34,6 +41,7 @@ class SoundDevice final : public SoundSink {
   void speaker_on(int hertz) override;
   void speaker_off() override;
   void paused(int milliseconds) override;
+  void ahead(int milliseconds) override;
 
  private:
   std::vector<std::unique_ptr<SoundSink>> sinks_;

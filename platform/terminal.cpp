@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -15,6 +16,47 @@ namespace {
 
 termios saved_settings;
 volatile sig_atomic_t have_terminal = 0;
+
+// The mode the program has the terminal in, to take it back in after a
+// stop; and whether it was stopped and continued since last asked.
+enum Mode : sig_atomic_t { kNormal, kKeys };
+volatile sig_atomic_t mode = kNormal;
+volatile sig_atomic_t resumed = 0;
+
+void set_mode(int wanted) {
+  if (!have_terminal) return;
+  termios settings = saved_settings;
+  if (wanted == kKeys) {
+    settings.c_lflag &= ~(ICANON | ECHO);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+}
+
+// Ctrl-Z: the shell gets its terminal settings back while the program is
+// stopped; on SIGCONT the program takes the terminal back in its own mode
+// and notes that its screen is to be drawn again.
+void stop_for_the_shell(int) {
+  const int saved_errno = errno;
+  if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
+  set_mode(mode);
+  resumed = 1;
+  errno = saved_errno;
+}
 
 // Ends the command that runs (so no program of ours is left running),
 // restores the terminal, then lets the signal do what it would have done,
@@ -50,21 +92,29 @@ void save() {
   for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     sigaction(signal_number, &action, nullptr);
   }
+  // Without SA_RESTART: a wait for a key ends, so the screen is redrawn.
+  struct sigaction stop {};
+  stop.sa_handler = stop_for_the_shell;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+}
+
+bool take_resumed() {
+  if (!resumed) return false;
+  resumed = 0;
+  return true;
 }
 
 bool is_terminal() { return have_terminal != 0; }
 
 void restore() {
-  if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  mode = kNormal;
+  set_mode(kNormal);
 }
 
 void enter_key_mode() {
-  if (!have_terminal) return;
-  termios raw = saved_settings;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  mode = kKeys;
+  set_mode(kKeys);
 }
 
 void mute() { enter_key_mode(); }

@@ -33,6 +33,12 @@ bool muted();
 // The terminal's own editing keys, for editing a line of such keys.
 LineKeys line_keys();
 
+// Ctrl-Z (SIGTSTP, handled once save() found a terminal) gives the shell
+// its settings back and stops the program; when it is continued, the mode
+// it was in is set again and this turns true, once, so that whatever waits
+// for the keyboard draws the screen again.
+bool take_resumed();
+
 }  // namespace gearfray::terminal
 
 #endif

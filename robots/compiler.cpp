@@ -1,6 +1,8 @@
 #include "robots/compiler.h"
 
+#include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +11,7 @@
 #include "robots/builtins.h"
 #include "robots/lexer.h"
 #include "robots/rac_format.h"
+#include "robots/token_stream.h"
 
 namespace gearfray::robots {
 namespace {
@@ -27,8 +30,9 @@ std::string lower(std::string_view text) {
 
 struct SourceFile {
   std::string name;
-  std::string text;
-  std::vector<std::size_t> line_starts;
+  std::string owned;      // an include file's text; the robot's own source is the caller's
+  std::string_view text;  // the whole file, kept until the compile ends: tokens point into it
+  std::vector<std::uint32_t> line_starts;
 };
 
 struct Symbol {
@@ -106,34 +110,93 @@ class Compiler {
     result.errors = std::move(errors_);
     result.stopped_early = stopped_early_;
     if (result.errors.empty()) result.program = link();
-    if (result.program && result.program->code.size() > kMaxInstructions) {
-      result.program.reset();
-      result.errors.push_back(
-          Diagnostic{files_[0].name, 1, 1, "this robot is too big: it makes more than " +
-                                               std::to_string(kMaxInstructions) + " instructions",
-                     line_text(0, 1)});
-    }
+    if (result.program) check_code_limits(result);
     return result;
   }
 
  private:
-  // ---------------------------------------------------------------- files
-  std::uint32_t add_file(std::string name, std::string text) {
-    SourceFile file{std::move(name), std::move(text), {0}};
-    for (std::size_t i = 0; i < file.text.size(); ++i) {
-      if (file.text[i] == '\n') file.line_starts.push_back(i + 1);
+  // ------------------------------------------------------- loader limits
+  // The compiled code must stay inside what the loader takes; the first
+  // limit it passes is reported at the source line that passes it.
+  void check_code_limits(CompileResult& result) {
+    Program& program = *result.program;
+    const std::optional<CodeLimitPassed> passed = code_limit_passed(program);
+    if (!passed) return;
+    std::string message;
+    switch (passed->limit) {
+      case CodeLimit::kInstructions:
+        message = "this robot is too big: it makes more than " + std::to_string(kMaxInstructions) +
+                  " instructions";
+        break;
+      case CodeLimit::kConstants:
+        message = "this robot uses too many different numbers: a robot may use at most " +
+                  std::to_string(kMaxConstants);
+        break;
+      case CodeLimit::kStack:
+        message = "this needs more room for values than a robot has: split it into several "
+                  "statements, or pass fewer arguments";
+        break;
+      case CodeLimit::kSourceLine:
+        message = "this file has too many lines for a robot source";
+        break;
     }
-    files_.push_back(std::move(file));
+    std::uint32_t file = 0, line = 1;
+    const auto after = std::upper_bound(
+        program.lines.begin(), program.lines.end(), passed->instruction,
+        [](std::uint32_t value, const LineEntry& entry) { return value < entry.instruction; });
+    if (after != program.lines.begin()) {
+      file = (after - 1)->file;
+      line = (after - 1)->line;
+    }
+    result.program.reset();
+    result.errors.push_back(Diagnostic{files_[file].name, line, 1, message, line_text(file, line)});
+  }
+
+  // Whether one more source file (an include) keeps inside the loader's
+  // limit on the files a robot names and the bound on all its source;
+  // reports at the include line when not.
+  bool room_for_include(const Token& at, const IncludeFile& found) {
+    if (files_.size() >= kMaxFiles) {
+      report(at, "too many include files: a robot may have at most " +
+                     std::to_string(kMaxFiles - 1) + ", besides its own source");
+      return false;
+    }
+    if (source_bytes_ + found.text.size() > kMaxTotalSourceBytes) {
+      report(at, "the include files are too big together: a robot's source, its include "
+                 "files counted, may hold at most " +
+                     std::to_string(kMaxTotalSourceBytes / 1024) + " KB");
+      return false;
+    }
+    return true;
+  }
+
+  // ---------------------------------------------------------------- files
+  // Adds a file whose text is `owned`, or else `text`, which outlives the compile.
+  std::uint32_t add_file(std::string name, std::string_view text, std::string owned = {}) {
+    files_.push_back(SourceFile{std::move(name), std::move(owned), {}, {0}});
+    SourceFile& file = files_.back();
+    file.text = file.owned.empty() ? text : std::string_view(file.owned);
+    source_bytes_ += file.text.size();
+    for (std::size_t i = 0; i < file.text.size(); ++i) {
+      if (file.text[i] == '\n') file.line_starts.push_back(static_cast<std::uint32_t>(i + 1));
+    }
     return static_cast<std::uint32_t>(files_.size() - 1);
   }
+
+  // A token's column, from where its line starts; and the column after it.
+  std::uint32_t column_of(const Token& t) const {
+    const SourceFile& f = files_[t.file];
+    return static_cast<std::uint32_t>(t.start - f.text.data() - f.line_starts[t.line - 1] + 1);
+  }
+  std::uint32_t end_column_of(const Token& t) const { return column_of(t) + t.size; }
 
   std::string line_text(std::uint32_t file, std::uint32_t line) const {
     const SourceFile& f = files_[file];
     if (line == 0 || line > f.line_starts.size()) return {};
     const std::size_t start = f.line_starts[line - 1];
     std::size_t end = f.text.find('\n', start);
-    if (end == std::string::npos) end = f.text.size();
-    std::string s = f.text.substr(start, end - start);
+    if (end == std::string_view::npos) end = f.text.size();
+    std::string s(f.text.substr(start, end - start));
     if (!s.empty() && s.back() == '\r') s.pop_back();
     for (char& c : s) {
       const unsigned char u = static_cast<unsigned char>(c);
@@ -153,7 +216,7 @@ class Compiler {
     if (errors_.size() >= kMaxErrors) throw TooManyErrors{};
   }
   void report(const Token& at, std::string message) {
-    report_at(at.file, at.line, at.column, std::move(message));
+    report_at(at.file, at.line, column_of(at), std::move(message));
   }
   [[noreturn]] void fail(const Token& at, std::string message) {
     report(at, std::move(message));
@@ -162,13 +225,13 @@ class Compiler {
   // A missing piece is shown just after the token before it.
   [[noreturn]] void fail_after_previous(std::string message) {
     const Token& prev = tokens_[pos_ > 0 ? pos_ - 1 : 0];
-    report_at(prev.file, prev.line, prev.end_column, std::move(message));
+    report_at(prev.file, prev.line, end_column_of(prev), std::move(message));
     throw SyntaxError{};
   }
 
   // -------------------------------------------------------------- includes
   void compile(std::string_view file_name, std::string_view text) {
-    const std::uint32_t main_file = add_file(std::string(file_name), std::string(text));
+    const std::uint32_t main_file = add_file(std::string(file_name), text);
     if (text.size() > kMaxSourceBytes) {
       report_at(main_file, 1, 1, "this file is too big: a robot source may hold at most " +
                                      std::to_string(kMaxSourceBytes / 1024) + " KB");
@@ -180,32 +243,33 @@ class Compiler {
     end.kind = Tok::kEnd;
     end.file = main_file;
     end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
-    end.column = static_cast<std::uint32_t>(line_text(main_file, end.line).size() + 1);
-    end.end_column = end.column;
-    tokens_.push_back(end);
+    // Just after the last line's text, before a carriage return ending it.
+    end.start = files_[main_file].text.data() + files_[main_file].line_starts.back() +
+                line_text(main_file, end.line).size();
+    tokens_.append(tokens_.keep({end}).front());
     find_functions();
     program();
+    tokens_.release();
   }
 
   // Appends the tokens of `file` to the token stream, with the tokens of
   // every file it includes in place of its include lines. `chain` holds the
   // files being included now, to find cycles.
   void expand(std::uint32_t file, std::vector<std::string>& chain) {
-    std::vector<Token> tokens = tokenize(files_[file].text, file);
+    const std::vector<Token>& tokens = tokens_.keep(tokenize(files_[file].text, file));
     int depth = 0;
-    tokens_.reserve(tokens_.size() + tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      Token& t = tokens[i];
+      const Token& t = tokens[i];
       if (t.kind == Tok::kEnd) break;
       if (t.kind == Tok::kLeftBrace) ++depth;
       if (t.kind == Tok::kRightBrace && depth > 0) --depth;
       if (t.kind != Tok::kInclude) {
-        tokens_.push_back(std::move(t));
+        tokens_.append(t);
         continue;
       }
       const Token& name = tokens[i + 1];
       if (name.kind != Tok::kString) {
-        report_at(t.file, t.line, t.end_column,
+        report_at(t.file, t.line, end_column_of(t),
                   "after 'include' write the file name in quotes, like include \"tactics.rin\";");
         continue;
       }
@@ -213,7 +277,7 @@ class Compiler {
       if (tokens[i + 1].kind == Tok::kSemicolon)
         i += 1;
       else
-        report_at(name.file, name.line, name.end_column, "missing ';' after the include line");
+        report_at(name.file, name.line, end_column_of(name), "missing ';' after the include line");
       if (depth > 0) {
         report(t, "'include' belongs outside functions, at the top level of the file");
         continue;
@@ -223,7 +287,7 @@ class Compiler {
   }
 
   void include(const Token& at, const Token& name_token, std::vector<std::string>& chain) {
-    std::string name = name_token.key;
+    std::string name = name_token.key();
     const auto bad_char = [](char c) {
       return !(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
     };
@@ -270,7 +334,8 @@ class Compiler {
       report(name_token, "the include file " + found->name + " is too big");
       return;
     }
-    const std::uint32_t file = add_file(found->name, std::move(found->text));
+    if (!room_for_include(name_token, *found)) return;
+    const std::uint32_t file = add_file(found->name, {}, std::move(found->text));
     chain.push_back(key);
     expand(file, chain);
     chain.pop_back();
@@ -307,10 +372,10 @@ class Compiler {
         }
         ++j;
       }
-      const std::string& key = tokens_[i + 1].key;
+      const std::string& key = tokens_[i + 1].key();
       if (function_index_.count(key) || functions_.size() >= kMaxFunctions) continue;
       function_index_[key] = static_cast<std::uint32_t>(functions_.size());
-      functions_.push_back(FunctionInfo{tokens_[i + 1].text, parameters, parameters, false,
+      functions_.push_back(FunctionInfo{tokens_[i + 1].text(), parameters, parameters, false,
                                         tokens_[i + 1].file, tokens_[i + 1].line, {}, {},
                                         std::move(arrays), {}});
     }
@@ -334,7 +399,7 @@ class Compiler {
   }
   // A lexer error stands for itself wherever it turns up.
   void check_lexer_error() {
-    if (at(Tok::kError)) fail(peek(), peek().key);
+    if (at(Tok::kError)) fail(peek(), peek().key());
   }
   const Token& expect(Tok kind, const std::string& what) {
     check_lexer_error();
@@ -343,7 +408,7 @@ class Compiler {
       // it stood there, so the next line is still checked.
       const Token& prev = tokens_[pos_ - 1];
       if (peek().file != prev.file || peek().line > prev.line) {
-        report_at(prev.file, prev.line, prev.end_column, "missing ';' " + what);
+        report_at(prev.file, prev.line, end_column_of(prev), "missing ';' " + what);
         return prev;
       }
     }
@@ -357,8 +422,8 @@ class Compiler {
   std::string found() const {
     const Token& t = peek();
     if (t.kind == Tok::kEnd) return "the end of the file";
-    if (t.kind == Tok::kName) return "'" + t.text + "'";
-    return describe(t.kind) == "?" ? "'" + t.text + "'" : describe(t.kind);
+    if (t.kind == Tok::kName) return "'" + t.text() + "'";
+    return describe(t.kind) == "?" ? "'" + t.text() + "'" : describe(t.kind);
   }
 
   // ----------------------------------------------------------------- emit
@@ -483,10 +548,10 @@ class Compiler {
     next();  // func
     check_lexer_error();
     const Token& name = expect(Tok::kName, "for the function's name after 'func'");
-    const std::string key = name.key;
+    const std::string key = name.key();
     std::uint32_t index = 0;
     if (find_builtin(key) != Builtin::kCount) {
-      report(name, "'" + name.text + "' is a built-in function; choose another name");
+      report(name, "'" + name.text() + "' is a built-in function; choose another name");
     } else if (const auto g = globals_.find(key); g != globals_.end()) {
       report(name, "there is already a " + kind_name(g->second) + " named '" +
                        g->second.spelling + "' (" + place_name(g->second.file, g->second.line) +
@@ -535,20 +600,30 @@ class Compiler {
     emit_token_ = pos_ > 0 ? pos_ - 1 : 0;
     emit_constant(0);
     emit(Op::kReturn);
+    trim(*fn_);
     fn_ = &functions_[0];
+  }
+
+  // A finished function's lists keep no spare room: with many functions
+  // that room would add up to more than their code. A long function keeps
+  // its room, since copying it would raise the compiler's peak instead.
+  static void trim(FunctionInfo& f) {
+    constexpr std::size_t kLong = 1u << 16;
+    if (f.code.size() <= kLong) f.code.shrink_to_fit();
+    if (f.lines.size() <= kLong) f.lines.shrink_to_fit();
   }
 
   // -------------------------------------------------------------- declare
   void declare_local(const Token& name, std::uint32_t size, bool reference = false) {
     auto& scope = scopes_.back();
-    if (const auto old = scope.find(name.key); old != scope.end()) {
+    if (const auto old = scope.find(name.key()); old != scope.end()) {
       report(name, "there is already a " + kind_name(old->second) + " named '" +
                        old->second.spelling + "' here (" +
                        place_name(old->second.file, old->second.line) + ")");
       return;
     }
-    if (find_builtin(name.key) != Builtin::kCount) {
-      report(name, "'" + name.text + "' is a built-in function; choose another name");
+    if (find_builtin(name.key()) != Builtin::kCount) {
+      report(name, "'" + name.text() + "' is a built-in function; choose another name");
       return;
     }
     const std::uint32_t cells = reference ? 2 : size ? size : 1;
@@ -557,12 +632,12 @@ class Compiler {
                        std::to_string(kMaxLocalCells) + " local cells");
       return;
     }
-    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text, name.file, name.line, reference};
+    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text(), name.file, name.line, reference};
     fn_->local_names.push_back(LocalSymbol{
-        name.text, fn_->locals, reference ? 2 : cells,
+        name.text(), fn_->locals, reference ? 2 : cells,
         reference ? LocalSymbol::kArrayParameter : size ? LocalSymbol::kArray : LocalSymbol::kVariable});
     fn_->locals += cells;
-    scope.emplace(name.key, s);
+    scope.emplace(name.key(), s);
   }
 
   std::uint32_t hidden_local() {
@@ -590,16 +665,16 @@ class Compiler {
       const Token& name = expect(Tok::kName, "for the constant's name");
       expect(Tok::kAssign, "after the constant's name (const NAME = value;)");
       const Cell value = constant_expression("the value of a constant");
-      Symbol s{Symbol::kConstant, value, 0, 0, name.text, name.file, name.line};
+      Symbol s{Symbol::kConstant, value, 0, 0, name.text(), name.file, name.line};
       if (top) {
-        if (const std::string taken = name_taken_at_top(name.key); !taken.empty())
+        if (const std::string taken = name_taken_at_top(name.key()); !taken.empty())
           report(name, taken);
         else
-          globals_.emplace(name.key, s);
-      } else if (scopes_.back().count(name.key)) {
-        report(name, "there is already something named '" + name.text + "' here");
+          globals_.emplace(name.key(), s);
+      } else if (scopes_.back().count(name.key())) {
+        report(name, "there is already something named '" + name.text() + "' here");
       } else {
-        scopes_.back().emplace(name.key, s);
+        scopes_.back().emplace(name.key(), s);
       }
     } while (accept(Tok::kComma));
     expect(Tok::kSemicolon, "at the end of the constant declaration");
@@ -631,17 +706,17 @@ class Compiler {
         if (size) fail(tokens_[pos_ - 1], "an array cannot be given a value when it is declared");
         const Value v = expression();
         (void)v;
-        store_to(lookup(name.key), name);
+        store_to(lookup(name.key()), name);
       } else if (!top && !size) {
         emit_constant(0);
-        store_to(lookup(name.key), name);
+        store_to(lookup(name.key()), name);
       }
     } while (accept(Tok::kComma));
     expect(Tok::kSemicolon, "at the end of the variable declaration");
   }
 
   void declare_global(const Token& name, std::uint32_t size) {
-    if (const std::string taken = name_taken_at_top(name.key); !taken.empty()) {
+    if (const std::string taken = name_taken_at_top(name.key()); !taken.empty()) {
       report(name, taken);
       return;
     }
@@ -651,9 +726,9 @@ class Compiler {
                        std::to_string(kMaxGlobalCells) + " global cells");
       return;
     }
-    globals_.emplace(name.key,
-                     Symbol{Symbol::kGlobal, 0, global_cells_, size, name.text, name.file, name.line});
-    global_symbols_.push_back(GlobalSymbol{name.text, global_cells_, cells});
+    globals_.emplace(name.key(),
+                     Symbol{Symbol::kGlobal, 0, global_cells_, size, name.text(), name.file, name.line});
+    global_symbols_.push_back(GlobalSymbol{name.text(), global_cells_, cells});
     global_cells_ += cells;
   }
 
@@ -759,12 +834,12 @@ class Compiler {
       case Tok::kContinue: {
         next();
         if (loops_.empty()) {
-          report(t, "'" + t.text + "' can only stand inside a while or for loop");
+          report(t, "'" + t.text() + "' can only stand inside a while or for loop");
         } else {
           const std::size_t jump = emit(Op::kJump);
           (t.kind == Tok::kBreak ? loops_.back().breaks : loops_.back().continues).push_back(jump);
         }
-        expect(Tok::kSemicolon, "after '" + t.text + "'");
+        expect(Tok::kSemicolon, "after '" + t.text() + "'");
         return;
       }
       case Tok::kReturn:
@@ -848,11 +923,11 @@ class Compiler {
     next();  // for
     check_lexer_error();
     const Token& name = expect(Tok::kName, "for the loop variable after 'for'");
-    const Symbol* s = lookup(name.key);
+    const Symbol* s = lookup(name.key());
     if (!s)
-      report(name, "there is no variable named '" + name.text + "': declare it with var first");
+      report(name, "there is no variable named '" + name.text() + "': declare it with var first");
     else if (s->kind == Symbol::kConstant || s->size)
-      report(name, "the loop variable must be a plain variable, and '" + name.text + "' is not");
+      report(name, "the loop variable must be a plain variable, and '" + name.text() + "' is not");
     const bool usable = s && s->kind != Symbol::kConstant && !s->size;
     expect(Tok::kAssign, "after the loop variable (for i = 1 to 10)");
     expression_value();
@@ -911,13 +986,13 @@ class Compiler {
       expect(Tok::kSemicolon, "at the end of the statement");
       return;
     }
-    const Symbol* s = lookup(name.key);
+    const Symbol* s = lookup(name.key());
     const auto report_unknown = [&] {
       if (s) return;
-      if (function_index_.count(name.key) || find_builtin(name.key) != Builtin::kCount)
-        report(name, "'" + name.text + "' is a function: call it with " + name.text + "(...)");
+      if (function_index_.count(name.key()) || find_builtin(name.key()) != Builtin::kCount)
+        report(name, "'" + name.text() + "' is a function: call it with " + name.text() + "(...)");
       else
-        report(name, "there is no variable named '" + name.text + "': declare it with var first");
+        report(name, "there is no variable named '" + name.text() + "': declare it with var first");
     };
     if (accept(Tok::kLeftBracket)) {
       report_unknown();
@@ -937,10 +1012,10 @@ class Compiler {
       case Tok::kEqual:
         fail(op, "to give a variable a value write a single '=' (== compares)");
       default:
-        if (!s && !function_index_.count(name.key))
-          fail(name, "'" + name.text + "' is neither a word of the language nor a variable of "
+        if (!s && !function_index_.count(name.key()))
+          fail(name, "'" + name.text() + "' is neither a word of the language nor a variable of "
                      "this robot");
-        fail_after_previous("expected '=' or '(' after '" + name.text + "'");
+        fail_after_previous("expected '=' or '(' after '" + name.text() + "'");
     }
     report_unknown();
     next();
@@ -956,7 +1031,7 @@ class Compiler {
   }
 
   void element_assignment(const Token& name, const Symbol* s) {
-    if (s && !s->size) report(name, "'" + name.text + "' is not an array, so it has no [index]");
+    if (s && !s->size) report(name, "'" + name.text() + "' is not an array, so it has no [index]");
     const bool array = s && s->size && s->kind != Symbol::kConstant;
     const Token& index_token = peek();
     const Value index = expression_value();
@@ -973,7 +1048,7 @@ class Compiler {
       case Tok::kSlashAssign: arithmetic = Op::kDiv; break;
       case Tok::kPercentAssign: arithmetic = Op::kMod; break;
       default:
-        fail_after_previous("expected '=' after '" + name.text + "[...]'");
+        fail_after_previous("expected '=' after '" + name.text() + "[...]'");
     }
     next();
     if (arithmetic != Op::kCount && array) {
@@ -1251,7 +1326,7 @@ class Compiler {
     switch (t.kind) {
       case Tok::kNumber:
         next();
-        return emit_constant(t.value);
+        return emit_constant(t.value());
       case Tok::kLeftParen: {
         next();
         const Value v = expression();
@@ -1271,12 +1346,12 @@ class Compiler {
       call(name);
       return {};
     }
-    const Symbol* s = lookup(name.key);
+    const Symbol* s = lookup(name.key());
     if (!s) {
-      if (function_index_.count(name.key) || find_builtin(name.key) != Builtin::kCount)
-        report(name, "'" + name.text + "' is a function: call it with " + name.text + "(...)");
+      if (function_index_.count(name.key()) || find_builtin(name.key()) != Builtin::kCount)
+        report(name, "'" + name.text() + "' is a function: call it with " + name.text() + "(...)");
       else
-        report(name, "there is no variable, constant or function named '" + name.text + "'");
+        report(name, "there is no variable, constant or function named '" + name.text() + "'");
       if (accept(Tok::kLeftBracket)) {
         expression();
         expect(Tok::kRightBracket, "after the index");
@@ -1286,12 +1361,12 @@ class Compiler {
       return {};
     }
     if (s->kind == Symbol::kConstant) {
-      if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text + "' is a constant, not an array");
+      if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text() + "' is a constant, not an array");
       return emit_constant(s->value);
     }
     if (s->size) {
       if (!at(Tok::kLeftBracket)) {
-        report(name, "'" + name.text + "' is an array: pick one element with " + name.text +
+        report(name, "'" + name.text() + "' is an array: pick one element with " + name.text() +
                          "[index]");
         emit(Op::kConst, 0);
         return {};
@@ -1304,7 +1379,7 @@ class Compiler {
       emit_element(*s, false);
       return {};
     }
-    if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text + "' is not an array, so it has no [index]");
+    if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text() + "' is not an array, so it has no [index]");
     load(s);
     return {};
   }
@@ -1312,9 +1387,9 @@ class Compiler {
   // A call of a built-in or of a function of the robot; leaves its result.
   void call(const Token& name) {
     next();  // (
-    const Builtin builtin = find_builtin(name.key);
-    const auto function = function_index_.find(name.key);
-    const Symbol* variable = lookup(name.key);
+    const Builtin builtin = find_builtin(name.key());
+    const auto function = function_index_.find(name.key());
+    const Symbol* variable = lookup(name.key());
     const std::vector<bool>* arrays =
         !variable && builtin == Builtin::kCount && function != function_index_.end()
             ? &functions_[function->second].array_parameters
@@ -1333,11 +1408,11 @@ class Compiler {
         ++given;
       } while (accept(Tok::kComma));
     }
-    expect(Tok::kRightParen, "to close the list of values given to " + name.text);
+    expect(Tok::kRightParen, "to close the list of values given to " + name.text());
     std::size_t wanted = given;
     std::string parameters;
     if (variable) {
-      report(name, "'" + name.text + "' is a " + kind_name(*variable) + ", not a function");
+      report(name, "'" + name.text() + "' is a " + kind_name(*variable) + ", not a function");
     } else if (builtin != Builtin::kCount) {
       wanted = builtin_info(builtin).arguments;
       parameters = std::string(builtin_info(builtin).parameters);
@@ -1352,10 +1427,10 @@ class Compiler {
         return;
       }
     } else {
-      report(name, "there is no function named '" + name.text + "'");
+      report(name, "there is no function named '" + name.text() + "'");
     }
     if (wanted != given) {
-      std::string text = name.text + " takes " + count_text(wanted);
+      std::string text = name.text() + " takes " + count_text(wanted);
       if (!parameters.empty()) text += " (" + parameters + ")";
       report(name, text + " but is given " + std::to_string(given));
     }
@@ -1369,7 +1444,7 @@ class Compiler {
   void array_argument(const Token& callee, std::size_t position) {
     check_lexer_error();
     const Token& t = peek();
-    const Symbol* s = t.kind == Tok::kName ? lookup(t.key) : nullptr;
+    const Symbol* s = t.kind == Tok::kName ? lookup(t.key()) : nullptr;
     const bool ends = peek(1).kind == Tok::kComma || peek(1).kind == Tok::kRightParen;
     if (s && s->size && s->kind != Symbol::kConstant && ends) {
       next();
@@ -1383,8 +1458,8 @@ class Compiler {
       }
       return;
     }
-    report(t, "value " + std::to_string(position + 1) + " given to " + callee.text +
-                  " must be an array: write the array's name alone, like " + callee.text +
+    report(t, "value " + std::to_string(position + 1) + " given to " + callee.text() +
+                  " must be an array: write the array's name alone, like " + callee.text() +
                   "(seen)");
     expression();
     emit(Op::kConst, 0);
@@ -1403,8 +1478,11 @@ class Compiler {
     program.globals = global_symbols_;
     program.has_local_names = true;
     for (const SourceFile& f : files_) program.files.push_back(f.name);
+    std::size_t instructions = 0;
+    for (const FunctionInfo& f : functions_) instructions += f.code.size();
+    program.code.reserve(instructions);
     std::map<Cell, std::int32_t> constant_index;
-    for (const FunctionInfo& f : functions_) {
+    for (FunctionInfo& f : functions_) {
       const std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
       program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0, f.local_names});
       for (Instruction in : f.code) {
@@ -1421,6 +1499,9 @@ class Compiler {
         entry.instruction += base;
         program.lines.push_back(entry);
       }
+      // Each function's code is in the program now: its own copy goes.
+      std::vector<Instruction>().swap(f.code);
+      std::vector<LineEntry>().swap(f.lines);
     }
     return program;
   }
@@ -1430,9 +1511,10 @@ class Compiler {
 
   std::string robot_name_;
   const IncludeLoader& loader_;
-  std::vector<SourceFile> files_;
+  std::deque<SourceFile> files_;  // a deque: tokens point into each file's text
+  std::size_t source_bytes_ = 0;  // of every file read so far
   std::unordered_set<std::string> included_;
-  std::vector<Token> tokens_;
+  TokenStream tokens_;
   std::size_t pos_ = 0;
   std::size_t emit_token_ = 0;
   std::size_t statement_start_ = 0;

@@ -21,6 +21,8 @@ namespace gearfray::robots {
 inline constexpr std::size_t kMaxErrors = 5;
 // Source files larger than this are refused.
 inline constexpr std::size_t kMaxSourceBytes = 1u << 20;
+// All the source of one robot, its include files counted, is at most this.
+inline constexpr std::size_t kMaxTotalSourceBytes = 4u << 20;
 // Includes nested inside includes, blocks nested inside blocks, and
 // brackets nested inside expressions are limited to these depths.
 inline constexpr int kMaxIncludeDepth = 16;
@@ -28,6 +30,10 @@ inline constexpr int kMaxNesting = 64;
 // The largest array, and the most local cells of one function.
 inline constexpr Cell kMaxArrayCells = 4096;
 inline constexpr std::uint32_t kMaxLocalCells = 4096;
+// The error listing shows a source line in this many columns, which fit the
+// hub's 80-column screen; of a longer line it shows the part around the
+// error. Lines of any length compile.
+inline constexpr std::size_t kListedLineChars = 76;
 
 struct IncludeFile {
   std::string name;  // the file's name as it stands in the directory

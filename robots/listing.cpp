@@ -7,7 +7,7 @@ namespace gearfray::robots {
 namespace {
 
 // Source lines are shown cut to this width, around the caret.
-constexpr std::size_t kShownWidth = 76;
+constexpr std::size_t kShownWidth = kListedLineChars;
 constexpr std::string_view kIndent = "  ";
 
 }  // namespace

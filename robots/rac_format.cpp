@@ -147,7 +147,10 @@ bool in_range(std::int32_t first, std::int32_t size, std::uint32_t cells) {
 // Checks the operands of every instruction of function `index` and follows
 // every path through it to find its deepest operand stack. Returns an
 // error, or nothing when the function is sound.
-std::optional<std::string> check_function(Program& program, std::uint32_t index) {
+// When the function needs more stack than a robot has, `overflow_at`
+// (when given) receives the instruction that passes it.
+std::optional<std::string> check_function(Program& program, std::uint32_t index,
+                                          std::uint32_t* overflow_at = nullptr) {
   Function& f = program.functions[index];
   const std::uint32_t begin = f.entry;
   const std::uint32_t end = index + 1 < program.functions.size()
@@ -230,7 +233,10 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index)
     const std::int64_t before = depth[pc - begin];
     if (before < static_cast<std::int64_t>(effect.pops)) return corrupt(pc, "takes more values than the stack holds");
     const std::int64_t after = before - effect.pops + effect.pushes;
-    if (after > room) return corrupt(pc, "needs more stack than a robot has");
+    if (after > room) {
+      if (overflow_at) *overflow_at = pc;
+      return corrupt(pc, "needs more stack than a robot has");
+    }
     deepest = std::max(deepest, static_cast<std::uint32_t>(std::max(before, after)));
     auto flow_to = [&](std::uint32_t next) -> std::optional<std::string> {
       if (next >= end) return corrupt(pc, "runs off the end of its function");
@@ -292,6 +298,9 @@ std::optional<std::string> check_program(Program& program) {
     if (entry.instruction >= program.code.size() || entry.file >= program.files.size() ||
         (i > 0 && entry.instruction < program.lines[i - 1].instruction))
       return "corrupt line table: entry " + std::to_string(i) + " is out of place";
+    if (entry.line == 0 || entry.line > kMaxSourceLine)
+      return "corrupt line table: entry " + std::to_string(i) + " names line " +
+             std::to_string(entry.line) + ", which no source has";
   }
   for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
     if (auto error = check_function(program, i)) return error;
@@ -476,6 +485,28 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
   }
   program->constants_resolved = true;
   return LoadResult{std::move(program), {}};
+}
+
+std::optional<CodeLimitPassed> code_limit_passed(Program& program) {
+  if (program.code.size() > kMaxInstructions)
+    return CodeLimitPassed{CodeLimit::kInstructions, kMaxInstructions};
+  for (std::uint32_t pc = 0; pc < program.code.size(); ++pc) {
+    const Instruction& in = program.code[pc];
+    if (in.op == Op::kConst && static_cast<std::uint32_t>(in.a) >= kMaxConstants)
+      return CodeLimitPassed{CodeLimit::kConstants, pc};
+  }
+  for (const LineEntry& entry : program.lines) {
+    if (entry.line > kMaxSourceLine)
+      return CodeLimitPassed{CodeLimit::kSourceLine, entry.instruction};
+  }
+  // The stack check of the loader itself.
+  for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
+    constexpr std::uint32_t kNowhere = ~0u;
+    std::uint32_t at = kNowhere;
+    if (check_function(program, i, &at) && at != kNowhere)
+      return CodeLimitPassed{CodeLimit::kStack, at};
+  }
+  return std::nullopt;
 }
 
 LoadResult load_robot(std::string_view robot_name) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ inline constexpr std::uint32_t kMaxFunctions = 1u << 12;
 inline constexpr std::uint32_t kMaxConstants = 1u << 16;
 inline constexpr std::uint32_t kMaxFiles = 256;
 inline constexpr std::uint32_t kMaxNameLength = 255;
+// The last line that a source file of at most 1 MB (all the compiler
+// reads of one file) can have; a line table naming a later one, or line 0,
+// is damaged.
+inline constexpr std::uint32_t kMaxSourceLine = (1u << 20) + 1;
 
 // The version write_rac() writes for a robot of `edition`: 1 for the
 // first edition, kRacVersion for the second.
@@ -55,6 +60,18 @@ struct LoadResult {
 };
 
 LoadResult load_rac(std::span<const std::uint8_t> bytes);
+
+// The limits above that the code of a program can pass, for the compiler
+// to report at the source line of the instruction where it does.
+enum class CodeLimit { kInstructions, kConstants, kStack, kSourceLine };
+struct CodeLimitPassed {
+  CodeLimit limit;
+  std::uint32_t instruction;  // the first instruction past the limit
+};
+// The first code limit that `program`, as the compiler made it (its kConst
+// operands index its constants, numbered in the order of first use), passes.
+// Sets the stack need of each function checked, as the loader does.
+std::optional<CodeLimitPassed> code_limit_passed(Program& program);
 
 // The largest .rac file that load_robot() reads.
 inline constexpr std::size_t kMaxRacBytes = 32u << 20;

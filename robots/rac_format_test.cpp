@@ -296,6 +296,18 @@ TEST(RacLoader, AForgedArrayReferenceFaultsInsteadOfReachingOut) {
   EXPECT_EQ(robot.fault().reason, "an array reference points outside the robot's memory");
 }
 
+TEST(RacLoader, RefusesLineNumbersThatNoSourceHas) {
+  for (const std::uint32_t line : {0u, kMaxSourceLine + 1, 2147483647u, 4294967295u}) {
+    EXPECT_NE(refusal_of([&](Program& p) { p.lines.back().line = line; })
+                  .find("names line " + std::to_string(line) + ", which no source has"),
+              std::string::npos)
+        << line;
+  }
+  Program last_line = compiled();
+  last_line.lines.back().line = kMaxSourceLine;
+  EXPECT_TRUE(load_rac(write_rac(last_line)));
+}
+
 TEST(RacLoader, RefusesJoinsWithDifferentStackDepths) {
   // jz over a push: the two ways into the last instruction differ.
   Program program = compiled("func main() { }");

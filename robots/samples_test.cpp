@@ -94,6 +94,39 @@ TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
   }
 }
 
+// The compiled bytes of every sample are fixed: a change to how the
+// compiler stores its tokens or emits its code must not change a robot. A
+// deliberate change to the code the compiler makes updates this table (the
+// failure prints the new figures).
+TEST(Samples, EachCompilesToTheSameBytes) {
+  struct Fixed {
+    const char* robot;
+    std::size_t size;
+    std::uint64_t fnv1a;
+  };
+  const Fixed fixed[] = {
+      {"DODGER", 2510, 0x1dc279aab3c7b23f}, {"LEADER", 2645, 0xb70edbf36f37172c},
+      {"PACK", 3347, 0xd8b8689a482413f4},   {"RAMMER", 594, 0x2b4546b8ceabb75c},
+      {"SITTER", 231, 0xa227ff4c4c91485a},  {"SNIPER", 2544, 0x031cc94f6de20bf9},
+      {"TRACKER", 1959, 0xb1a56634e89bb4d2}, {"WALLER", 925, 0xc3487444a816ddda},
+  };
+  const auto sources = sample_sources();
+  ASSERT_EQ(sources.size(), std::size(fixed));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const fs::path& path = sources[i];
+    SCOPED_TRACE(path.filename().string());
+    ASSERT_EQ(path.stem().string(), fixed[i].robot);
+    const CompileResult result = compile_source(path.stem().string(), path.filename().string(),
+                                                read(path), sample_includes());
+    ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
+    const std::vector<std::uint8_t> bytes = write_rac(*result.program);
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3;
+    EXPECT_EQ(bytes.size(), fixed[i].size);
+    EXPECT_EQ(hash, fixed[i].fnv1a) << std::hex << "now 0x" << hash;
+  }
+}
+
 // The robots in the player's guide (its ```rbc blocks) compile as printed.
 TEST(Samples, TheGuidesExamplesCompile) {
   const std::string guide = read(GEARFRAY_ROBOT_GUIDE);

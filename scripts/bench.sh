@@ -7,6 +7,10 @@
 #
 #   scripts/bench.sh [BUILD_FOLDER]
 #
+# GEARFRAY_BENCH_OLD_COMPILE=PATH names another version's compile program:
+# its peak memory on the same 1 MB robots is printed beside this one's
+# (peak_rss_compile_1mb_*_old), measured in the same run.
+#
 # In-process figures come from the Google Benchmark programs
 # (tournament_bench, robots_bench, arena_bench, audio_bench); whole
 # processes are measured with strace (write calls) and /usr/bin/time (peak
@@ -20,7 +24,7 @@ jobs=2
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEARFRAY_TESTS=OFF >/dev/null
 fi
-ninja -C "$build" -j"$jobs" gearfray arena fast compile tournament_standin \
+ninja -C "$build" -j"$jobs" gearfray arena fast compile league tournament_standin \
   tournament_bench robots_bench arena_bench audio_bench >/dev/null
 
 bin=$build/bin
@@ -167,6 +171,50 @@ figure fast_sample_ticks "$(column "$samples" ticks_per_s)" ticks/s \
 figure fast_busy_match "$(column "$busy" cpu_time) * 1e3" ms \
   "$(column "$busy" cpu_time) / $(column "$empty" cpu_time)" "of idle robots' 10,000 ticks"
 
+# --- the league ----------------------------------------------------------------
+
+# The same 100 games of the five sample robots (seed 1, 100 games each of
+# 5): played bare by `fast` one after another in one folder by a shell
+# loop, the baseline; by the league on one core; and by the league on every
+# core. Each is run twice and the faster run counts, wall time and CPU time
+# (the process's and its children's) apart.
+cores=$(nproc)
+mkdir -p "$scratch/league" "$scratch/bare"
+cp "$scratch/arena/"*.rac "$scratch/league/"
+cp "$scratch/arena/"*.rac "$scratch/bare/"
+(cd "$scratch/bare" && "$tools/league" --plan --seed 1 --games 100 --size 5 >plan.txt 2>/dev/null)
+games=$(wc -l <"$scratch/bare/plan.txt")
+cat >"$scratch/bare/bare.sh" <<BARE
+while read -r number seed names; do
+  printf '1 1\n' >message.dat
+  GEARFRAY_SEED=\$seed '$tools/fast' \$names >/dev/null
+done <plan.txt
+BARE
+# "wall cpu" in seconds, the better of two runs each, in folder $1.
+best_of_two() {
+  local folder=$1 i wall cpu best_wall=1e9 best_cpu=1e9
+  shift
+  for i in 1 2; do
+    rm -f "$folder"/league.*
+    read -r wall cpu <<<"$(cd "$folder" && /usr/bin/time -f '%e %U %S' -o "$scratch/time" "$@" >/dev/null 2>&1
+      awk '{ print $1, $2 + $3 }' "$scratch/time")"
+    best_wall=$(awk "BEGIN { print ($wall < $best_wall) ? $wall : $best_wall }")
+    best_cpu=$(awk "BEGIN { print ($cpu < $best_cpu) ? $cpu : $best_cpu }")
+  done
+  echo "$best_wall $best_cpu"
+}
+read -r bare_wall bare_cpu <<<"$(best_of_two "$scratch/bare" bash bare.sh)"
+read -r one_wall one_cpu <<<"$(best_of_two "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs 1)"
+cp "$scratch/league/league.json" "$scratch/one.json"
+read -r all_wall all_cpu <<<"$(best_of_two "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs "$cores")"
+cmp -s "$scratch/one.json" "$scratch/league/league.json" ||
+  echo "(the league on $cores cores rated differently from one core)"
+figure bare_fast_game_cpu "$bare_cpu / $games * 1e3" "ms a game" 1 "baseline: fast run by a shell loop"
+figure league_game_cpu "$one_cpu / $games * 1e3" "ms a game" "$one_cpu / $bare_cpu" "of a bare fast run's CPU time"
+figure league_games_1_core "$games / $one_wall" games/s "$bare_wall / $one_wall" "of bare fast runs one after another"
+figure league_games_all_cores "$games / $all_wall" games/s "($one_wall / $all_wall) / $cores" \
+  "parallel efficiency on $cores cores"
+
 # --- sound -------------------------------------------------------------------
 
 for name in Renderer Speaker Emulator_CNemuopl Emulator_CEmuopl Emulator_CTemuopl \
@@ -195,6 +243,50 @@ hub_kb=$(cd "$scratch/big" && GEARFRAY_SOUND=off GEARFRAY_TOOLS="$scratch/big/to
   peak_kb "$bin/gearfray" <<<$'5\ny\n5\n1\n\n7')
 grep -q 'Total score after round 1' "$scratch/big/report.dat" || echo "(the 200-robot tournament did not play)"
 figure peak_rss_hub_tournament_200 "$hub_kb" KiB "$hub_kb / $shell_kb" "of /bin/sh"
+# The compiler on robots of 1 MB: its peak beyond compiling a one-line robot,
+# as a multiple of the source's size. DENSE is the shortest tokens there
+# are ("x+x+x..."); SPREAD is code as people write it, many functions of
+# loops and tests.
+old_compile=${GEARFRAY_BENCH_OLD_COMPILE:-}
+mkdir -p "$scratch/compile"
+(
+  cd "$scratch/compile"
+  echo 'func main() { }' >TINY.RBC
+  awk 'BEGIN {
+    print "var x;"; print "func main() {"
+    line = "x = x"; for (i = 0; i < 36; i++) line = line "+x"; line = line ";"
+    for (n = 0; n < 1000000 / (length(line) + 1); n++) print line
+    print "}" }' >DENSE.RBC
+  awk 'BEGIN {
+    print "var table[64];"; print "var total;"
+    for (f = 0; f < 3300; f++) {
+      print "// helper " f ": works on the table"
+      print "func helper" f "(a, b) {"
+      print "    var k;"
+      print "    for k = 0 to 7 {"
+      print "        if a > b and table[k] < 700 { total += a * k - b; }"
+      print "        else { table[k % 64] = (a + b) % 360; }"
+      print "    }"
+      print "    while total > 1000 { total = total / 2 - scan(a % 360, 5); }"
+      print "    return total + " f ";"
+      print "}"
+    }
+    print "func main() { total = helper0(1, 2); }" }' >SPREAD.RBC
+)
+# compile_peaks NAME_SUFFIX PROGRAM: both robots' figures for one compile program.
+compile_peaks() {
+  local suffix=$1 program=$2 tiny_kb kb bytes robot
+  tiny_kb=$(cd "$scratch/compile" && peak_kb "$program" TINY)
+  for robot in DENSE SPREAD; do
+    kb=$(cd "$scratch/compile" && peak_kb "$program" "$robot")
+    grep -q 'compiled without errors' "$scratch/compile/ERROR.TXT" || echo "($robot.RBC did not compile)"
+    bytes=$(wc -c <"$scratch/compile/$robot.RBC")
+    figure "peak_rss_compile_1mb_${robot,,}$suffix" "$kb" KiB "($kb - $tiny_kb) * 1024 / $bytes" \
+      "times the source's size, beyond a one-line robot's peak"
+  done
+}
+compile_peaks "" "$tools/compile"
+if [ -n "$old_compile" ]; then compile_peaks _old "$old_compile"; fi
 fast_kb=$(cd "$scratch/arena" && printf '1 1' >message.dat &&
   GEARFRAY_SEED=1 peak_kb "$tools/fast" "${robots[@]}")
 figure peak_rss_fast_match "$fast_kb" KiB "$fast_kb / $shell_kb" "of /bin/sh"

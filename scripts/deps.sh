@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build needs are there: installs the
 # missing ones when run as root, otherwise names them and fails.
+#
+#   deps.sh game   what the game needs to build and run (./play)
+#   deps.sh        that and what the tests, fuzz targets and benchmarks need
+#                  (./test)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  libadplug-dev libsdl2-dev adplay clang libclang-rt-dev vim nano libcli11-dev)
+game_packages=(cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev libadplug-dev
+  libsdl2-dev)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev adplay clang libclang-rt-dev
+  vim nano parallel)
+
+case "${1:-all}" in
+  game) packages=("${game_packages[@]}") ;;
+  all) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: deps.sh [game|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

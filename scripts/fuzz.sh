@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets: scripts/fuzz.sh [TARGET|all] [SECONDS]
+# Runs the libFuzzer targets: scripts/fuzz.sh [TARGET|all|weekly] [SECONDS]
 #
 # TARGET is one of the targets below (default: all, one after another),
-# SECONDS how long each runs (default 60). The fuzz build folder
+# SECONDS how long each runs (default 60). "weekly" is the long run that is
+# not part of every CI run (.ci/weekly): all targets, 1800 s each unless
+# SECONDS is given. The fuzz build folder
 # ($GEARFRAY_FUZZ_BUILD, default build-fuzz/) is configured with clang and
 # built first when needed. Each target starts from a temporary copy of its
 # seed corpus fuzz/corpus/TARGET/; the inputs it finds stay in that temporary
@@ -13,18 +15,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${GEARFRAY_FUZZ_BUILD:-$root/build-fuzz}
-targets=(scan arena_run exchange compiler rac_format)
+targets=(scan arena_run exchange compiler rac_format debugger)
 # One input running longer than this is a hang; more memory than this fails.
 timeout_seconds=10
 rss_limit_mb=2048
 
 usage() {
-  echo "usage: $0 [TARGET|all] [SECONDS]   TARGET: ${targets[*]}" >&2
+  echo "usage: $0 [TARGET|all|weekly] [SECONDS]   TARGET: ${targets[*]}" >&2
   exit 2
 }
 
 which=${1:-all}
-seconds=${2:-60}
+default_seconds=60
+if [ "$which" = weekly ]; then
+  which=all
+  default_seconds=1800
+fi
+seconds=${2:-$default_seconds}
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 if [ "$which" = all ]; then
   chosen=("${targets[@]}")

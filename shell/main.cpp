@@ -1,11 +1,26 @@
-// The gearfray program: the real platform, then the hub.
-#include <cstdio>
-#include <string>
+// The gearfray program: without arguments the game (the real platform,
+// then the hub); with a command, the companion program of that name run in
+// its place.
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "platform/command_processor.h"
 #include "platform/posix_platform.h"
+#include "shell/front_door.h"
 #include "shell/gearfray.h"
 
-int main() {
+namespace {
+
+using gearfray::FrontDoorAction;
+
+int play() {
   std::string error;
   auto real = gearfray::PosixPlatform::create(error);
   if (!real) {
@@ -14,4 +29,44 @@ int main() {
   }
   gearfray::set_platform(real.get());
   gearfray::gearfray_main();
+}
+
+// Runs the companion program in place of this one.
+int run(const FrontDoorAction& action) {
+  const std::string folder = gearfray::companion_directory();
+  if (folder.empty()) {
+    std::fprintf(stderr,
+                 "gearfray: cannot find the game's programs (set GEARFRAY_TOOLS to their "
+                 "folder)\n");
+    return gearfray::cli::kFailed;
+  }
+  const std::string program = folder + "/" + action.program;
+  std::vector<std::string> words = {action.shown_name};
+  words.insert(words.end(), action.arguments.begin(), action.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  std::fprintf(stderr, "gearfray: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+  return gearfray::cli::kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only the hub's own command lines carry the hub's mark; a mark that
+  // reached this program is not for the command typed here.
+  unsetenv(gearfray::cli::kHubVariable);
+  const FrontDoorAction action = gearfray::front_door(std::vector<std::string>(argv + 1, argv + argc));
+  switch (action.kind) {
+    case FrontDoorAction::Kind::kPlay:
+      return play();
+    case FrontDoorAction::Kind::kRun:
+      return run(action);
+    case FrontDoorAction::Kind::kExit:
+      break;
+  }
+  std::fputs(action.out.c_str(), stdout);
+  std::fputs(action.err.c_str(), stderr);
+  return action.status;
 }

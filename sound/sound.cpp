@@ -24,6 +24,20 @@ int variant(std::int16_t id) {
   return remainder < 0 ? -remainder : remainder;
 }
 
+class PlatformHardware final : public SoundHardware {
+ public:
+  void port_out(std::uint16_t port, std::uint8_t value) override { platform().port_out(port, value); }
+  void io_wait() override { platform().io_wait(); }
+  void pause_ms(int milliseconds) override { platform().pause_ms(milliseconds); }
+  void speaker_on(int hertz) override { platform().speaker_on(hertz); }
+  void speaker_off() override { platform().speaker_off(); }
+};
+
+PlatformHardware platform_hardware;
+SoundHardware* installed = nullptr;
+
+SoundHardware& hardware() { return installed != nullptr ? *installed : platform_hardware; }
+
 // Three variants of one table, each given as its own byte list. The
 // compiler counts every list: lists of different lengths deduce no one
 // `Size` and do not compile, where rows of a fixed-size array that are
@@ -155,9 +169,11 @@ const std::uint8_t (&Fired)[48] = kFired;
 const std::uint8_t (&Smash)[26] = kSmash;
 const std::uint8_t (&Beep)[36] = kBeep;
 
+void set_sound_hardware(SoundHardware* target) { installed = target; }
+
 void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_t end) {
   if (soundOn == 0) return;
-  Platform& hardware = platform();
+  SoundHardware& hardware = gearfray::hardware();
   const std::uint16_t radr = kAdlibAddressPort;
   const std::uint16_t rdata = kAdlibDataPort;
   for (int i = 0; i + 1 < sound_size; i += 2) {
@@ -176,9 +192,9 @@ void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_
 
 void beep() {
   noise(Beep, sizeof Beep, 0);
-  platform().speaker_on(kSpeakerHz);
-  platform().pause_ms(kSpeakerMs);
-  platform().speaker_off();
+  hardware().speaker_on(kSpeakerHz);
+  hardware().pause_ms(kSpeakerMs);
+  hardware().speaker_off();
   noise(Nonoise[0], sizeof Nonoise[0], 1);
 }
 

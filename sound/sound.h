@@ -11,6 +11,21 @@ namespace gearfray {
 // The sound switch: 0 silences every register write. main() sets it to 1.
 extern std::int16_t soundOn;
 
+// Where the effects' signals go: the platform's sound hardware, unless a
+// program installs its own (the arena program takes an effect's writes
+// with their pauses as a score, to play them on its sound clock).
+class SoundHardware {
+ public:
+  virtual ~SoundHardware() = default;
+  virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
+  virtual void io_wait() = 0;
+  virtual void pause_ms(int milliseconds) = 0;
+  virtual void speaker_on(int hertz) = 0;
+  virtual void speaker_off() = 0;
+};
+// nullptr: the platform's again.
+void set_sound_hardware(SoundHardware* hardware);
+
 // Each table is a run of (register, value) byte pairs. The names refer to
 // the tables' bytes in sound.cpp, whose lists must hold exactly these
 // sizes or the program does not compile.

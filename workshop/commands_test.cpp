@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "files/ordinary_file.h"
 #include "platform/fake_platform.h"
 
 using namespace std::string_literals;
@@ -228,10 +229,12 @@ TEST_F(CommandsTest, CompileListings) {
       // A character and a "\r\n" that the 255-byte pieces split.
       {"ERROR.TXT", std::string(254, 'x') + "\xc3\xa9" + std::string(253, 'y') + "\r\nz",
        std::string(254, 'x') + "\xc3\xa9" + std::string(253, 'y') + "\nz\n"},
-      // A huge listing is shown whole, and so is a huge binary file
-      // without a line end.
-      {"ERROR.TXT", many_lines(100000), many_lines(100000) + "\n"},
-      {"ERROR.TXT", std::string(1 << 20, '\x01'), std::string(1 << 20, '?') + "\n"},
+      // A long listing is shown whole, and so is a binary file of the
+      // largest size read, without a line end; past that size a listing
+      // (a link to an endless device, say) is read no further.
+      {"ERROR.TXT", many_lines(20000), many_lines(20000) + "\n"},
+      {"ERROR.TXT", std::string(files::kMaxTextRead, '\x01'), std::string(files::kMaxTextRead, '?') + "\n"},
+      {"ERROR.TXT", std::string(files::kMaxTextRead, 'x') + "beyond", std::string(files::kMaxTextRead, 'x') + "\n"},
   };
   dir.put("TANK.RBC");
   for (const Case& c : cases) {
@@ -243,8 +246,15 @@ TEST_F(CommandsTest, CompileListings) {
     compile();
     std::string written = output_since(from);
     const std::string prompt = "desired robot: ";
-    EXPECT_EQ(written.substr(written.rfind(prompt) + prompt.size()), c.shown)
-        << c.name << c.contents.size();
+    const std::string shown = written.substr(written.rfind(prompt) + prompt.size());
+    // A failed comparison of megabytes of lines is told by its sizes: the
+    // line-by-line difference would take more memory than the machine has.
+    if (c.shown.size() < 10000) {
+      EXPECT_EQ(shown, c.shown) << c.name << c.contents.size();
+    } else {
+      EXPECT_TRUE(shown == c.shown) << c.name << " " << c.contents.size() << " bytes, "
+                                    << shown.size() << " shown, " << c.shown.size() << " expected";
+    }
   }
 }
 

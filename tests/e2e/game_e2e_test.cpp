@@ -116,10 +116,13 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   }
   EXPECT_EQ(reported, expected) << report.str();
 
-  // Nothing is left but the report and the two exchange files.
+  // Nothing is left but the report, the two exchange files and the last
+  // game's statistics.
   for (const std::string& name : files_of(folder)) {
     if (prepared.count(name)) continue;
-    EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat") << name;
+    EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat" ||
+                name == "stats.json")
+        << name;
   }
   fs::remove_all(folder);
   fs::remove_all(tools);

@@ -235,8 +235,10 @@ TEST_F(Hostile, OddNamesHundredsOfRobotsThousandsOfFilesAndAHugeBinaryListing) {
   // the terminal to line-drawing characters among them.
   std::mt19937 random(7);
   std::string binary = "\x1b(0\x0e";
-  while (binary.size() < (1 << 20)) binary += static_cast<char>(random() & 0xff);
-  binary += "\nEnd of the listing.\n";
+  // Nearly the most of a listing that is read (1 MiB), its end within it.
+  const std::string end = "\nEnd of the listing.\n";
+  while (binary.size() < (1 << 20) - end.size()) binary += static_cast<char>(random() & 0xff);
+  binary += end;
   put_tool_file("listing", binary);
   auto game = start();
 

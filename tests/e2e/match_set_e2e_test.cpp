@@ -84,5 +84,47 @@ TEST(MatchSetEndToEnd, TwoRobotsTwoFastMatchesThenTheRanking) {
   EXPECT_TRUE(terminal_restored(game));
 }
 
+// The hub's command line names robots only, and a robot may be called like
+// an option: the real fast program plays "--help" and "-q" as robots and
+// leaves the exchange files as the hub expects.
+TEST(MatchSetEndToEnd, RobotsNamedLikeOptionsPlayWithTheRealArena) {
+  PlayFolder folder;
+  folder.put("SITTER.RBC", "func main() { }\n");
+  const std::string compile =
+      "cd '" + folder.path() + "' && '" GEARFRAY_COMPILE_PROGRAM "' SITTER 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  const std::string robot = folder.read("SITTER.rac");
+  std::filesystem::remove(folder.path() + "/SITTER.rac");
+  folder.put("--help.rac", robot);
+  folder.put("-q.rac", robot);
+
+  PtySession game(GEARFRAY_BINARY, folder.path(), {"GEARFRAY_SOUND=off", "GEARFRAY_SEED=1"});
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  game.type("4\r");
+  for (const char* number : {"0", "1"}) {
+    ASSERT_TRUE(game.wait_for(10, 21, "Option: ")) << game.screen();
+    game.type("a\r");
+    ASSERT_TRUE(game.wait_for_anywhere("Enter the number of the desired robot:")) << game.screen();
+    game.type(std::string(number) + "\r");
+  }
+  ASSERT_TRUE(game.wait_for(15, 6, "1: -q")) << game.screen();
+  game.type("f\r");
+  ASSERT_TRUE(game.wait_for(50, 4, "Fast Mode")) << game.screen();
+  game.type("d\r");
+  ASSERT_TRUE(game.wait_for(1, 1, "Results from 1 matches.")) << game.screen();
+  EXPECT_EQ(game.screen().find("Error getting scores"), std::string::npos) << game.screen();
+  EXPECT_EQ(game.screen().find("Usage"), std::string::npos) << game.screen();
+  std::istringstream scores(folder.read("score.dat"));
+  int first = 0, second = 0;
+  EXPECT_TRUE(scores >> first >> second) << folder.read("score.dat");
+  EXPECT_EQ(folder.read("message.dat"), "0\n");
+  game.type("k");
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  game.type("7\r");
+  int status = game.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace gearfray::e2e

@@ -17,6 +17,19 @@ namespace gearfray::e2e {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+int on_terminal_property(VTermProp property, VTermValue* value, void* user) {
+  TerminalModes* modes = static_cast<TerminalModes*>(user);
+  if (property == VTERM_PROP_CURSORVISIBLE) modes->cursor_visible = value->boolean != 0;
+  if (property == VTERM_PROP_ALTSCREEN) modes->alternate_screen = value->boolean != 0;
+  return 1;
+}
+
+const VTermScreenCallbacks kScreenCallbacks = [] {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = on_terminal_property;
+  return callbacks;
+}();
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
@@ -52,7 +65,17 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
 
   vt_ = vterm_new(size.rows, size.columns);
   vterm_set_utf8(vt_, 1);
-  vterm_screen_reset(vterm_obtain_screen(vt_), 1);
+  VTermScreen* screen = vterm_obtain_screen(vt_);
+  // As a terminal does: a program's alternate screen hides the main one.
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_set_callbacks(screen, &kScreenCallbacks, &modes_);
+  vterm_screen_reset(screen, 1);
+}
+
+bool PtySession::reverse_at(int column, int row) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(vterm_obtain_screen(vt_), VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.reverse != 0;
 }
 
 PtySession::~PtySession() {
@@ -132,6 +155,15 @@ bool PtySession::wait_for_anywhere(const std::string& text, std::chrono::millise
   auto deadline = Clock::now() + timeout;
   while (true) {
     if (screen().find(text) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    pump(std::chrono::milliseconds(20));
+  }
+}
+
+bool PtySession::wait_until_gone(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (true) {
+    if (screen().find(text) == std::string::npos) return true;
     if (Clock::now() >= deadline) return false;
     pump(std::chrono::milliseconds(20));
   }

@@ -27,6 +27,11 @@ struct PtySize {
   int rows = 25;
 };
 
+struct TerminalModes {
+  bool cursor_visible = true;
+  bool alternate_screen = false;
+};
+
 class PtySession {
  public:
   // Starts `program` in `directory` with `environment` added to ours, as
@@ -49,6 +54,10 @@ class PtySession {
   bool wait_for_anywhere(const std::string& text,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+  // Waits until `text` is nowhere on the screen.
+  bool wait_until_gone(const std::string& text,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
   // Waits until `text` stands on the screen as the terminal wraps it: read
   // across the ends of the rows.
   bool wait_for_wrapped(const std::string& text,
@@ -63,6 +72,11 @@ class PtySession {
   std::string screen();      // every row, trailing blanks dropped
   int cursor_column();
   int cursor_row();
+  // The terminal's modes as the program left them: the cursor shown, the
+  // alternate screen in use, and the cell at (column, row) in reverse video.
+  bool cursor_visible() const { return modes_.cursor_visible; }
+  bool alternate_screen() const { return modes_.alternate_screen; }
+  bool reverse_at(int column, int row);
 
   // Gives the terminal another size, as a person dragging its window does:
   // the program gets SIGWINCH.
@@ -90,6 +104,7 @@ class PtySession {
   int status_ = -1;
   termios before_{};
   VTerm* vt_ = nullptr;
+  TerminalModes modes_;  // as the emulator reports them
 };
 
 }  // namespace gearfray::e2e

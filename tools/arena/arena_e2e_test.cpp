@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/terminal_checks.h"
 #include "tools/arena/test_support.h"
@@ -23,6 +24,9 @@ using testing_support::ScratchDirectory;
 // Robots that never die and use every instruction of every tick: a match
 // of them runs to the tick limit, long enough to be halted.
 constexpr const char* kBusy = "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n";
+
+// Where the panel starts on the classic screen, for `robots` robots.
+int panel_column(int robots) { return layout_for({kScreenColumns, kScreenRows}, robots).panel_column; }
 
 class ArenaProgram : public testing::Test {
  protected:
@@ -42,7 +46,7 @@ class ArenaProgram : public testing::Test {
 
 TEST_F(ArenaProgram, FastHaltsOnQAndLeavesTheTerminalAsItWas) {
   PtySession session(launcher(GEARFRAY_FAST_BINARY, "B1 B2 B3 B4 B5"), dir.path(),
-                     {"GEARFRAY_SEED=42"});
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off"});
   ASSERT_TRUE(wait_for_key_mode(session));
   session.type("q");
   ASSERT_TRUE(session.wait_for_anywhere("Match 2 of 5, seed 42, halted at tick "));
@@ -95,11 +99,11 @@ TEST_F(ArenaProgram, AMissingEmptyOrJunkMessageFileIsNoMatchNumberAndPlayGoesOn)
 
 TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
   PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2 NOBODY"), dir.path(),
-                     {"GEARFRAY_SEED=42"});
-  ASSERT_TRUE(session.wait_for(kPanelColumn, 1, "Match 2 of 5"));
-  EXPECT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 42"));
-  EXPECT_TRUE(session.wait_for(kPanelColumn, 5, "1 B1"));
-  EXPECT_TRUE(session.wait_for(kPanelColumn, 14, "  not loaded"));
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off"});
+  ASSERT_TRUE(session.wait_for(panel_column(3), 1, "Match 2 of 5"));
+  EXPECT_TRUE(session.wait_for(panel_column(3), 2, "Seed 42"));
+  EXPECT_TRUE(session.wait_for(panel_column(3), 4, "1 B1"));
+  EXPECT_TRUE(session.wait_for(panel_column(3), 13, "  not loaded"));
   EXPECT_TRUE(session.wait_for(1, 1, "+-----"));
   session.type(" ");
   EXPECT_TRUE(session.wait_for_anywhere("paused"));
@@ -113,37 +117,70 @@ TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
   EXPECT_TRUE(terminal_restored(session));
 }
 
-TEST_F(ArenaProgram, ASmallTerminalIsToldTheSizeUntilItGrowsOrEnterIsPressed) {
-  const std::string needs = "The arena needs a terminal of at least 80 columns by 25 lines";
-  {
-    PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=42"},
-                       std::nullopt, {60, 20});
-    ASSERT_TRUE(session.wait_for(1, 1, needs.substr(0, 60))) << session.screen();
-    EXPECT_TRUE(session.wait_for_wrapped("(this one is 60 by 20)")) << session.screen();
-    session.resize({79, 30});
-    ASSERT_TRUE(session.wait_for_wrapped("(this one is 79 by 30)")) << session.screen();
-    session.resize({80, 25});
-    ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 42")) << session.screen();
-    EXPECT_EQ(session.screen().find("needs a terminal"), std::string::npos) << session.screen();
-    session.type("q");
-    ASSERT_TRUE(WIFEXITED(session.wait_exit()));
-    EXPECT_TRUE(terminal_restored(session));
+// The screen follows the terminal through every resize: a larger field
+// on a larger terminal, everything at 80 by 24, and a paused match with a
+// word of explanation on one too small.
+TEST_F(ArenaProgram, TheScreenFollowsEveryResizeAndATooSmallOnePausesTheMatch) {
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2 B3 B4 B5"), dir.path(),
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off"}, std::nullopt, {60, 20});
+  ASSERT_TRUE(session.wait_for_anywhere("The arena needs a terminal of at least 63 columns by 24"))
+      << session.screen();
+  EXPECT_TRUE(session.wait_for_anywhere("This one is 60 by 20.")) << session.screen();
+
+  const Layout large = layout_for({120, 40}, 5);
+  session.resize({120, 40});
+  ASSERT_TRUE(session.wait_for(large.panel_column, 2, "Seed 42")) << session.screen();
+  EXPECT_TRUE(session.wait_for(large.field_left + large.field_columns, large.field_top + large.field_rows,
+                               "+"))
+      << session.screen();
+  EXPECT_TRUE(session.wait_for(large.panel_column, 40, "q quit")) << session.screen();
+  EXPECT_EQ(session.screen().find("needs a terminal"), std::string::npos) << session.screen();
+
+  const Layout classic = layout_for({80, 24}, 5);
+  session.resize({80, 24});
+  ASSERT_TRUE(session.wait_for(classic.panel_column, 24, "q quit")) << session.screen();
+  EXPECT_TRUE(session.wait_for(1, 24, "+" + std::string(static_cast<std::size_t>(classic.field_columns), '-') + "+"))
+      << session.screen();
+  EXPECT_TRUE(session.wait_for(classic.panel_column, 20, "5 B5")) << session.screen();
+
+  session.resize({70, 20});
+  ASSERT_TRUE(session.wait_for_anywhere("This one is 70 by 20.")) << session.screen();
+  session.type("q");
+  ASSERT_TRUE(WIFEXITED(session.wait_exit()));
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_EQ(dir.get("score.dat"), "0 0 0 0 0\n");
+  EXPECT_TRUE(terminal_restored(session));
+}
+
+// A robot that drives into the wall: its tone on its channel, the crash
+// and the end of the tone reach the trace, and the match plays on.
+TEST_F(ArenaProgram, TheArenaSoundsThroughTheHubsSoundChoices) {
+  compile_robot("RUNNER", "func main() {\n    drive(90, 100);\n    while true {\n        wait(1);\n    }\n}\n");
+  const std::string trace = dir.path() + "/sound.trace";
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "RUNNER B1"), dir.path(),
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=trace:" + trace});
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 42"));
+  session.type("++++");  // the wall comes sooner
+  bool crashed = false;
+  for (int i = 0; i < 100 && !crashed; ++i) {
+    session.drain(std::chrono::milliseconds(100));
+    crashed = dir.get("sound.trace").value_or("").find("out 389 28") != std::string::npos;
   }
-  {
-    PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=42"},
-                       std::nullopt, {70, 22});
-    ASSERT_TRUE(session.wait_for_wrapped("(this one is 70 by 22)")) << session.screen();
-    session.type("\r");  // go on as it is: the field does not fit, but play goes on
-    ASSERT_TRUE(session.wait_for_wrapped("q quit")) << session.screen();
-    session.type("q");
-    ASSERT_TRUE(WIFEXITED(session.wait_exit()));
-    EXPECT_EQ(dir.get("score.dat"), "0 0\n");
-  }
+  session.type("q");
+  ASSERT_TRUE(WIFEXITED(session.wait_exit()));
+  std::string written = dir.get("sound.trace").value_or("");
+  // go(0) sets channel 0's frequency and keys it on; the crash of a wall
+  // sets the rhythm register to 0x28; the match's end ends the tone.
+  EXPECT_NE(written.find("out 388 a0\nout 389 e0\n"), std::string::npos) << written.substr(0, 2000);
+  EXPECT_NE(written.find("out 388 bd\nout 389 28\n"), std::string::npos) << written.substr(0, 2000);
+  EXPECT_NE(written.find("out 388 b0\nout 389 0\n"), std::string::npos) << written.substr(0, 2000);
+  EXPECT_NE(written.find("pause 1\n"), std::string::npos);
+  EXPECT_TRUE(dir.get("stats.json")) << "the arena leaves its statistics";
 }
 
 TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
-  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7"});
-  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7"));
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7", "GEARFRAY_SOUND=off"});
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7"));
   session.signal(SIGINT);
   int status = session.wait_exit();
   ASSERT_TRUE(WIFEXITED(status));
@@ -153,9 +190,39 @@ TEST_F(ArenaProgram, AnInterruptIsAHaltThatStillWritesTheFiles) {
   EXPECT_TRUE(terminal_restored(session));
 }
 
+TEST_F(ArenaProgram, CtrlZGivesTheShellItsTerminalAndFgTheArenaItsScreen) {
+  const std::string shell =
+      e2e::job_shell(dir.path() + "/shell.sh", "'" + std::string(GEARFRAY_ARENA_BINARY) + "' B1 B2");
+  PtySession session(shell, dir.path(), {"GEARFRAY_SEED=7"});
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7")) << session.screen();
+  session.type("\x1a");
+  ASSERT_TRUE(session.wait_for_anywhere(e2e::kShellPrompt)) << session.screen();
+  EXPECT_FALSE(session.alternate_screen());
+  EXPECT_TRUE(session.cursor_visible());
+  EXPECT_TRUE(terminal_restored(session));
+  // Echoed: the shell has its terminal as it had it.
+  session.type("typed");
+  ASSERT_TRUE(session.wait_for_anywhere("shell> typed")) << session.screen();
+  session.type("\n");
+
+  // fg: the match on its own screen again, drawn whole, and single keys.
+  ASSERT_TRUE(session.wait_until_gone("typed")) << session.screen();
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7")) << session.screen();
+  EXPECT_TRUE(session.alternate_screen());
+  EXPECT_FALSE(session.cursor_visible());
+  EXPECT_TRUE(session.wait_for(1, 1, "+")) << session.screen();
+  ASSERT_TRUE(wait_for_key_mode(session));
+  session.type("q");
+  const int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
+  EXPECT_TRUE(terminal_restored(session));
+}
+
 TEST_F(ArenaProgram, ACrashSignalStillPutsTheTerminalBack) {
-  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7"});
-  ASSERT_TRUE(session.wait_for(kPanelColumn, 2, "Seed 7"));
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(), {"GEARFRAY_SEED=7", "GEARFRAY_SOUND=off"});
+  ASSERT_TRUE(session.wait_for(panel_column(2), 2, "Seed 7"));
   session.signal(SIGQUIT);
   int status = session.wait_exit();
   ASSERT_TRUE(WIFSIGNALED(status));

@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <string>
-
-#include "tools/arena/screen.h"
 
 namespace gearfray::arena {
 namespace {
@@ -68,33 +66,44 @@ void on_stop_signal(int signal_number) {
 
 void put_back_at_exit() { put_back(); }
 
+// Ctrl-Z: the terminal goes back to the shell as it was found and the
+// program stops; on SIGCONT it takes the keyboard and the screen again, and
+// the screen is to be drawn whole (redraw_wanted).
+termios key_settings;
+volatile sig_atomic_t redraw_wanted = 0;
+
+void stop_for_the_shell(int) {
+  const int saved_errno = errno;
+  const bool had_keyboard = keyboard_taken != 0;
+  const bool had_screen = screen_taken != 0;
+  put_back();
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
+  if (had_keyboard) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_settings);
+    keyboard_taken = 1;
+  }
+  if (had_screen) {
+    write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
+    screen_taken = 1;
+    redraw_wanted = 1;
+  }
+  errno = saved_errno;
+}
+
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
-
-// How long the wait for a larger terminal waits for a key before it looks
-// at the size again.
-constexpr int kResizeLookMs = 200;
-
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  bool operator==(const TerminalSize&) const = default;
-};
-
-std::optional<TerminalSize> terminal_size() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-    return std::nullopt;
-  }
-  return TerminalSize{size.ws_col, size.ws_row};
-}
-
-std::string too_small_message(TerminalSize size) {
-  return "\x1b[H\x1b[2JThe arena needs a terminal of at least " + std::to_string(kScreenColumns) +
-         " columns by " + std::to_string(kScreenRows) + " lines (this one is " +
-         std::to_string(size.columns) + " by " + std::to_string(size.rows) +
-         "). Enlarge it, or press Enter to go on.";
-}
 
 void install(void (*handler)(int), std::initializer_list<int> signals) {
   struct sigaction action {};
@@ -109,12 +118,15 @@ Console::Console(bool full_screen) {
   signal(SIGPIPE, SIG_IGN);
   install(on_stop_signal, {SIGINT, SIGTERM, SIGHUP});
   install(on_fatal_signal, {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT});
+  // On the screen a change of the terminal's size ends the wait for keys.
+  if (full_screen) install(on_resize, {SIGWINCH});
   std::atexit(put_back_at_exit);
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     termios keys = saved_settings;
     keys.c_lflag &= ~(ICANON | ECHO);
     keys.c_cc[VMIN] = 0;
     keys.c_cc[VTIME] = 0;
+    key_settings = keys;
     keyboard_taken = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
   }
@@ -122,6 +134,13 @@ Console::Console(bool full_screen) {
     screen_taken = 1;
     write_all(STDOUT_FILENO, kEnterScreen, sizeof kEnterScreen - 1);
   }
+  install(stop_for_the_shell, {SIGTSTP});
+}
+
+bool Console::take_redraw_request() {
+  if (!redraw_wanted) return false;
+  redraw_wanted = 0;
+  return true;
 }
 
 Console::~Console() { restore(); }
@@ -153,24 +172,12 @@ std::string Console::take_keys(int wait_ms) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-void Console::wait_for_room() {
-  if (!screen_taken || !keyboard_taken) return;
-  struct sigaction resize {}, old {};
-  resize.sa_handler = on_resize;
-  sigemptyset(&resize.sa_mask);
-  sigaction(SIGWINCH, &resize, &old);
-  std::optional<TerminalSize> told;
-  while (!stop_signals && keyboard_taken) {
-    const std::optional<TerminalSize> size = terminal_size();
-    if (!size || (size->columns >= kScreenColumns && size->rows >= kScreenRows)) break;
-    if (size != told) write(too_small_message(*size));
-    told = size;
-    const std::string keys = take_keys(kResizeLookMs);
-    if (keys.find_first_of("\r\n") != std::string::npos) break;
+std::optional<ScreenSize> Console::screen_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
   }
-  sigaction(SIGWINCH, &old, nullptr);
-  // The match starts on a blank screen.
-  if (told) write("\x1b[H\x1b[2J");
+  return ScreenSize{size.ws_col, size.ws_row};
 }
 
 void Console::write(std::string_view text) { write_all(STDOUT_FILENO, text.data(), text.size()); }

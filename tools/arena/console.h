@@ -5,12 +5,17 @@
 // Console goes, at exit, and on every signal that ends the program; the
 // signals that ask the program to stop (interrupt, terminate, hang-up)
 // only ask: stop_requested() turns true, and the program halts play and
-// writes its files as if the operator had pressed q.
+// writes its files as if the operator had pressed q. Ctrl-Z puts the
+// terminal back and stops; when continued, the program takes the terminal
+// again and draws the whole screen.
 #ifndef GEARFRAY_TOOLS_ARENA_CONSOLE_H
 #define GEARFRAY_TOOLS_ARENA_CONSOLE_H
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "tools/arena/layout.h"
 
 namespace gearfray::arena {
 
@@ -23,6 +28,12 @@ class KeySource {
   virtual std::string take_keys(int wait_ms) = 0;
   // True once the program was asked to stop by a signal.
   virtual bool stop_requested() = 0;
+  // The size of the screen, nullopt when it is unknown.
+  virtual std::optional<ScreenSize> screen_size() { return std::nullopt; }
+  // True (once) when what the screen shows can no longer be relied on, as
+  // after the program was stopped and continued: the next frame is sent
+  // whole.
+  virtual bool take_redraw_request() { return false; }
 };
 
 class Console : public KeySource {
@@ -36,12 +47,10 @@ class Console : public KeySource {
   bool has_keyboard() const;
   std::string take_keys(int wait_ms) override;
   bool stop_requested() override;
-  // For the match on the screen: when the terminal is smaller than the
-  // screen (80 by 25), tells the operator the size that is needed and
-  // waits until the terminal is large enough, Enter is pressed, the
-  // keyboard goes or a stop is asked for. Nothing happens without a
-  // keyboard or a terminal of known size.
-  void wait_for_room();
+  bool take_redraw_request() override;
+  // The terminal's size. A change of size (SIGWINCH) ends a wait in
+  // take_keys() early, so that the screen follows it at once.
+  std::optional<ScreenSize> screen_size() override;
   // Writes to standard output, all of it.
   void write(std::string_view text);
   // Puts the terminal back now (the destructor does it too).

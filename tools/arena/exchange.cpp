@@ -57,4 +57,8 @@ bool write_scores(const std::vector<int>& scores) { return files::write_file(kSc
 
 bool write_stop_flag(bool halted) { return files::write_file(kMessageFile, halted ? "1\n" : "0\n"); }
 
+bool write_whole_file(const char* name, const std::string& text) { return files::write_file(name, text); }
+
+std::optional<std::string> read_small_file(const char* name) { return files::read_file(name, files::kMaxTextRead); }
+
 }  // namespace gearfray::arena

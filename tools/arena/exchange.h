@@ -40,6 +40,11 @@ bool write_scores(const std::vector<int>& scores);
 // "message.dat": "1" when the operator halted play, "0" to go on.
 bool write_stop_flag(bool halted);
 
+// The arena's other files, written over in place as the two above are, and
+// read whole (nullopt when missing or unreadable).
+bool write_whole_file(const char* name, const std::string& text);
+std::optional<std::string> read_small_file(const char* name);
+
 }  // namespace gearfray::arena
 
 #endif

@@ -110,9 +110,12 @@ TEST_F(CompiledRobots, AFaultIsShownWithItsReason) {
   EXPECT_NE(bad.fault().find("BAD.RBC line 4"), std::string::npos) << bad.fault();
   EXPECT_EQ(match.entrant(1).controller->state(), ProgramState::kEnded);
 
-  Frame frame = compose(match, View{});
+  const Layout layout = layout_for({kScreenColumns, kScreenRows}, 2);
+  Frame frame = compose(match, View{}, layout);
   std::string panel;
-  for (int row = 5; row <= 12; ++row) panel += frame.row_text(row).substr(kPanelColumn - 1) + "\n";
+  for (int row = 4; row <= 11; ++row) {
+    panel += frame.row_text(row).substr(static_cast<std::size_t>(layout.panel_column - 1)) + "\n";
+  }
   EXPECT_NE(panel.find("program fault:"), std::string::npos) << panel;
   EXPECT_NE(panel.find("program ended"), std::string::npos) << panel;
   EXPECT_NE(panel.find(bad.fault().substr(0, 20)), std::string::npos) << panel;

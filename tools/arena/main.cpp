@@ -1,19 +1,26 @@
 // The arena programs: `arena` plays a match on the screen, `fast` plays it
 // at full speed with one line of result. Both are this file, built twice.
 //
-//   arena NAME...   /   fast NAME...
+//   arena [--fast] ROBOT...   /   fast ROBOT...
 //
-// Each NAME is a robot whose compiled code is NAME.rac in the current
-// directory (any letter case). "message.dat" says which match of how many
-// this is; afterwards "score.dat" holds one score per NAME and
-// "message.dat" holds 1 when the operator halted play, else 0. The exit
-// status is always 0. GEARFRAY_SEED, when set, chooses the seed.
+// Each ROBOT is a robot whose compiled code is ROBOT.rac in the current
+// directory (any letter case); a match holds 2 to 5. A robot that cannot be
+// loaded is named on standard error and sits the match out with score 0.
+// "message.dat" says which match of how many this is; afterwards
+// "score.dat" holds one score per ROBOT and "message.dat" holds 1 when the
+// operator halted play, else 0. A match that was played exits with status
+// 0; a command line that cannot be played exits with 2 and writes nothing.
+// GEARFRAY_SEED, when set, chooses the seed; `arena` sounds as
+// GEARFRAY_SOUND says, as the hub does. Both leave "stats.json".
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+#include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/arena/screen.h"
@@ -24,23 +31,76 @@
 #endif
 
 using namespace gearfray::arena;
+namespace cli = gearfray::cli;
+
+namespace {
+
+constexpr bool kOnScreen = GEARFRAY_ARENA_ON_SCREEN != 0;
+constexpr int kMinRobots = 2;
+
+constexpr char kArenaDescription[] =
+    "Plays one match of 2 to 5 compiled robots on the screen (ROBOT.rac of\n"
+    "the current folder, any letter case); space pauses, q halts.";
+constexpr char kFastDescription[] =
+    "Plays one match of 2 to 5 compiled robots (ROBOT.rac of the current\n"
+    "folder, any letter case) at full speed and prints one line of result;\n"
+    "q halts.";
+constexpr char kFooter[] =
+    "The match number comes from message.dat when it is there; afterwards\n"
+    "score.dat holds one score per ROBOT, and message.dat holds 1 when play\n"
+    "was halted, else 0. A robot that cannot be loaded is named on standard\n"
+    "error and scores 0. GEARFRAY_SEED=N chooses the seed. A command line\n"
+    "that cannot be played writes no file.";
+
+// The line as the player reads it: robot names may hold any byte.
+std::string shown(std::string line) {
+  for (char& c : line) c = shown_glyph(c);
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  constexpr bool kOnScreen = GEARFRAY_ARENA_ON_SCREEN != 0;
-  std::vector<std::string> names(argv + 1, argv + argc);
+  CLI::App app;
+  cli::set_up(app, kOnScreen ? "arena" : "fast", argc > 0 ? argv[0] : nullptr,
+              kOnScreen ? kArenaDescription : kFastDescription, kFooter);
+  std::vector<std::string> names;
+  bool fast = false;
+  app.add_option("ROBOT", names, "2 to 5 robots; the same one may play twice")
+      ->required()
+      ->type_name("");
+  app.add_flag("--fast", fast,
+               kOnScreen ? "Play at full speed off the screen, as fast does"
+                         : "As arena takes it; fast always plays so");
+  if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
+  if (names.size() < static_cast<std::size_t>(kMinRobots) ||
+      names.size() > static_cast<std::size_t>(kMaxRobots)) {
+    return cli::usage_error(app, "a match needs 2 to " + std::to_string(kMaxRobots) +
+                                     " robots, not " + std::to_string(names.size()));
+  }
+
+  const bool on_screen = kOnScreen && !fast;
   SeedChoice seed = choose_seed(std::getenv("GEARFRAY_SEED"),
                                 static_cast<std::uint64_t>(std::time(nullptr)));
   RunOutcome outcome;
+  std::string sound_problem;
   {
-    Console console(kOnScreen);
-    if (kOnScreen) console.wait_for_room();
-    outcome = run(names, machine_loader(), seed, kOnScreen, console,
-                  [&console](std::string_view text) { console.write(text); });
+    // The match on the screen sounds as GEARFRAY_SOUND says; fast mode is silent.
+    std::unique_ptr<SoundSetup> sound =
+        on_screen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
+    Console console(on_screen);
+    outcome = run(names, machine_loader(), seed, on_screen, console,
+                  [&console](std::string_view text) { console.write(text); },
+                  sound ? sound->sound() : nullptr);
   }
-  for (std::string line : outcome.report) {
-    // The lines name robots, whose names may hold any byte.
-    for (char& c : line) c = shown_glyph(c);
-    std::printf("%s\n", line.c_str());
-  }
+  if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
+  // The problems go to standard error, the result of a fast match (the
+  // last line) to standard output. Run by the hub, the lines stand as they
+  // are; from a shell, the problems begin with the program's name.
+  const std::size_t problems = outcome.report.size() - (on_screen ? 0 : 1);
+  const std::string lead = cli::started_by_hub() ? "" : app.get_name() + ": ";
+  for (std::size_t i = 0; i < problems; ++i)
+    std::fprintf(stderr, "%s%s\n", lead.c_str(), shown(outcome.report[i]).c_str());
+  if (!on_screen) std::printf("%s\n", shown(outcome.report.back()).c_str());
   return 0;
 }

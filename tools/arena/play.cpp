@@ -9,7 +9,6 @@ namespace gearfray::arena {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kSpeedCount = static_cast<int>(std::size(kSpeeds));
 
 bool halt_among(const std::vector<Command>& commands) {
   return std::find(commands.begin(), commands.end(), Command::kHalt) != commands.end();
@@ -19,6 +18,24 @@ struct ShownBurst {
   Point at;
   int until_frame;
 };
+
+// The command-line place of each robot on the field.
+std::vector<int> places_on_field(const Match& match) {
+  std::vector<int> places(static_cast<std::size_t>(match.world().robot_count()), -1);
+  for (int place = 0; place < match.entrant_count(); ++place) {
+    if (match.field_index(place) >= 0) places[static_cast<std::size_t>(match.field_index(place))] = place;
+  }
+  return places;
+}
+
+std::array<bool, kToneChannels> driving(const Match& match, bool moving) {
+  std::array<bool, kToneChannels> tones{};
+  for (int place = 0; moving && place < std::min(match.entrant_count(), kToneChannels); ++place) {
+    const Body* body = match.body(place);
+    tones[static_cast<std::size_t>(place)] = body != nullptr && body->alive && body->speed > 0;
+  }
+  return tones;
+}
 
 }  // namespace
 
@@ -32,33 +49,86 @@ bool play_fast(Match& match, KeySource& keys) {
   return keys.stop_requested() || halt_among(decode_keys(keys.take_keys(0)));
 }
 
-bool play_on_screen(Match& match, const std::string& title, std::uint64_t seed, KeySource& keys,
-                    const Output& output) {
+std::string outcome_line(const Match& match) {
+  const int present = match.present_count();
+  const int left = match.left_count();
+  if (present == 0) return "No match: no robot could play";
+  if (present == 1) {
+    for (int place = 0; place < match.entrant_count(); ++place) {
+      if (match.body(place) != nullptr) return "No match: only " + match.entrant(place).name + " played";
+    }
+  }
+  if (left == 1) {
+    for (int place = 0; place < match.entrant_count(); ++place) {
+      const Body* body = match.body(place);
+      if (body != nullptr && body->alive) {
+        return match.entrant(place).name + " wins at tick " + std::to_string(match.world().tick());
+      }
+    }
+  }
+  if (left == 0) {
+    int last = 0;
+    int together = 0;
+    for (int place = 0; place < match.entrant_count(); ++place) {
+      const Body* body = match.body(place);
+      if (body == nullptr) continue;
+      if (body->destroyed_at > last) {
+        last = body->destroyed_at;
+        together = 0;
+      }
+      if (body->destroyed_at == last) ++together;
+    }
+    return "Draw: the last " + std::to_string(together) + " fell together";
+  }
+  return "Draw: time ran out with " + std::to_string(left) + " left";
+}
+
+PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource& keys,
+                          const Output& output) {
   View view;
-  view.title = title;
-  view.seed = seed;
-  int speed = kStartSpeed;
+  view.title = settings.title;
+  view.seed = settings.seed;
+  int speed = std::clamp(settings.speed, 0, kSpeedCount - 1);
   bool paused = false;
   bool halted = false;
   std::vector<ShownBurst> bursts;
+  const std::vector<int> places = places_on_field(match);
+  std::vector<int> flash_until(static_cast<std::size_t>(match.entrant_count()), 0);
   Frame shown;  // the terminal starts blank
   int frame_number = 0;
+  const Clock::time_point start = Clock::now();
 
-  auto show = [&](Phase phase) {
+  auto layout_now = [&]() {
+    ScreenSize size = keys.screen_size().value_or(ScreenSize{kScreenColumns, kScreenRows});
+    return layout_for(size, match.entrant_count());
+  };
+  auto show = [&](Phase phase, const Layout& layout) {
     view.phase = phase;
     view.ticks_per_frame = kSpeeds[speed];
     view.bursts.clear();
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
     for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
-    Frame wanted = compose(match, view);
+    view.flashing.clear();
+    for (std::size_t place = 0; place < flash_until.size(); ++place) {
+      if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
+    }
+    Frame wanted = compose(match, view, layout);
+    // A frame of no size differs from every other: all is sent afresh.
+    if (keys.take_redraw_request()) shown = Frame(ScreenSize{0, 0});
     std::string out = redraw(shown, wanted);
     if (!out.empty()) output(out);
-    shown = wanted;
+    shown = std::move(wanted);
+  };
+  auto sound = [&](const FrameSounds& sounds) {
+    if (settings.sound == nullptr) return;
+    settings.sound->frame(sounds, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      Clock::now() - start).count());
   };
 
-  Clock::time_point deadline = Clock::now();
+  Clock::time_point deadline = start;
   while (!match.over()) {
-    show(paused ? Phase::kPaused : Phase::kPlaying);
+    const Layout layout = layout_now();
+    show(paused ? Phase::kPaused : Phase::kPlaying, layout);
     deadline += std::chrono::milliseconds(kFrameMs);
     Clock::time_point now = Clock::now();
     if (now > deadline + std::chrono::milliseconds(kFrameMs)) deadline = now;
@@ -77,23 +147,44 @@ bool play_on_screen(Match& match, const std::string& title, std::uint64_t seed, 
       break;
     }
     ++frame_number;
-    if (paused) continue;
-    for (int tick = 0; tick < kSpeeds[speed] && !match.over(); ++tick) {
+    FrameSounds sounds;
+    // A screen too small for the match holds it like a pause.
+    const bool moving = !paused && layout.fits;
+    for (int tick = 0; moving && tick < kSpeeds[speed] && !match.over(); ++tick) {
       match.tick();
-      for (const Burst& burst : match.world().bursts()) {
+      const World& world = match.world();
+      for (const Burst& burst : world.bursts()) {
         bursts.push_back({burst.at, frame_number + kBurstFrames});
       }
+      const TickEvents& events = world.events();
+      for (int hurt : events.hurt) {
+        int place = places[static_cast<std::size_t>(hurt)];
+        if (place >= 0) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
+      }
+      sounds.shot |= events.shells_fired > 0;
+      sounds.burst |= !world.bursts().empty();
+      sounds.destroyed |= !events.destroyed.empty();
+      sounds.collision |= events.collisions > 0;
     }
+    sounds.driving = driving(match, moving && !match.over());
+    sound(sounds);
   }
 
-  show(halted ? Phase::kHalted : Phase::kOver);
-  if (halted) return true;
+  // Every tone ends with the match.
+  sound(FrameSounds{});
+  view.outcome = halted ? std::string() : outcome_line(match);
+  show(halted ? Phase::kHalted : Phase::kOver, layout_now());
+  if (halted) return {true, speed};
   for (int frame = 0; frame < kFinalHoldFrames; ++frame) {
     std::string typed = keys.take_keys(kFrameMs);
-    if (keys.stop_requested() || halt_among(decode_keys(typed))) return true;
+    if (keys.stop_requested() || halt_among(decode_keys(typed))) return {true, speed};
     if (!typed.empty()) break;
+    // The final frame follows the terminal's size too, and the last bursts
+    // and flashes fade from it.
+    ++frame_number;
+    show(Phase::kOver, layout_now());
   }
-  return false;
+  return {false, speed};
 }
 
 }  // namespace gearfray::arena

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "tools/colour/colour.h"
+
 namespace gearfray::arena {
 namespace {
 
-constexpr int kFieldLeft = 2;  // first column inside the frame
-constexpr int kFieldTop = 2;   // first row inside the frame
-constexpr int kFrameRight = kFieldLeft + kFieldColumns;
-constexpr int kFrameBottom = kFieldTop + kFieldRows;
-constexpr int kFirstRobotRow = 5;
-constexpr int kRowsPerRobot = 4;
+constexpr int kFirstRobotRow = kPanelHeaderRows + 1;
 constexpr int kReasonRows = 2;
-constexpr int kReasonIndent = 2;
+constexpr int kIndent = 2;
 constexpr int kNameWidth = 8;
 constexpr std::int64_t kFieldSubunits = kFieldSize * kSubunits;
 constexpr std::int64_t kFieldLimit = (kFieldSize - 1) * kSubunits;
@@ -20,18 +17,22 @@ constexpr std::int64_t kFieldLimit = (kFieldSize - 1) * kSubunits;
 constexpr Color kRobotColors[kMaxRobots] = {Color::kYellow, Color::kCyan, Color::kGreen,
                                             Color::kMagenta, Color::kRed};
 
-void draw_border(Frame& frame) {
-  for (int column = kFieldLeft; column < kFrameRight; ++column) {
-    frame.at(column, kFieldTop - 1) = {'-', Color::kPlain};
-    frame.at(column, kFrameBottom) = {'-', Color::kPlain};
+void draw_border(Frame& frame, const Layout& layout) {
+  const int left = layout.field_left - 1;
+  const int right = layout.field_left + layout.field_columns;
+  const int top = layout.field_top - 1;
+  const int bottom = layout.field_top + layout.field_rows;
+  for (int column = left + 1; column < right; ++column) {
+    frame.at(column, top) = {'-', Color::kPlain};
+    frame.at(column, bottom) = {'-', Color::kPlain};
   }
-  for (int row = kFieldTop; row < kFrameBottom; ++row) {
-    frame.at(kFieldLeft - 1, row) = {'|', Color::kPlain};
-    frame.at(kFrameRight, row) = {'|', Color::kPlain};
+  for (int row = top + 1; row < bottom; ++row) {
+    frame.at(left, row) = {'|', Color::kPlain};
+    frame.at(right, row) = {'|', Color::kPlain};
   }
-  for (int column : {kFieldLeft - 1, kFrameRight}) {
-    frame.at(column, kFieldTop - 1) = {'+', Color::kPlain};
-    frame.at(column, kFrameBottom) = {'+', Color::kPlain};
+  for (int column : {left, right}) {
+    frame.at(column, top) = {'+', Color::kPlain};
+    frame.at(column, bottom) = {'+', Color::kPlain};
   }
 }
 
@@ -45,7 +46,7 @@ std::string pad(std::string text, std::size_t width) {
 std::vector<std::string> wrap(const std::string& text, std::size_t width, std::size_t most) {
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (at < text.size() && lines.size() < most) {
+  while (at < text.size() && lines.size() < most && width > 0) {
     std::size_t length = std::min(width, text.size() - at);
     if (at + length < text.size()) {
       std::size_t blank = text.rfind(' ', at + length);
@@ -58,7 +59,14 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width, std::s
   return lines;
 }
 
-std::string state_text(const Match& match, int place) {
+std::string reason_text(const Match& match, int place) {
+  const Entrant& entrant = match.entrant(place);
+  if (entrant.controller == nullptr) return entrant.problem;
+  if (entrant.controller->state() == ProgramState::kFaulted) return entrant.controller->fault();
+  return {};
+}
+
+std::string state_text(const Match& match, int place, bool finished) {
   const Entrant& entrant = match.entrant(place);
   const Body* body = match.body(place);
   if (body == nullptr) return "not loaded";
@@ -66,15 +74,11 @@ std::string state_text(const Match& match, int place) {
   switch (entrant.controller->state()) {
     case ProgramState::kRunning: return "running";
     case ProgramState::kEnded: return "program ended";
-    case ProgramState::kFaulted: return "program fault:";
+    // At the end the lines below hold the statistics, so the reason
+    // follows on this line as far as it goes.
+    case ProgramState::kFaulted:
+      return finished ? "program fault: " + reason_text(match, place) : "program fault:";
   }
-  return {};
-}
-
-std::string reason_text(const Match& match, int place) {
-  const Entrant& entrant = match.entrant(place);
-  if (entrant.controller == nullptr) return entrant.problem;
-  if (entrant.controller->state() == ProgramState::kFaulted) return entrant.controller->fault();
   return {};
 }
 
@@ -83,112 +87,204 @@ std::string status_text(const Match& match, const View& view) {
   switch (view.phase) {
     case Phase::kPlaying: return "Tick " + tick + "  speed x" + std::to_string(view.ticks_per_frame);
     case Phase::kPaused: return "Tick " + tick + "  paused";
-    case Phase::kOver: return "Over at tick " + tick;
+    case Phase::kOver: return view.outcome.empty() ? "Over at tick " + tick : view.outcome;
     case Phase::kHalted: return "Halted at tick " + tick;
   }
   return {};
 }
 
-void draw_panel(Frame& frame, const Match& match, const View& view) {
-  frame.put(kPanelColumn, 1, view.title.empty() ? "Arena" : view.title);
-  frame.put(kPanelColumn, 2, "Seed " + std::to_string(view.seed));
-  frame.put(kPanelColumn, 3, status_text(match, view));
+std::vector<std::string> stats_lines(const RobotStats& stats) {
+  return {"fired " + std::to_string(stats.shells_fired) + "  hits " + std::to_string(stats.hits) +
+              "  dealt " + std::to_string(stats.damage_dealt),
+          "taken " + std::to_string(stats.damage_taken) + "  kills " +
+              std::to_string(stats.robots_destroyed) + "  ticks " + std::to_string(stats.ticks_survived)};
+}
+
+std::string printed_text(const PrintedValue& printed) {
+  return "printed " + std::to_string(printed.value) + " (tick " + std::to_string(printed.tick) + ")";
+}
+
+void draw_panel(Frame& frame, const Match& match, const View& view, const Layout& layout) {
+  const int column = layout.panel_column;
+  frame.put(column, 1, view.title.empty() ? "Arena" : view.title);
+  frame.put(column, 2, "Seed " + std::to_string(view.seed));
+  frame.put(column, 3, status_text(match, view));
   bool finished = view.phase == Phase::kOver || view.phase == Phase::kHalted;
   std::vector<int> scores = finished ? match.scores() : std::vector<int>{};
+  std::vector<RobotStats> stats = finished ? match.statistics() : std::vector<RobotStats>{};
   for (int place = 0; place < std::min(match.entrant_count(), kMaxRobots); ++place) {
     int row = kFirstRobotRow + place * kRowsPerRobot;
     const Body* body = match.body(place);
-    frame.at(kPanelColumn, row) = {robot_symbol(place), robot_color(place)};
+    frame.at(column, row) = {robot_symbol(place), robot_color(place)};
     std::string line = pad(match.entrant(place).name, kNameWidth);
     if (body != nullptr) line += " damage " + std::to_string(body->damage);
     if (finished) line += "  score " + std::to_string(scores[place]);
-    frame.put(kPanelColumn + 2, row, line);
-    frame.put(kPanelColumn + kReasonIndent, row + 1, state_text(match, place));
-    std::vector<std::string> reason =
-        wrap(reason_text(match, place), kPanelWidth - kReasonIndent, kReasonRows);
-    for (std::size_t line_index = 0; line_index < reason.size(); ++line_index) {
-      frame.put(kPanelColumn + kReasonIndent, row + 2 + static_cast<int>(line_index),
-                reason[line_index]);
+    frame.put(column + 2, row, line);
+    frame.put(column + kIndent, row + 1, state_text(match, place, finished));
+    std::vector<std::string> below;
+    if (finished && body != nullptr) {
+      below = stats_lines(stats[place]);
+    } else {
+      below = wrap(reason_text(match, place), static_cast<std::size_t>(layout.panel_width - kIndent),
+                   kReasonRows);
+      // While it plays, a robot that is not stopped by a fault shows the
+      // last value it printed.
+      if (below.empty()) {
+        const std::vector<PrintedValue> printed = match.log(place);
+        if (!printed.empty()) below.push_back(printed_text(printed.back()));
+      }
+    }
+    for (std::size_t index = 0; index < below.size(); ++index) {
+      frame.put(column + kIndent, row + 2 + static_cast<int>(index), below[index]);
     }
   }
-  frame.put(kPanelColumn, kScreenRows, "q quit  space pause  +/- speed");
+  frame.put(column, layout.screen.rows, "q quit  space pause  +/- speed");
+}
+
+// The centre of a field cell, in subunits.
+Point cell_centre(const Layout& layout, int column, int row) {
+  std::int64_t c = column - layout.field_left;
+  std::int64_t r = row - layout.field_top;
+  return {(2 * c + 1) * kFieldSubunits / (2 * layout.field_columns),
+          kFieldLimit - (2 * r + 1) * kFieldSubunits / (2 * layout.field_rows)};
+}
+
+bool on_field(Point at) { return at.x >= 0 && at.y >= 0 && at.x <= kFieldLimit && at.y <= kFieldLimit; }
+
+// Every cell whose centre lies within the blast, and the burst's own cell.
+void draw_burst(Frame& frame, const Layout& layout, Point at) {
+  if (!on_field(at)) return;
+  constexpr std::int64_t kRadius = kBlastFarRadius * kSubunits;
+  const int left = field_column(layout, {at.x - kRadius, at.y});
+  const int right = field_column(layout, {at.x + kRadius, at.y});
+  const int top = field_row(layout, {at.x, at.y + kRadius});
+  const int bottom = field_row(layout, {at.x, at.y - kRadius});
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      Point centre = cell_centre(layout, column, row);
+      std::int64_t dx = centre.x - at.x;
+      std::int64_t dy = centre.y - at.y;
+      if (dx * dx + dy * dy <= kRadius * kRadius) frame.at(column, row) = {kBurstGlyph, Color::kRed};
+    }
+  }
+  frame.at(field_column(layout, at), field_row(layout, at)) = {kBurstGlyph, Color::kYellow};
+}
+
+void draw_too_small(Frame& frame, const Match& match, const Layout& layout) {
+  const std::string text = too_small_text(layout.screen, match.entrant_count());
+  const auto width = static_cast<std::size_t>(std::max(layout.screen.columns, 1));
+  int row = 1;
+  for (std::size_t at = 0; at <= text.size() && row <= layout.screen.rows;) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    for (const std::string& line : wrap(text.substr(at, end - at), width,
+                                        static_cast<std::size_t>(layout.screen.rows - row + 1))) {
+      frame.put(1, row++, line);
+    }
+    at = end + 1;
+  }
 }
 
 void move_to(std::string& out, int column, int row) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-void set_color(std::string& out, Color color) {
-  if (color == Color::kPlain) {
+// Without colour (NO_COLOR) no cell is coloured: the robots stay told apart
+// by their numbers, bursts and wrecks by their characters, a hit by its
+// reverse video.
+void set_style(std::string& out, const Cell& cell) {
+  const bool coloured = cell.color != Color::kPlain && colour_wanted();
+  if (!coloured && !cell.reverse) {
     out += "\x1b[0m";
-  } else {
-    out += "\x1b[0;1;3" + std::to_string(static_cast<int>(color)) + "m";
+    return;
   }
+  out += "\x1b[0";
+  if (coloured) out += ";1;3" + std::to_string(static_cast<int>(cell.color));
+  if (cell.reverse) out += ";7";
+  out += "m";
 }
+
+bool same_style(const Cell& a, const Cell& b) { return a.color == b.color && a.reverse == b.reverse; }
 
 }  // namespace
 
 char shown_glyph(char c) { return c >= ' ' && c <= '~' ? c : '?'; }
 
+Frame::Frame(ScreenSize size)
+    : size_{std::max(size.columns, 0), std::max(size.rows, 0)},
+      cells_(static_cast<std::size_t>(size_.columns) * static_cast<std::size_t>(size_.rows)) {}
+
 void Frame::put(int column, int row, const std::string& text, Color color) {
-  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= kScreenColumns; ++i) {
+  if (row < 1 || row > size_.rows) return;
+  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= size_.columns; ++i) {
     at(column + static_cast<int>(i), row) = {shown_glyph(text[i]), color};
   }
 }
 
 std::string Frame::row_text(int row) const {
   std::string text;
-  for (int column = 1; column <= kScreenColumns; ++column) text += at(column, row).glyph;
+  for (int column = 1; column <= size_.columns; ++column) text += at(column, row).glyph;
   return text;
 }
 
 char robot_symbol(int place) { return static_cast<char>('1' + place); }
 Color robot_color(int place) { return kRobotColors[place % kMaxRobots]; }
 
-int field_column(Point at) {
+int field_column(const Layout& layout, Point at) {
   std::int64_t x = std::clamp(at.x, std::int64_t{0}, kFieldLimit);
-  return kFieldLeft + static_cast<int>(x * kFieldColumns / kFieldSubunits);
+  return layout.field_left + static_cast<int>(x * layout.field_columns / kFieldSubunits);
 }
 
-int field_row(Point at) {
+int field_row(const Layout& layout, Point at) {
   std::int64_t y = std::clamp(at.y, std::int64_t{0}, kFieldLimit);
-  return kFieldTop + static_cast<int>((kFieldLimit - y) * kFieldRows / kFieldSubunits);
+  return layout.field_top + static_cast<int>((kFieldLimit - y) * layout.field_rows / kFieldSubunits);
 }
 
-Frame compose(const Match& match, const View& view) {
-  Frame frame;
-  draw_border(frame);
+Frame compose(const Match& match, const View& view, const Layout& layout) {
+  Frame frame(layout.screen);
+  if (!layout.fits) {
+    draw_too_small(frame, match, layout);
+    return frame;
+  }
+  draw_border(frame, layout);
+  for (int place = 0; place < match.entrant_count(); ++place) {
+    const Body* body = match.body(place);
+    if (body == nullptr || body->alive) continue;
+    frame.at(field_column(layout, body->at), field_row(layout, body->at)) = {kWreckGlyph,
+                                                                             robot_color(place)};
+  }
   for (const Shell& shell : match.world().shells()) {
-    frame.at(field_column(shell.at), field_row(shell.at)) = {'.', Color::kWhite};
+    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {'.', Color::kWhite};
   }
-  for (Point burst : view.bursts) {
-    if (burst.x < 0 || burst.y < 0 || burst.x > kFieldLimit || burst.y > kFieldLimit) continue;
-    frame.at(field_column(burst), field_row(burst)) = {'*', Color::kRed};
-  }
+  for (Point burst : view.bursts) draw_burst(frame, layout, burst);
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Body* body = match.body(place);
     if (body == nullptr || !body->alive) continue;
-    frame.at(field_column(body->at), field_row(body->at)) = {robot_symbol(place), robot_color(place)};
+    bool hit = std::find(view.flashing.begin(), view.flashing.end(), place) != view.flashing.end();
+    frame.at(field_column(layout, body->at), field_row(layout, body->at)) = {robot_symbol(place),
+                                                                             robot_color(place), hit};
   }
-  draw_panel(frame, match, view);
+  draw_panel(frame, match, view, layout);
   return frame;
 }
 
 std::string redraw(const Frame& shown, const Frame& wanted) {
   std::string out;
+  const bool whole = shown.size() != wanted.size();
+  if (whole) out += "\x1b[0m\x1b[H\x1b[2J";
   int cursor_column = -1;
   int cursor_row = -1;
-  Color color = Color::kPlain;
-  bool color_known = false;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+  Cell style;  // the terminal's colours: plain after a clear, else unknown
+  bool style_known = whole;
+  const ScreenSize size = wanted.size();
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = 1; column <= size.columns; ++column) {
       const Cell& cell = wanted.at(column, row);
-      if (cell == shown.at(column, row)) continue;
+      if (whole ? cell == Cell{} : cell == shown.at(column, row)) continue;
       if (column != cursor_column || row != cursor_row) move_to(out, column, row);
-      if (!color_known || cell.color != color) {
-        set_color(out, cell.color);
-        color = cell.color;
-        color_known = true;
+      if (!style_known || !same_style(cell, style)) {
+        set_style(out, cell);
+        style = cell;
+        style_known = true;
       }
       out += cell.glyph;
       cursor_column = column + 1;
@@ -196,7 +292,7 @@ std::string redraw(const Frame& shown, const Frame& wanted) {
     }
   }
   // Whatever is written after the frame comes out in plain colours.
-  if (!out.empty() && color != Color::kPlain) set_color(out, Color::kPlain);
+  if (style_known && !same_style(style, Cell{}) && !out.empty()) set_style(out, Cell{});
   return out;
 }
 

@@ -1,39 +1,36 @@
-// The match on the 80 by 25 screen: the field on the left, north up, and a
-// panel on the right with every robot's symbol, name, damage and state,
-// the match number and the seed. A frame is composed as cells; only the
-// cells that differ from what the terminal shows are sent.
+// The match on the screen: the field on the left, north up, and a panel on
+// the right with every robot's symbol, name, damage and state, the match
+// number and the seed, laid out for the terminal's size (layout.h). A
+// frame is composed as cells; only the cells that differ from what the
+// terminal shows are sent, and a frame of another size is sent whole.
 #ifndef GEARFRAY_TOOLS_ARENA_SCREEN_H
 #define GEARFRAY_TOOLS_ARENA_SCREEN_H
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "arena/match.h"
+#include "tools/arena/layout.h"
 
 namespace gearfray::arena {
 
-inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenRows = 25;
-
-// The field inside its frame: columns 2..47, rows 2..24; a cell is about
-// 22 by 43 units, square on a terminal whose cells are twice as tall as wide.
-inline constexpr int kFieldColumns = 46;
-inline constexpr int kFieldRows = 23;
-inline constexpr int kPanelColumn = kFieldColumns + 4;
-inline constexpr int kPanelWidth = kScreenColumns - kPanelColumn + 1;
+inline constexpr int kScreenColumns = kDefaultColumns;
+inline constexpr int kScreenRows = kDefaultRows;
 
 enum class Color : std::uint8_t { kPlain, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
 
 struct Cell {
   char glyph = ' ';
   Color color = Color::kPlain;
+  bool reverse = false;  // foreground and background swapped
   bool operator==(const Cell&) const = default;
 };
 
 class Frame {
  public:
+  explicit Frame(ScreenSize size = {kScreenColumns, kScreenRows});
+  ScreenSize size() const { return size_; }
   Cell& at(int column, int row) { return cells_[index(column, row)]; }
   const Cell& at(int column, int row) const { return cells_[index(column, row)]; }
   // Text from (column, row) on, cut at the right edge.
@@ -42,8 +39,11 @@ class Frame {
   std::string row_text(int row) const;
 
  private:
-  static int index(int column, int row) { return (row - 1) * kScreenColumns + (column - 1); }
-  std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  std::size_t index(int column, int row) const {
+    return static_cast<std::size_t>((row - 1) * size_.columns + (column - 1));
+  }
+  ScreenSize size_;
+  std::vector<Cell> cells_;
 };
 
 enum class Phase { kPlaying, kPaused, kOver, kHalted };
@@ -53,7 +53,9 @@ struct View {
   std::uint64_t seed = 0;
   int ticks_per_frame = 1;
   Phase phase = Phase::kPlaying;
-  std::vector<Point> bursts;  // recent bursts to show
+  std::vector<Point> bursts;  // recent bursts, each shown over its blast
+  std::vector<int> flashing;  // entrants (command-line places) just hit
+  std::string outcome;        // at the end: who won, or why nobody did
 };
 
 // What a byte of a text shows as on the screen: printable ASCII as it is,
@@ -65,14 +67,21 @@ char shown_glyph(char c);
 // The symbol of the robot at a place on the command line: 1 to 5.
 char robot_symbol(int place);
 Color robot_color(int place);
+// What a destroyed robot leaves where it stood.
+inline constexpr char kWreckGlyph = 'x';
+inline constexpr char kBurstGlyph = '*';
 // The screen cell of a point on the field.
-int field_column(Point at);
-int field_row(Point at);
+int field_column(const Layout& layout, Point at);
+int field_row(const Layout& layout, Point at);
 
-Frame compose(const Match& match, const View& view);
+// The frame for a screen laid out as `layout`; on a screen too small for
+// the match, the text that says so.
+Frame compose(const Match& match, const View& view, const Layout& layout);
 
 // The terminal output that turns `shown` into `wanted`: cursor moves,
 // colours and glyphs for the changed cells only; empty when none changed.
+// When the two differ in size the screen is cleared and `wanted` sent
+// whole.
 std::string redraw(const Frame& shown, const Frame& wanted);
 
 }  // namespace gearfray::arena

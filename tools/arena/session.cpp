@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arena/seed.h"
+#include "tools/arena/match_record.h"
 
 namespace gearfray::arena {
 namespace {
@@ -73,13 +74,21 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 }
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
-               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output) {
+               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
+               MatchSound* sound) {
   MatchSetup setup = prepare(names, loader, seed.base);
   Match match(std::move(setup.entrants), setup.seed);
   RunOutcome outcome;
-  outcome.halted = on_screen ? play_on_screen(match, match_title(setup.match_number),
-                                              setup.base_seed, keys, output)
-                             : play_fast(match, keys);
+  bool speed_kept = true;
+  if (on_screen) {
+    PlaySettings settings{match_title(setup.match_number), setup.base_seed,
+                          starting_speed(setup.match_number), sound};
+    PlayResult played = play_on_screen(match, settings, keys, output);
+    outcome.halted = played.halted;
+    speed_kept = keep_speed(played.speed, setup.match_number);
+  } else {
+    outcome.halted = play_fast(match, keys);
+  }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
   for (int place = 0; place < match.entrant_count(); ++place) {
@@ -89,6 +98,10 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   for (std::string& problem : finish(outcome.scores, outcome.halted)) {
     outcome.report.push_back(std::move(problem));
   }
+  if (!write_stats(match, setup.base_seed, setup.match_number, outcome.halted)) {
+    outcome.report.push_back(std::string("cannot write ") + kStatsFile);
+  }
+  if (!speed_kept) outcome.report.push_back(std::string("cannot write ") + kSpeedFile);
   if (!on_screen) outcome.report.push_back(result_line(match, setup, outcome.halted));
   return outcome;
 }

@@ -68,10 +68,13 @@ struct RunOutcome {
   std::vector<std::string> report;
 };
 
-// The whole run: prepare, play on the screen (through `output`) or fast,
-// then write "score.dat" and "message.dat", also when play was halted.
+// The whole run: prepare, play on the screen (through `output`, at the
+// speed the last match of the set left, with `sound` when there is one) or
+// fast, then write "score.dat", "message.dat" and "stats.json", also when
+// play was halted.
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
-               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output);
+               const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
+               MatchSound* sound = nullptr);
 
 }  // namespace gearfray::arena
 

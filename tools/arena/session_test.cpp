@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/seed.h"
+#include "tools/arena/match_record.h"
 #include "tools/arena/test_support.h"
 
 namespace gearfray::arena {
@@ -131,6 +132,30 @@ TEST_F(Protocol, SameSeedSameMatch) {
   RunOutcome again = fast({"A", "B", "C", "D", "E"});
   EXPECT_EQ(first.scores, again.scores);
   EXPECT_EQ(first.report, again.report) << "the same tick and the same scores";
+}
+
+TEST_F(Protocol, BothProgramsLeaveTheStatisticsAndTheScreenKeepsItsSpeed) {
+  dir.put("message.dat", "2 4");
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  dir.put(kSpeedFile, std::to_string(kSpeeds[kStartSpeed + 2]) + " 1 4\n");
+  keys.answers = {"-", "q"};
+  RunOutcome outcome =
+      run({"A", "B"}, scripted_loader(), kSeed, true, keys, [](std::string_view) {});
+  EXPECT_TRUE(outcome.halted);
+  EXPECT_EQ(dir.get(kSpeedFile), std::to_string(kSpeeds[kStartSpeed + 1]) + " 2 4\n")
+      << "started where the match before left it, one slower";
+  std::optional<std::string> stats = dir.get(kStatsFile);
+  ASSERT_TRUE(stats);
+  EXPECT_NE(stats->find("\"halted\": true"), std::string::npos) << *stats;
+  EXPECT_EQ(dir.get("score.dat"), "0 0\n");
+
+  dir.put("message.dat", "3 4");
+  fast({"A", "B"});
+  stats = dir.get(kStatsFile);
+  ASSERT_TRUE(stats);
+  EXPECT_NE(stats->find("\"tick\": " + std::to_string(kTickLimit)), std::string::npos) << *stats;
+  EXPECT_NE(stats->find("\"number\": 3"), std::string::npos) << *stats;
 }
 
 TEST(Seed, FromTheEnvironmentWhenItIsAWholeNumberElseTheClock) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "arena/rules.h"
 #include "robots/compile_command.h"
@@ -58,16 +59,21 @@ class ScratchDirectory {
 // would see.
 class Terminal {
  public:
-  Terminal() : vt_(vterm_new(kScreenRows, kScreenColumns)) {
+  explicit Terminal(ScreenSize size = {kScreenColumns, kScreenRows})
+      : vt_(vterm_new(size.rows, size.columns)), size_(size) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
   }
   ~Terminal() { vterm_free(vt_); }
+  void resize(ScreenSize size) {
+    size_ = size;
+    vterm_set_size(vt_, size.rows, size.columns);
+  }
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
   std::string row(int row) {
     std::string text;
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 0; column < size_.columns; ++column) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, {row - 1, column}, &cell);
       text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
@@ -76,7 +82,7 @@ class Terminal {
   }
   std::string screen() {
     std::string text;
-    for (int r = 1; r <= kScreenRows; ++r) text += row(r) + "\n";
+    for (int r = 1; r <= size_.rows; ++r) text += row(r) + "\n";
     return text;
   }
   Terminal(const Terminal&) = delete;
@@ -85,22 +91,34 @@ class Terminal {
  private:
   VTerm* vt_;
   VTermScreen* screen_;
+  ScreenSize size_;
 };
 
-// Hands out one scripted answer per take_keys() call, then nothing.
+// Hands out one scripted answer per take_keys() call, then nothing. The
+// screen has `size` (unknown when nullopt); each take_keys() call changes
+// it to the next of `sizes` while there are any.
 class ScriptedKeys : public KeySource {
  public:
   std::deque<std::string> answers;
+  std::deque<ScreenSize> sizes;
+  std::optional<ScreenSize> size;
   int calls = 0;
   bool stop = false;
   std::string take_keys(int) override {
     ++calls;
+    if (!sizes.empty()) {
+      size = sizes.front();
+      sizes.pop_front();
+    }
     if (answers.empty()) return {};
     std::string keys = answers.front();
     answers.pop_front();
     return keys;
   }
   bool stop_requested() override { return stop; }
+  std::optional<ScreenSize> screen_size() override { return size; }
+  bool take_redraw_request() override { return std::exchange(redraw, false); }
+  bool redraw = false;
 };
 
 // A robot program as a C++ function, called once a tick.

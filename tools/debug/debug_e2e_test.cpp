@@ -11,6 +11,7 @@
 #include <string>
 
 #include "robots/test_support.h"
+#include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/terminal_checks.h"
 
@@ -116,6 +117,34 @@ TEST(DebugEndToEnd, AnInterruptRestoresTheTerminal) {
   const int status = debug.wait_exit();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_TRUE(terminal_restored(debug));
+}
+
+TEST(DebugEndToEnd, CtrlZGivesTheShellItsTerminalAndFgTheDebuggerItsScreen) {
+  RobotFolder folder;
+  const std::string shell = e2e::job_shell(folder.path() + "/shell.sh",
+                                           "'" GEARFRAY_DEBUG_BINARY "' TANK");
+  PtySession debug(shell, folder.path(), {"TERM=xterm"});
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 0")) << debug.screen();
+  debug.type("\x1a");
+  ASSERT_TRUE(debug.wait_for_anywhere(e2e::kShellPrompt)) << debug.screen();
+  EXPECT_TRUE(debug.cursor_visible());
+  EXPECT_TRUE(terminal_restored(debug));
+  // Echoed: the shell has its terminal as it had it.
+  debug.type("typed");
+  ASSERT_TRUE(debug.wait_for_anywhere("shell> typed")) << debug.screen();
+  debug.type("\n");
+
+  // fg: the screen drawn again over the shell's lines.
+  ASSERT_TRUE(debug.wait_until_gone("typed")) << debug.screen();
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 0")) << debug.screen();
+  EXPECT_TRUE(debug.wait_for_anywhere("q quit")) << debug.screen();
+  EXPECT_FALSE(debug.cursor_visible());
+  debug.type("t");  // a single key again
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 1")) << debug.screen();
+  debug.type("q");
+  const int status = debug.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(DebugEndToEnd, AMissingRobotOrOpponentIsRefusedWithAFailureStatus) {

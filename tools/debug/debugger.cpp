@@ -1,5 +1,6 @@
 #include "tools/debug/debugger.h"
 
+#include "platform/shown_text.h"
 #include "robots/builtins.h"
 #include "tools/debug/call_stack.h"
 #include "tools/debug/layout.h"
@@ -95,11 +96,13 @@ const std::vector<std::string>* Debugger::source_lines(const std::string& file) 
 std::string Debugger::current_line() {
   const robots::SourcePlace place = robots::source_place(*program_, robot_.next_instruction());
   if (place.file.empty()) return "no source line for this instruction";
-  std::string text = place.file + " line " + std::to_string(place.line);
+  // Names and lines come from files anyone may have written: shown as the
+  // hub shows names, every byte that is not printable as '?'.
+  std::string text = shown_name(place.file) + " line " + std::to_string(place.line);
   const std::vector<std::string>* lines = source_lines(place.file);
   if (!lines) return text + " (source file not found)";
   if (place.line == 0 || place.line > lines->size()) return text;
-  return text + ": " + (*lines)[place.line - 1];
+  return text + ": " + shown_name((*lines)[place.line - 1]);
 }
 
 std::vector<std::string> Debugger::view(const std::string& keys, int columns, int rows) {

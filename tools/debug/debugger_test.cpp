@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "tools/debug/call_stack.h"
@@ -152,6 +153,59 @@ TEST(Debugger, AFaultIsShownAndStopsTheRobot) {
   EXPECT_EQ(debugger.robot().state(), robots::RobotState::kFaulted);
   EXPECT_FALSE(debugger.can_run());
   EXPECT_TRUE(shows(debugger.view(""), "Fault: array index 5"));
+}
+
+bool all_printable(const std::vector<std::string>& rows) {
+  return std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
+    return std::all_of(row.begin(), row.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+  });
+}
+
+// Names and source text come from files that anyone may have written: no
+// byte of them reaches the terminal unless it is printable.
+TEST(Debugger, ShowsUnprintableBytesOfNamesAndSourceAsQuestionMarks) {
+  const std::string source =
+      "var a;\n"
+      "func main() {\n"
+      "    a = 1; // \x1b]0;owned\x07\x1b[2J\xc3\xa9\n"
+      "    while true { wait(1); }\n"
+      "}\n";
+  auto built = build(source);
+  ASSERT_TRUE(built);
+  auto program = std::make_shared<robots::Program>(*built);
+  program->robot_name = "T\x1b[31m";
+  program->files[0] = "\x9b" "2J.RBC";
+  program->globals[0].name = "a\r\x1b[H";
+  for (robots::Function& f : program->functions) f.name += "\x07";
+  Debugger debugger(program, [&](const std::string& file) -> std::optional<std::string> {
+    if (file == program->files[0]) return source;
+    return std::nullopt;
+  });
+  ASSERT_TRUE(step_to(debugger, "[2J??"));
+  const std::vector<std::string> rows = debugger.view("keys");
+  EXPECT_TRUE(all_printable(rows)) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(all_printable({debugger.current_line()})) << debugger.current_line();
+  EXPECT_TRUE(shows(rows, "Debugging T?[31m")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "?2J.RBC line 3")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "a = 1; // ?]0;owned??[2J??")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "  a??[H = 0")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "in main?")) << ::testing::PrintToString(rows);
+}
+
+// A line table of a damaged file may name any line: the view stays a
+// screen of rows around it.
+TEST(Debugger, AnyLineNumberGivesOneScreen) {
+  auto built = build(kTwoAssignments);
+  ASSERT_TRUE(built);
+  for (const std::uint32_t line : {0u, 2147483645u, 2147483647u, 2147483648u, 4294967295u}) {
+    auto program = std::make_shared<robots::Program>(*built);
+    for (robots::LineEntry& entry : program->lines) entry.line = line;
+    Debugger debugger(program, reader_for(kTwoAssignments));
+    const std::vector<std::string> rows = debugger.view("keys");
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(kScreenRows)) << line;
+    EXPECT_TRUE(shows(rows, "line " + std::to_string(line))) << line;
+    EXPECT_EQ(debugger.current_line(), "TEST.RBC line " + std::to_string(line)) << line;
+  }
 }
 
 TEST(Debugger, ShowsWhatTheRobotPrintedNewestLast) {

@@ -9,8 +9,7 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
+#include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
@@ -22,6 +21,7 @@
 namespace {
 
 using namespace gearfray;
+namespace cli = gearfray::cli;
 
 constexpr char kKeys[] = "s step  t tick  r run  g go  b break  w watch  c till changed  [ ] scroll q quit";
 // Pause between the ticks of "run on", so that the robot can be watched.
@@ -36,22 +36,32 @@ struct Options {
 
 // The command line, parsed in one place; nothing on a failure, which has
 // been reported. `status` is what to exit with then.
+constexpr char kDescription[] =
+    "Runs the compiled robot NAME.rac of the current folder (any letter\n"
+    "case) in a practice field against the opponent chosen, step by step,\n"
+    "showing its source with breakpoints, its calls and their variables, its\n"
+    "state and its print log. Keys: s or space steps, t runs one tick, r runs\n"
+    "on, g goes to the next breakpoint, b sets or clears one, w watches a\n"
+    "variable, c runs until it changes, q or Escape quits.";
+
 std::optional<Options> parse_options(int argc, char** argv, int& status) {
-  CLI::App app{"Runs a compiled robot of this folder step by step in a practice field."};
-  app.name("debug");
+  CLI::App app;
+  cli::set_up(app, "debug", argc > 0 ? argv[0] : nullptr, kDescription,
+              "Status 1: the robot or its opponent could not be loaded.");
   Options options;
-  app.add_option("NAME", options.robot, "the compiled robot NAME.rac to debug")->required();
+  app.add_option("NAME", options.robot, "The compiled robot NAME")->required()->type_name("");
   app.add_option("--against", options.against,
-                 "the opponent: still, square, circle (targets that never fire) or a compiled "
+                 "The opponent: still, square, circle (targets that never fire) or a compiled "
                  "robot of this folder")
       ->capture_default_str();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    status = app.exit(e);
-    if (status != 0 && e.get_exit_code() == static_cast<int>(CLI::ExitCodes::RequiredError))
-      std::fprintf(stderr, "Give the name of a compiled robot in this folder, like: debug TANK\n");
-    if (status != 0) status = 2;
+  if (std::optional<int> parsed = cli::parse(app, argc, argv)) {
+    status = *parsed;
+    return std::nullopt;
+  }
+  // The hub gives the name with a trailing blank.
+  while (!options.robot.empty() && options.robot.back() == ' ') options.robot.pop_back();
+  if (options.robot.empty() || options.robot.find('/') != std::string::npos) {
+    status = cli::usage_error(app, "'" + options.robot + "' is not the name of a robot in this folder");
     return std::nullopt;
   }
   return options;

@@ -1,6 +1,7 @@
 // The debugger's terminal: key presses one at a time without echo while it
 // runs, and the settings it found put back on every way out, a signal
-// included.
+// included; Ctrl-Z hands the terminal to the shell until the program is
+// continued, and then the screen is drawn again.
 #ifndef GEARFRAY_TOOLS_DEBUG_TERMINAL_H
 #define GEARFRAY_TOOLS_DEBUG_TERMINAL_H
 
@@ -23,6 +24,11 @@ class Terminal {
   // Clears the screen and writes the rows from the top left corner.
   void draw(const std::vector<std::string>& rows);
   void clear();
+
+ private:
+  // After Ctrl-Z and SIGCONT, the rows last drawn again.
+  void redraw_if_continued();
+  std::vector<std::string> shown_;
 };
 
 }  // namespace gearfray::debug

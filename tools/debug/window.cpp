@@ -53,7 +53,9 @@ int read_input_byte(int milliseconds) {
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     const int ready =
         ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, following ? &waiting_mask : nullptr);
-    if (ready < 0 && errno == EINTR) continue;
+    // A signal (a stop and continue, Ctrl-Z then fg) asks for the screen
+    // to be drawn again, as a resize does.
+    if (ready < 0 && errno == EINTR) return kKeyResize;
     if (ready <= 0) return -1;
     unsigned char byte = 0;
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);

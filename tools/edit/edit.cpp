@@ -5,14 +5,33 @@
 // found on PATH), so that no name can be taken for an option or a
 // command. Exits with the editor's status, or non-zero with a message
 // when there is none.
+//
+// For robot files (.RBC, .RIN, in any letter case) nano and vim also get
+// the robot language's syntax files (share/gearfray/syntax/, found beside
+// this program's folder as built and as installed), without a change to
+// the player's own settings: vim gets the syntax folder added to its
+// runtime path; nano, which has no option to add a syntax to its settings,
+// gets one settings file that holds the system's and the player's nanorc
+// as they stand, then the syntax, and it is removed when nano ends.
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "cli/options.h"
 
 namespace {
 
@@ -22,7 +41,14 @@ constexpr const char* kKnownEditors[] = {"nano", "vim", "vi"};
 // What the shell searches when PATH is not set.
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
-constexpr int kUsageStatus = 2;
+constexpr char kDescription[] =
+    "Opens the files in the player's editor: $VISUAL, else $EDITOR (either\n"
+    "may hold options, as a shell reads them), else the first of nano, vim\n"
+    "and vi on PATH.";
+constexpr char kFooter[] =
+    "Ends with the editor's own status; 126 when the editor could not be\n"
+    "started, 127 when there is none.";
+
 constexpr int kNotStartedStatus = 126;
 constexpr int kNoEditorStatus = 127;
 
@@ -69,6 +95,113 @@ std::string as_file(const std::string& name) {
   return "./" + name;
 }
 
+enum class EditorKind { kOther, kNano, kVim };
+
+// nano or vim by the program's own name, with or without its folder.
+EditorKind editor_kind(const std::string& program) {
+  const std::string name = std::filesystem::path(program).filename().string();
+  if (name == "nano") return EditorKind::kNano;
+  if (name == "vim") return EditorKind::kVim;
+  return EditorKind::kOther;
+}
+
+bool is_robot_file(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".rbc" || ending == ".rin";
+}
+
+// The folder of the syntax files, empty when there is none beside this
+// program (libexec/gearfray/edit and share/gearfray/syntax/ stand in the
+// same relation in the build tree and in an installed tree).
+std::string syntax_folder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  const std::filesystem::path folder =
+      (self.parent_path() / GEARFRAY_DATA_RELATIVE / "syntax").lexically_normal();
+  return std::filesystem::is_directory(folder, error) ? folder.string() : "";
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The nanorc of the player that nano reads when it is given none: the first
+// of ~/.nanorc, $XDG_CONFIG_HOME/nano/nanorc and ~/.config/nano/nanorc.
+std::string players_nanorc() {
+  std::string home;
+  if (const char* value = std::getenv("HOME"); value != nullptr && *value != '\0') {
+    home = value;
+  } else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
+    home = user->pw_dir;
+  }
+  std::vector<std::string> candidates;
+  if (!home.empty()) candidates.push_back(home + "/.nanorc");
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
+    candidates.push_back(std::string(config) + "/nano/nanorc");
+  } else if (!home.empty()) {
+    candidates.push_back(home + "/.config/nano/nanorc");
+  }
+  for (const std::string& candidate : candidates) {
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// A text as one of vim's single-quoted strings, for a runtime path entry:
+// its commas and backslashes escaped as the option wants them.
+std::string vim_path_string(const std::string& folder) {
+  std::string out = "'";
+  for (char c : folder) {
+    if (c == '\'') out += "''";
+    else if (c == ',' || c == '\\') out += std::string("\\") + c;
+    else out += c;
+  }
+  return out + "'";
+}
+
+// The options that give `kind` of editor the robot syntax for `files`;
+// `temporary` names a file to remove once the editor has ended.
+std::vector<std::string> syntax_options(EditorKind kind, const std::vector<std::string>& files,
+                                        std::string& temporary) {
+  bool robots = false;
+  for (const std::string& file : files) robots = robots || is_robot_file(file);
+  if (!robots || kind == EditorKind::kOther) return {};
+  const std::string folder = syntax_folder();
+  if (folder.empty()) return {};
+  if (kind == EditorKind::kVim) {
+    return {"--cmd", "let &runtimepath .= ',' . " + vim_path_string(folder + "/vim")};
+  }
+  const std::string syntax = read_text(folder + "/nano/gearfray.nanorc");
+  if (syntax.empty()) return {};
+  std::string settings;
+  // What nano reads by itself, in its order, then the robot syntax.
+  for (const std::string& nanorc : {std::string("/etc/nanorc"), players_nanorc()}) {
+    if (nanorc.empty() || access(nanorc.c_str(), R_OK) != 0) continue;
+    settings += "## " + nanorc + "\n" + read_text(nanorc) + "\n";
+  }
+  settings += syntax;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string name = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
+                     "/gearfray-nanorc-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return {};
+  const bool written = write(fd, settings.data(), settings.size()) ==
+                       static_cast<ssize_t>(settings.size());
+  close(fd);
+  if (!written) {
+    unlink(name.c_str());
+    return {};
+  }
+  temporary = name;
+  return {"--rcfile=" + name};
+}
+
 [[noreturn]] void run(const std::string& program, std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -78,30 +211,73 @@ std::string as_file(const std::string& name) {
   std::exit(kNotStartedStatus);
 }
 
+// Runs the editor; when a file must be removed after it, waits for it (as
+// a shell does for a command, leaving the terminal's interrupt to it) and
+// ends with its status.
+[[noreturn]] void run_then_remove(const std::string& program, std::vector<std::string> arguments,
+                                  const std::string& temporary) {
+  if (temporary.empty()) run(program, std::move(arguments));
+  struct sigaction ignore{}, old_interrupt{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_interrupt);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  const pid_t child = fork();
+  if (child == 0) {
+    sigaction(SIGINT, &old_interrupt, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    run(program, std::move(arguments));
+  }
+  int status = 0;
+  if (child < 0) {
+    std::perror("edit: fork");
+    status = kNotStartedStatus << 8;
+  } else {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  unlink(temporary.c_str());
+  if (WIFEXITED(status)) std::exit(WEXITSTATUS(status));
+  std::exit(128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: edit FILE...\n";
-    return kUsageStatus;
-  }
+  CLI::App app;
+  gearfray::cli::set_up(app, "edit", argc > 0 ? argv[0] : nullptr, kDescription, kFooter);
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) files.push_back(as_file(argv[i]));
+  app.add_option("FILE", files, "The files; a new one is made when it is saved")
+      ->required()
+      ->type_name("");
+  if (std::optional<int> status = gearfray::cli::parse(app, argc, argv)) return *status;
+  for (std::string& file : files) file = as_file(file);
 
   if (const char* editor = chosen_editor()) {
     // The shell reads the editor's words; the file names stay arguments of
     // their own and are never read as shell text.
-    std::vector<std::string> arguments = {"sh", "-c", std::string(editor) + " \"$@\"", "edit"};
+    // An editor named by itself or with its folder as the first word
+    // gets the robot syntax too.
+    const std::string text = editor;
+    const std::string first = text.substr(0, text.find_first_of(" \t"));
+    std::string temporary;
+    std::vector<std::string> arguments = {"sh", "-c", text + " \"$@\"", "edit"};
+    for (std::string& option : syntax_options(editor_kind(first), files, temporary))
+      arguments.push_back(std::move(option));
     arguments.insert(arguments.end(), files.begin(), files.end());
-    run("/bin/sh", arguments);
+    run_then_remove("/bin/sh", arguments, temporary);
   }
   for (const char* name : kKnownEditors) {
     std::string program = find_on_path(name);
     if (program.empty()) continue;
     // The editors we know all end their options at "--".
-    std::vector<std::string> arguments = {name, "--"};
+    std::string temporary;
+    std::vector<std::string> arguments = {name};
+    for (std::string& option : syntax_options(editor_kind(name), files, temporary))
+      arguments.push_back(std::move(option));
+    arguments.push_back("--");
     arguments.insert(arguments.end(), files.begin(), files.end());
-    run(program, arguments);
+    run_then_remove(program, arguments, temporary);
   }
 
   std::cerr << "edit: no editor found. Set VISUAL or EDITOR to the editor you use,\n"

@@ -20,6 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What vim gets before the names of robot files: the syntax folder of the
+// build tree added to its runtime path.
+std::string vim_syntax_option() {
+  return "--cmd\nlet &runtimepath .= ',' . '" + std::string(GEARFRAY_SYNTAX_FOLDER) + "/vim'\n";
+}
+
 class EditProgramTest : public ::testing::Test {
  protected:
   // A stand-in editor `name` in folder `folder` of the scratch directory:
@@ -97,32 +103,35 @@ TEST_F(EditProgramTest, VisualThenEditorThenTheUsualEditorsOnPath) {
       // Options in the variable are read as the shell reads them.
       {{{"VISUAL", visual + " -w --flag"}, {"PATH", path}}, "visual\n-w\n--flag\n"},
   };
+  // A file of no robot, so that nano and vim get no syntax options (those
+  // are tested below).
   for (const Case& c : cases) {
-    EXPECT_EQ(run_edit({"TANK.RBC"}, c.environment), 0);
-    EXPECT_EQ(used(), std::string(c.used) + "./TANK.RBC\n") << c.used;
+    EXPECT_EQ(run_edit({"NOTES.TXT"}, c.environment), 0);
+    EXPECT_EQ(used(), std::string(c.used) + "./NOTES.TXT\n") << c.used;
   }
 }
 
 // Names that an editor would take for a command ("+..." runs one in vim)
-// or an option reach any editor as files of this folder.
+// or an option reach any editor as files of this folder. The hub's mark
+// makes edit read every word as a name, as when the hub runs it.
 TEST_F(EditProgramTest, ANameCanNeverBeTakenForAnOptionOrACommand) {
   std::string visual = stand_in("mine", "visual");
   stand_in("path", "vim");
   struct Case {
     std::map<std::string, std::string> environment;
-    const char* words;  // what the editor gets before the names
+    std::string words;  // what the editor gets before the names
   } editors[] = {
-      {{{"VISUAL", visual}, {"PATH", "/usr/bin:/bin"}}, "visual\n"},
-      {{{"EDITOR", visual}, {"PATH", "/usr/bin:/bin"}}, "visual\n"},
-      {{{"PATH", dir.path() + "/path"}}, "vim\n--\n"},
+      {{{"VISUAL", visual}, {"PATH", "/usr/bin:/bin"}, {"GEARFRAY_HUB", "1"}}, "visual\n"},
+      {{{"EDITOR", visual}, {"PATH", "/usr/bin:/bin"}, {"GEARFRAY_HUB", "1"}}, "visual\n"},
+      {{{"PATH", dir.path() + "/path"}, {"GEARFRAY_HUB", "1"}}, "vim\n" + vim_syntax_option() + "--\n"},
   };
   for (const Case& editor : editors) {
     EXPECT_EQ(run_edit({"+!rm *.RBC", "-rf.RBC", "--help", "-", "+!id>PW.RBC"}, editor.environment), 0);
-    EXPECT_EQ(used(), std::string(editor.words) +
+    EXPECT_EQ(used(), editor.words +
                           "./+!rm *.RBC\n./-rf.RBC\n./--help\n./-\n./+!id>PW.RBC\n");
     // A name given with its folder needs nothing.
     EXPECT_EQ(run_edit({dir.path() + "/-x.RBC"}, editor.environment), 0);
-    EXPECT_EQ(used(), std::string(editor.words) + dir.path() + "/-x.RBC\n");
+    EXPECT_EQ(used(), editor.words + dir.path() + "/-x.RBC\n");
   }
 }
 
@@ -146,7 +155,7 @@ int edit_at_a_terminal(const std::string& folder, const std::string& editor,
   const std::string bin = folder + "/bin";
   fs::create_directories(bin);
   fs::create_symlink(editor, bin + "/" + fs::path(editor).filename().string());
-  std::vector<std::string> env_text = {"PATH=" + bin, "TERM=vt100", "HOME=" + folder};
+  std::vector<std::string> env_text = {"PATH=" + bin, "TERM=vt100", "HOME=" + folder, "GEARFRAY_HUB=1"};
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -220,6 +229,74 @@ TEST_F(EditProgramTest, TheRealEditorsTakeEveryNameForAFile) {
   if (tried < 2) GTEST_SKIP() << "vim or nano is not installed (apt-get install vim nano)";
 }
 
+// nano and vim get the robot syntax for robot files, in any letter case,
+// whether found on PATH or named by VISUAL or EDITOR; other editors and
+// other files get the names alone.
+TEST_F(EditProgramTest, NanoAndVimGetTheRobotSyntaxForRobotFiles) {
+  const std::string vim_option = vim_syntax_option();
+  const std::string vim = stand_in("vim", "vim");
+  stand_in("vi", "vi");
+  const std::string other = stand_in("mine", "other");
+  struct Case {
+    std::map<std::string, std::string> environment;
+    const char* file;
+    std::string used;
+  } cases[] = {
+      {{{"PATH", dir.path() + "/vim"}}, "TANK.RBC", "vim\n" + vim_option + "--\n./TANK.RBC\n"},
+      {{{"PATH", dir.path() + "/vim"}}, "aim.Rin", "vim\n" + vim_option + "--\n./aim.Rin\n"},
+      {{{"PATH", dir.path() + "/vim"}}, "NOTES.TXT", "vim\n--\n./NOTES.TXT\n"},
+      {{{"PATH", dir.path() + "/vim"}}, "RBC", "vim\n--\n./RBC\n"},
+      {{{"PATH", dir.path() + "/vi"}}, "TANK.RBC", "vi\n--\n./TANK.RBC\n"},
+      {{{"EDITOR", vim + " -p"}, {"PATH", "/usr/bin:/bin"}}, "tank.rbc",
+       "vim\n-p\n" + vim_option + "./tank.rbc\n"},
+      {{{"VISUAL", other}, {"PATH", "/usr/bin:/bin"}}, "TANK.RBC", "other\n./TANK.RBC\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_edit({c.file}, c.environment), 0);
+    EXPECT_EQ(used(), c.used) << c.file;
+  }
+}
+
+// nano has no option that adds a syntax to the player's settings: it gets
+// one settings file that holds the player's nanorc as it stands and then
+// the robot syntax, and the file is gone once nano has ended.
+TEST_F(EditProgramTest, NanoKeepsThePlayersSettingsAndGetsTheSyntaxAfterThem) {
+  fs::create_directories(dir.path() + "/bin");
+  const std::string nano = dir.path() + "/bin/nano";
+  std::ofstream(nano) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << dir.path()
+                      << "/used'\n/bin/cat \"${1#--rcfile=}\" > '" << dir.path()
+                      << "/settings'\nexit 4\n";
+  chmod(nano.c_str(), 0755);
+  fs::create_directories(dir.path() + "/home/.config/nano");
+  std::ofstream(dir.path() + "/home/.config/nano/nanorc") << "set tabsize 3\n";
+  struct Case {
+    std::map<std::string, std::string> environment;
+  } cases[] = {
+      {{{"PATH", dir.path() + "/bin"}, {"HOME", dir.path() + "/home"}, {"TMPDIR", dir.path()}}},
+      {{{"EDITOR", nano}, {"PATH", "/usr/bin:/bin"}, {"HOME", dir.path() + "/home"},
+        {"TMPDIR", dir.path()}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_edit({"TANK.RBC"}, c.environment), 4);
+    const std::string arguments = used();
+    ASSERT_EQ(arguments.rfind("--rcfile=" + dir.path() + "/gearfray-nanorc-", 0), 0u) << arguments;
+    EXPECT_NE(arguments.find("\n./TANK.RBC\n"), std::string::npos) << arguments;
+    const std::string settings = dir.get("settings").value_or("");
+    const std::size_t players = settings.find("set tabsize 3\n");
+    const std::size_t robots = settings.find("syntax gearfray ");
+    EXPECT_NE(players, std::string::npos) << settings;
+    EXPECT_NE(robots, std::string::npos) << settings;
+    EXPECT_LT(players, robots) << "the player's settings come first";
+    const std::string rcfile = arguments.substr(9, arguments.find('\n') - 9);
+    EXPECT_FALSE(fs::exists(rcfile)) << rcfile << " is left behind";
+  }
+  // ~/.nanorc, when there is one, is the player's nanorc.
+  std::ofstream(dir.path() + "/home/.nanorc") << "set autoindent\n";
+  EXPECT_EQ(run_edit({"TANK.RBC"}, cases[0].environment), 4);
+  EXPECT_NE(dir.get("settings").value_or("").find("set autoindent\n"), std::string::npos);
+  EXPECT_EQ(dir.get("settings").value_or("").find("set tabsize 3"), std::string::npos);
+}
+
 TEST_F(EditProgramTest, TheEditorsStatusIsPassedOn) {
   std::string failing = stand_in("mine", "failing", 3);
   EXPECT_EQ(run_edit({"X.RIN"}, {{"EDITOR", failing}, {"PATH", "/usr/bin:/bin"}}), 3);
@@ -236,8 +313,8 @@ TEST_F(EditProgramTest, NoEditorAnywhereIsAClearFailure) {
 }
 
 TEST_F(EditProgramTest, WithoutAFileNameItSaysHowToUseIt) {
-  EXPECT_NE(run_edit({}, {{"PATH", "/usr/bin:/bin"}}), 0);
-  EXPECT_NE(stderr_text.find("usage: edit FILE"), std::string::npos);
+  EXPECT_EQ(run_edit({}, {{"PATH", "/usr/bin:/bin"}}), 2);
+  EXPECT_NE(stderr_text.find("Usage: edit [OPTIONS] FILE..."), std::string::npos) << stderr_text;
 }
 
 }  // namespace

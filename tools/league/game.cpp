@@ -1,0 +1,196 @@
+#include "tools/league/game.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/directory.h"
+
+namespace gearfray::league {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool plain_name(const std::string& name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == 0x7f;
+  });
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The scores of score.dat, when it holds exactly `count` whole numbers.
+std::optional<std::vector<int>> read_scores(const fs::path& path, std::size_t count) {
+  std::optional<std::string> text = read_file(path);
+  if (!text) return std::nullopt;
+  std::istringstream numbers(*text);
+  std::vector<int> scores;
+  for (int score; numbers >> score;) scores.push_back(score);
+  if (!numbers.eof() || scores.size() != count) return std::nullopt;
+  return scores;
+}
+
+std::string status_text(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return std::string("ended by signal ") + std::to_string(WTERMSIG(wait_status));
+  return "exit status " + std::to_string(WEXITSTATUS(wait_status));
+}
+
+// In the child: the program in `folder`, its output silenced, with the
+// signals as a fresh program has them.
+[[noreturn]] void exec_in(const std::string& folder, const std::string& program,
+                          const std::vector<std::string>& arguments, const std::string& seed) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGCHLD, SIGHUP}) signal(signal_number, SIG_DFL);
+  int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+  }
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  setenv("GEARFRAY_SEED", seed.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> gather_robots(std::vector<std::string>* left_out) {
+  std::vector<std::string> files = search_directory("*.rac");
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::string> robots;
+  std::map<std::string, std::string> by_lower;
+  for (const std::string& file : files) {
+    std::string name = file.substr(0, file.find('.'));
+    if (!plain_name(name) || !by_lower.emplace(lower(name), name).second) {
+      if (left_out) left_out->push_back(file);
+      continue;
+    }
+    robots[name] = file;
+  }
+  return robots;
+}
+
+std::string companion_folder() {
+  const char* tools = std::getenv("GEARFRAY_TOOLS");
+  if (tools != nullptr && *tools != '\0') return tools;
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return ".";
+  std::string executable(self, static_cast<std::size_t>(length));
+  return executable.substr(0, executable.rfind('/'));
+}
+
+std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
+                                      const std::map<std::string, std::string>& files,
+                                      std::string& error) {
+  std::string pattern = (fs::temp_directory_path() / "gearfray-league-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  RunningGame running{game, -1, pattern};
+  std::error_code failure;
+  for (const std::string& robot : game.robots) {
+    auto file = files.find(robot);
+    if (file == files.end()) {
+      error = "no compiled robot " + robot + " (" + robot + ".rac) in this folder";
+      fs::remove_all(running.scratch, failure);
+      return std::nullopt;
+    }
+    if (!fs::copy_file(file->second, fs::path(running.scratch) / file->second, failure)) {
+      error = "cannot copy " + file->second + ": " + failure.message();
+      fs::remove_all(running.scratch, failure);
+      return std::nullopt;
+    }
+  }
+  // The game is match 1 of 1: the arena's seed is GEARFRAY_SEED alone.
+  std::ofstream(fs::path(running.scratch) / "message.dat") << "1 1\n";
+  std::string seed = std::to_string(game.seed);
+  running.pid = fork();
+  if (running.pid == 0) exec_in(running.scratch, fast_program, game.robots, seed);
+  if (running.pid < 0) {
+    error = std::string("cannot start ") + fast_program + ": " + std::strerror(errno);
+    fs::remove_all(running.scratch, failure);
+    return std::nullopt;
+  }
+  return running;
+}
+
+std::optional<GameResult> finish_game(const RunningGame& running, int wait_status,
+                                      std::string& error) {
+  std::optional<GameResult> result;
+  fs::path scratch(running.scratch);
+  std::optional<std::string> stop = read_file(scratch / "message.dat");
+  std::optional<std::vector<int>> scores = read_scores(scratch / "score.dat", running.game.robots.size());
+  if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+    error = "game " + std::to_string(running.game.number) + ": fast: " + status_text(wait_status);
+  } else if (!scores) {
+    error = "game " + std::to_string(running.game.number) + ": fast left no full score.dat";
+  } else if (!stop || stop->rfind("0", 0) != 0) {
+    error = "game " + std::to_string(running.game.number) + ": play was halted";
+  } else {
+    result = GameResult{running.game, *scores};
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return result;
+}
+
+void abandon_game(const RunningGame& running) {
+  if (running.pid > 0) {
+    kill(running.pid, SIGKILL);
+    while (waitpid(running.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(running.scratch, ignored);
+}
+
+std::optional<GameResult> play_game(const Game& game, const std::string& fast_program,
+                                    const std::map<std::string, std::string>& files,
+                                    std::string& error) {
+  std::optional<RunningGame> running = start_game(game, fast_program, files, error);
+  if (!running) return std::nullopt;
+  int status = 0;
+  while (waitpid(running->pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error = std::string("cannot wait for fast: ") + std::strerror(errno);
+      abandon_game(*running);
+      return std::nullopt;
+    }
+  }
+  return finish_game(*running, status, error);
+}
+
+}  // namespace gearfray::league

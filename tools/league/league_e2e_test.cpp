@@ -1,0 +1,282 @@
+// The real league program on the sample robots compiled by the real
+// `compile`, each game played by the real `fast`.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/support/processes.h"
+#include "tools/league/results.h"
+
+namespace gearfray::league {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSamples[] = {"RAMMER", "SITTER", "SNIPER", "TRACKER", "WALLER"};
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::set<std::string> files_of(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string shell_word(const std::string& text) { return "'" + text + "'"; }
+
+class LeagueEndToEnd : public ::testing::Test {
+ protected:
+  // The samples are compiled once for every test.
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "league-robots-XXXXXX").string();
+    compiled_ = new std::string(mkdtemp(pattern.data()));
+    for (const fs::directory_entry& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
+      fs::copy_file(entry.path(), fs::path(*compiled_) / entry.path().filename());
+    }
+    for (const char* robot : kSamples) {
+      std::string command = "cd " + shell_word(*compiled_) + " && " + GEARFRAY_COMPILE_PROGRAM + " " + robot +
+                            " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0) << robot;
+    }
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*compiled_);
+    delete compiled_;
+  }
+
+  LeagueEndToEnd() {
+    std::string pattern = (fs::temp_directory_path() / "league-test-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    scratch_ = root_ / "tmp";
+    fs::create_directory(scratch_);
+  }
+  ~LeagueEndToEnd() override { fs::remove_all(root_); }
+
+  // A play folder holding the compiled samples.
+  fs::path play_folder(const std::string& name) {
+    fs::path folder = root_ / name;
+    fs::create_directory(folder);
+    for (const char* robot : kSamples) {
+      fs::copy_file(fs::path(*compiled_) / (std::string(robot) + ".rac"), folder / (std::string(robot) + ".rac"));
+    }
+    return folder;
+  }
+
+  // The shell command's exit status, run in `folder` with the companion
+  // folder on PATH and scratch folders made in the test's own TMPDIR.
+  int run(const fs::path& folder, const std::string& command) {
+    std::string line = "cd " + shell_word(folder.string()) + " && TMPDIR=" + shell_word(scratch_.string()) +
+                       " PATH=" + shell_word(GEARFRAY_TOOLS_FOLDER) + ":\"$PATH\" " + command;
+    int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  bool no_scratch_left() { return fs::is_empty(scratch_); }
+
+  static std::string* compiled_;
+  fs::path root_;
+  fs::path scratch_;
+};
+
+std::string* LeagueEndToEnd::compiled_ = nullptr;
+
+TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoAndThroughGnuParallel) {
+  const std::string options = "--seed 11 --games 4 --size 3";
+  fs::path one = play_folder("one");
+  ASSERT_EQ(run(one, "league " + options + " --jobs 1 > out.txt 2>&1"), 0) << read(one / "out.txt");
+  fs::path two = play_folder("two");
+  ASSERT_EQ(run(two, "league " + options + " --jobs 2 > out.txt 2>&1"), 0) << read(two / "out.txt");
+
+  const std::string leaderboard = read(one / "league.json");
+  ASSERT_NE(leaderboard.find("\"robot\": \"SNIPER\""), std::string::npos) << leaderboard;
+  EXPECT_EQ(read(two / "league.json"), leaderboard);
+  EXPECT_EQ(read(two / "league.csv"), read(one / "league.csv"));
+  // The same games with the same points, whatever order they finished in.
+  std::vector<GameResult> games = read_results(read(one / "league.jsonl")).results;
+  std::vector<GameResult> games_two = read_results(read(two / "league.jsonl")).results;
+  auto by_number = [](const GameResult& a, const GameResult& b) { return a.game.number < b.game.number; };
+  std::sort(games_two.begin(), games_two.end(), by_number);
+  EXPECT_EQ(games_two, games);
+  EXPECT_EQ(games.size(), 7u);  // 5 robots, 4 games each of 3: 20 places, 7 games
+  // Not every game is a tie: the points come from real play.
+  EXPECT_TRUE(std::any_of(games.begin(), games.end(), [](const GameResult& game) {
+    return *std::max_element(game.points.begin(), game.points.end()) > 0;
+  }));
+
+  // Output that is no terminal gets one plain line a game and the board.
+  const std::string out = read(one / "out.txt");
+  EXPECT_NE(out.find("League seed 11: 5 robots"), std::string::npos) << out;
+  EXPECT_NE(out.find("game 7 (7/7): "), std::string::npos) << out;
+  EXPECT_NE(out.find("Rank  Robot       Rating  Uncertainty  Games  Wins"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\033"), std::string::npos) << out;
+  // The play folder holds the league's own files and nothing else new.
+  std::set<std::string> expected = {"league.csv", "league.json", "league.jsonl", "out.txt"};
+  for (const char* robot : kSamples) expected.insert(std::string(robot) + ".rac");
+  EXPECT_EQ(files_of(one), expected);
+  EXPECT_TRUE(no_scratch_left());
+
+  // The plan spread by GNU parallel, then rated.
+  fs::path spread = play_folder("spread");
+  ASSERT_EQ(run(spread, "league --plan " + options + " > plan.txt 2> seed.txt"), 0) << read(spread / "seed.txt");
+  EXPECT_EQ(read(spread / "seed.txt"), "League seed 11\n");
+  ASSERT_EQ(run(spread, "parallel --will-cite -j2 league --play-game {} :::: plan.txt > collected.jsonl"), 0);
+  ASSERT_EQ(run(spread, "league --rate collected.jsonl > out.txt"), 0) << read(spread / "out.txt");
+  EXPECT_EQ(read(spread / "league.json"), leaderboard);
+}
+
+TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
+  const std::string options = " --seed 5 --games 24 --size 2 --jobs 2";
+  fs::path whole = play_folder("whole");
+  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+
+  fs::path stopped = play_folder("stopped");
+  pid_t league = fork();
+  if (league == 0) {
+    setpgid(0, 0);
+    fs::current_path(stopped);
+    setenv("TMPDIR", scratch_.c_str(), 1);
+    int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    std::string program = GEARFRAY_TOOLS_FOLDER "/league";
+    std::vector<std::string> words = {program, "--seed", "5", "--games", "24", "--size", "2", "--jobs", "2"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(league, 0);
+  setpgid(league, league);
+  // Ctrl-C once a few games are in, as a terminal sends it: to the group.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (read_results(read(stopped / "league.jsonl")).results.size() < 3 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(-league, SIGINT);
+  int status = 0;
+  waitpid(league, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(nothing_left_running(league));
+  EXPECT_TRUE(no_scratch_left());
+  std::size_t kept = read_results(read(stopped / "league.jsonl")).results.size();
+  ASSERT_GE(kept, 3u);
+  ASSERT_LT(kept, 60u) << "the league was not stopped: 5 robots, 24 games each in pairs, make 60";
+  EXPECT_NE(read(stopped / "out.txt").find("go on with: league --resume"), std::string::npos);
+  // The stop wrote a leaderboard of the games so far.
+  EXPECT_NE(read(stopped / "league.json").find("\"robot\": \"SNIPER\""), std::string::npos) << read(stopped / "league.json");
+
+  // Without --resume the results are not overwritten.
+  EXPECT_EQ(run(stopped, "league" + options + " > /dev/null 2>&1"), 1);
+  EXPECT_EQ(read_results(read(stopped / "league.jsonl")).results.size(), kept);
+  // Resumed with other options, the league's own are kept.
+  ASSERT_EQ(run(stopped, "league --resume --jobs 1 --games 3 > out.txt"), 0) << read(stopped / "out.txt");
+  EXPECT_NE(read(stopped / "out.txt").find("(" + std::to_string(kept) + " played before)"), std::string::npos);
+  EXPECT_EQ(read_results(read(stopped / "league.jsonl")).results.size(),
+            read_results(read(whole / "league.jsonl")).results.size());
+  EXPECT_EQ(read(stopped / "league.json"), read(whole / "league.json"));
+}
+
+TEST_F(LeagueEndToEnd, ARobotThatFailsToLoadScoresNothingAndRanksLast) {
+  fs::path folder = play_folder("broken");
+  std::ofstream(folder / "broken.rac") << "not a compiled robot";
+  ASSERT_EQ(run(folder, "league --seed 3 --games 6 --size 4 --ratings ratings.json SNIPER sitter Broken.RAC "
+                        "TRACKER > out.txt 2>&1"),
+            0)
+      << read(folder / "out.txt");
+  ResultsFile file = read_results(read(folder / "league.jsonl"));
+  ASSERT_TRUE(file.setup);
+  EXPECT_EQ(file.setup->robots, (std::vector<std::string>{"SITTER", "SNIPER", "TRACKER", "broken"}));
+  int broken_games = 0;
+  for (const GameResult& result : file.results) {
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
+      if (result.game.robots[i] == "broken") {
+        ++broken_games;
+        EXPECT_EQ(result.points[i], 0) << "game " << result.game.number;
+      }
+    }
+  }
+  // Four robots in games of four: every game holds every robot.
+  EXPECT_EQ(broken_games, 6);
+  std::string csv = read(folder / "league.csv");
+  std::string last_line = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+  EXPECT_EQ(last_line.rfind("4,broken,", 0), 0u) << csv;
+  EXPECT_NE(last_line.find("," + std::to_string(broken_games) + ",0\n"), std::string::npos) << csv;
+
+  // The ratings are carried into the next league, which starts from them.
+  std::optional<Standings> carried = parse_ratings(read(folder / "ratings.json"));
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->at("broken").games, broken_games);
+  fs::remove(folder / "league.jsonl");
+  ASSERT_EQ(run(folder, "league --seed 4 --games 3 --size 2 --ratings ratings.json SNIPER broken > out.txt 2>&1"),
+            0)
+      << read(folder / "out.txt");
+  std::optional<Standings> later = parse_ratings(read(folder / "ratings.json"));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->at("broken").games, broken_games + 3);
+  EXPECT_EQ(later->at("TRACKER"), carried->at("TRACKER"));  // not in this league: kept as it was
+}
+
+TEST_F(LeagueEndToEnd, OnATerminalProgressIsABarRedrawnInPlace) {
+  fs::path folder = play_folder("terminal");
+  std::ofstream(folder / "run.sh") << "#!/bin/sh\nexec '" GEARFRAY_TOOLS_FOLDER
+                                      "/league' --seed 2 --games 4 --size 3 --jobs 2\n";
+  fs::permissions(folder / "run.sh", fs::perms::owner_all);
+  e2e::PtySession league((folder / "run.sh").string(), folder.string(), {"TMPDIR=" + scratch_.string()});
+  ASSERT_TRUE(league.wait_for_anywhere("Rank  Robot", std::chrono::seconds(60))) << league.screen();
+  EXPECT_EQ(league.wait_exit(), 0);
+  const std::string screen = league.screen();
+  // One bar line, finished, with the rate and time left; no line a game.
+  EXPECT_NE(screen.find("[####################]  7/7 games  "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" games/s  0:00 left"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("game 1 ("), std::string::npos) << screen;
+  EXPECT_EQ(league.row(2).rfind("[", 0), 0u) << screen;
+}
+
+TEST_F(LeagueEndToEnd, RefusesWhatItCannotPlay) {
+  fs::path folder = play_folder("refused");
+  std::ofstream(folder / "league.jsonl") << "{}\n";
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"league --seed 1", "league.jsonl holds a league already"},
+           {"league --results new.jsonl NOBODY SNIPER", "no compiled robot NOBODY (NOBODY.rac)"},
+           {"league --results new.jsonl --size 3 SNIPER RAMMER", "games of 3 need at least 3 robots; there are 2"},
+           {"league --results new.jsonl SNIPER sniper.rac", "SNIPER is named twice"},
+           {"league --resume", "nothing to resume: league.jsonl holds no league"},
+           {"league --play-game '1 2 SNIPER'", "not a game of a plan: 1 2 SNIPER"},
+           {"league --rate missing.jsonl", "cannot read missing.jsonl"},
+       }) {
+    EXPECT_EQ(run(folder, std::string(c.command) + " > out.txt 2>&1"), 1) << c.command;
+    EXPECT_NE(read(folder / "out.txt").find(c.message), std::string::npos) << c.command << ": " << read(folder / "out.txt");
+  }
+  for (const char* bad : {"league --size 6", "league --plan --rate x"}) {
+    EXPECT_EQ(run(folder, std::string(bad) + " > /dev/null 2>&1"), 2) << bad;  // bad usage
+  }
+  EXPECT_FALSE(fs::exists(folder / "new.jsonl"));
+}
+
+}  // namespace
+}  // namespace gearfray::league

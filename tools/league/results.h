@@ -1,0 +1,58 @@
+// A league's results file: a first line that describes the league (its
+// seed, games, size, field and starting ratings), then one JSON line per
+// finished game, appended as each game ends, so that a stopped league
+// keeps every finished game and can go on from them.
+#ifndef GEARFRAY_TOOLS_LEAGUE_RESULTS_H
+#define GEARFRAY_TOOLS_LEAGUE_RESULTS_H
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/league/schedule.h"
+#include "tools/league/standings.h"
+
+namespace gearfray::league {
+
+// What one game gave: each robot's points (the robots it outlived), in
+// the order of game.robots.
+struct GameResult {
+  Game game;
+  std::vector<int> points;
+  bool operator==(const GameResult&) const = default;
+};
+
+// {"game":N,"seed":S,"robots":[...],"points":[...]} on one line.
+std::string result_line(const GameResult& result);
+// nullopt for a line that is no game result (the league line, a line cut
+// short by a stop, anything else).
+std::optional<GameResult> parse_result_line(std::string_view line);
+
+struct LeagueSetup {
+  int version = 1;
+  std::uint64_t seed = 0;
+  int games_per_robot = 0;
+  int size = 0;
+  std::vector<std::string> robots;
+  std::map<std::string, Standing> start;  // the ratings the league began from
+  bool operator==(const LeagueSetup&) const = default;
+};
+
+// {"league":1,"seed":...,...} on one line.
+std::string setup_line(const LeagueSetup& setup);
+std::optional<LeagueSetup> parse_setup_line(std::string_view line);
+
+// A results file read back: its league line, if any, and every whole
+// game line (later lines for a game already read are ignored).
+struct ResultsFile {
+  std::optional<LeagueSetup> setup;
+  std::vector<GameResult> results;
+};
+ResultsFile read_results(std::string_view text);
+
+}  // namespace gearfray::league
+
+#endif

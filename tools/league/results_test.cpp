@@ -1,0 +1,49 @@
+#include "tools/league/results.h"
+
+#include <gtest/gtest.h>
+
+namespace gearfray::league {
+namespace {
+
+TEST(ResultsTest, GameLinesReadBackAsWritten) {
+  GameResult result{{12, 18446744073709551615ull, {"SNIPER", "rammer"}}, {1, 0}};
+  std::string line = result_line(result);
+  EXPECT_EQ(line, R"({"game":12,"points":[1,0],"robots":["SNIPER","rammer"],"seed":18446744073709551615})");
+  EXPECT_EQ(parse_result_line(line), result);
+  for (const char* bad : {"", "{", "[1]", R"({"game":1,"seed":1,"robots":["A","B"],"points":[1]})",
+                          R"({"game":0,"seed":1,"robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"seed":1,"robots":["A","A"],"points":[1,0]})",
+                          R"({"game":1,"seed":-1,"robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"robots":["A","B"],"points":[1,0]})"}) {
+    EXPECT_FALSE(parse_result_line(bad)) << bad;
+  }
+}
+
+TEST(ResultsTest, AResultsFileKeepsItsLeagueAndEveryWholeGame) {
+  LeagueSetup setup;
+  setup.seed = 7;
+  setup.games_per_robot = 3;
+  setup.size = 2;
+  setup.robots = {"A", "B", "C"};
+  setup.start["A"] = Standing{Rating{27.5, 4.25}, 8, 3};
+  GameResult first{{1, 11, {"A", "B"}}, {1, 0}};
+  GameResult second{{2, 22, {"C", "A"}}, {0, 1}};
+  // A stop can leave the last line cut short; a game told twice counts once.
+  std::string text = setup_line(setup) + "\n" + result_line(first) + "\n" + result_line(second) +
+                     "\n" + result_line(first) + "\n" + result_line(second).substr(0, 20);
+  ResultsFile file = read_results(text);
+  ASSERT_TRUE(file.setup);
+  EXPECT_EQ(*file.setup, setup);
+  EXPECT_EQ(file.results, (std::vector<GameResult>{first, second}));
+  // Lines collected from single games have no league line.
+  ResultsFile collected = read_results(result_line(second) + "\n" + result_line(first) + "\n");
+  EXPECT_FALSE(collected.setup);
+  EXPECT_EQ(collected.results.size(), 2u);
+  // A league line of a later version is not taken for this one.
+  std::string later = setup_line(setup);
+  later.replace(later.find("\"league\":1"), 10, "\"league\":2");
+  EXPECT_FALSE(parse_setup_line(later));
+}
+
+}  // namespace
+}  // namespace gearfray::league
