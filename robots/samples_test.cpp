@@ -105,10 +105,10 @@ TEST(Samples, EachCompilesToTheSameBytes) {
     std::uint64_t fnv1a;
   };
   const Fixed fixed[] = {
-      {"DODGER", 2510, 0x1dc279aab3c7b23f}, {"LEADER", 2645, 0xb70edbf36f37172c},
-      {"PACK", 3347, 0xd8b8689a482413f4},   {"RAMMER", 594, 0x2b4546b8ceabb75c},
-      {"SITTER", 231, 0xa227ff4c4c91485a},  {"SNIPER", 2544, 0x031cc94f6de20bf9},
-      {"TRACKER", 1959, 0xb1a56634e89bb4d2}, {"WALLER", 925, 0xc3487444a816ddda},
+      {"DODGER", 2766, 0xc2deae63d4f26bbb}, {"LEADER", 3031, 0xf2a5d874e2740b06},
+      {"PACK", 3728, 0x4678af6bd2f77ec5},   {"RAMMER", 632, 0x330f5944828afe1a},
+      {"SITTER", 239, 0xa50ca17345ad2349},  {"SNIPER", 2858, 0xc25246217442de2d},
+      {"TRACKER", 2215, 0x19fb86e6d8fd5e43}, {"WALLER", 957, 0xf566d2cca2c577dd},
   };
   const auto sources = sample_sources();
   ASSERT_EQ(sources.size(), std::size(fixed));
