@@ -1,6 +1,7 @@
 #include "tools/debug/layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "tools/debug/call_stack.h"
@@ -63,17 +64,19 @@ std::vector<std::string> source_pane(Debugger& debugger, std::size_t width, int 
     rows.push_back(fit("  " + shown(file) + ": (source file not found)", width));
     return rows;
   }
-  const int shown_lines = std::max(1, height - 1);
-  const int total = static_cast<int>(lines->size());
-  const int cursor = static_cast<int>(debugger.cursor_line());
-  int first = std::max(1, cursor - shown_lines / 2);
-  first = std::max(1, std::min(first, total - shown_lines + 1));
-  for (int line = first; line < first + shown_lines && line <= total; ++line) {
-    const bool is_next = next.file == file && static_cast<int>(next.line) == line;
+  // Worked out in 64 bits: a damaged line table may put the cursor on any
+  // line up to 4294967295.
+  const std::int64_t shown_lines = std::max(1, height - 1);
+  const std::int64_t total = static_cast<std::int64_t>(lines->size());
+  const std::int64_t cursor = debugger.cursor_line();
+  std::int64_t first = std::max<std::int64_t>(1, cursor - shown_lines / 2);
+  first = std::max<std::int64_t>(1, std::min(first, total - shown_lines + 1));
+  for (std::int64_t line = first; line < first + shown_lines && line <= total; ++line) {
+    const bool is_next = next.file == file && static_cast<std::int64_t>(next.line) == line;
     const bool mark = debugger.breakpoints().on(debugger.cursor_file(), static_cast<std::uint32_t>(line));
     const bool at_cursor = line == cursor;
     rows.push_back(fit(format("%c%c%c%4d%c ", is_next ? '>' : ' ', mark ? '*' : ' ',
-                              at_cursor ? '[' : ' ', line, at_cursor ? ']' : ' ') +
+                              at_cursor ? '[' : ' ', static_cast<int>(line), at_cursor ? ']' : ' ') +
                            shown((*lines)[line - 1]),
                        width));
   }
