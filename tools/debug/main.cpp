@@ -100,7 +100,15 @@ class Session {
     const debug::WindowSize size = debug::window_size();
     terminal_.draw(debugger_.view(kKeys, size.columns, size.rows));
   }
-  int key() { return debug::read_key(debug::read_input_byte); }
+  // A stop and continue (Ctrl-Z, fg) while the screen was being drawn is
+  // caught up with before the next wait: the screen last drawn is drawn
+  // again. One during the wait ends it as a resize does.
+  int key() {
+    return debug::read_key([this](int milliseconds) {
+      terminal_.redraw_if_continued();
+      return debug::read_input_byte(milliseconds);
+    });
+  }
 
   // Returns false when the debugger is to end.
   bool command(int key) {

@@ -24,10 +24,10 @@ class Terminal {
   // Clears the screen and writes the rows from the top left corner.
   void draw(const std::vector<std::string>& rows);
   void clear();
-
- private:
   // After Ctrl-Z and SIGCONT, the rows last drawn again.
   void redraw_if_continued();
+
+ private:
   std::vector<std::string> shown_;
 };
 
