@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_sink.h"
 #include "platform/fake_platform.h"
-#include "platform/sound_sink.h"
 
 namespace gearfray::audio_test {
 

@@ -13,7 +13,7 @@
 
 #include "audio/binary_file.h"
 #include "audio/port_decoder.h"
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 namespace gearfray {
 

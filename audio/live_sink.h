@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 namespace gearfray {
 

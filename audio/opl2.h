@@ -5,14 +5,12 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace gearfray::opl2 {
 
 // A write to the address port picks the register; the next write to the
 // data port sets it.
-inline constexpr std::uint16_t kAddressPort = kAdlibAddressPort;
-inline constexpr std::uint16_t kDataPort = kAdlibDataPort;
+inline constexpr std::uint16_t kAddressPort = 0x388;
+inline constexpr std::uint16_t kDataPort = 0x389;
 
 // The chip runs from a 3.579545 MHz crystal and makes one output sample
 // every 72 clocks: its own sample rate, which also scales every pitch:

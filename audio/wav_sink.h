@@ -11,7 +11,7 @@
 
 #include "audio/binary_file.h"
 #include "audio/sound_renderer.h"
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 namespace gearfray {
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "files/shown_text.h"
 #include "match/arena_run.h"
+#include "match/commands.h"
 #include "match/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/scan.h"
-#include "platform/shown_text.h"
-#include "shell/gearfray.h"
 #include "sound/sound.h"
 #include "workshop/select.h"
 

@@ -1,8 +1,8 @@
 // The match set (option 4 of the main menu): a sub-menu on which the player
 // chooses two to five compiled robots, the number of matches and fast mode,
 // then the matches, one arena run each, and the ranking by total. The
-// command itself is set(), declared with the other menu commands in
-// shell/gearfray.h; this header holds what its parts share with the tests.
+// command itself is set(), declared in match/commands.h; this header holds
+// what its parts share with the tests.
 #ifndef GEARFRAY_MATCH_MATCH_SET_H
 #define GEARFRAY_MATCH_MATCH_SET_H
 

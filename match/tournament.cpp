@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "files/shown_text.h"
 #include "match/arena_run.h"
+#include "match/commands.h"
 #include "match/folder_lock.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/scan.h"
-#include "platform/shown_text.h"
-#include "shell/gearfray.h"
 #include "sound/sound.h"
 
 namespace gearfray {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/directory.h"
+#include "files/directory.h"
 #include "platform/screen_size.h"
 
 namespace gearfray {

@@ -17,13 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/opl2.h"
 #include "platform/text_file.h"
 
 namespace gearfray {
 
 // The I/O ports of the AdLib FM chip: register address and data.
-inline constexpr std::uint16_t kAdlibAddressPort = 0x388;
-inline constexpr std::uint16_t kAdlibDataPort = 0x389;
+inline constexpr std::uint16_t kAdlibAddressPort = opl2::kAddressPort;
+inline constexpr std::uint16_t kAdlibDataPort = opl2::kDataPort;
 
 // What the command processor reports: started and ended (whatever the
 // command itself did), or could not be started at all.

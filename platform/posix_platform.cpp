@@ -12,8 +12,8 @@
 #include <ctime>
 #include <thread>
 
+#include "files/directory.h"
 #include "platform/command_processor.h"
-#include "platform/directory.h"
 #include "platform/line_editor.h"
 #include "platform/screen_size.h"
 #include "platform/terminal.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "audio/sound_sink.h"
 #include "platform/folder_lock.h"
 #include "platform/platform.h"
-#include "platform/sound_sink.h"
 
 namespace gearfray {
 

@@ -1,14 +1,16 @@
 // The robot file commands. create, edit, compile and incl are started by
-// the main menu (declared in shell/gearfray.h); debug, which starts the
-// robot debugger on a compiled robot, is offered by no menu.
+// the main menu; debug, which starts the robot debugger on a compiled
+// robot, is offered by no menu.
 #ifndef GEARFRAY_WORKSHOP_COMMANDS_H
 #define GEARFRAY_WORKSHOP_COMMANDS_H
 
 #include <cstddef>
 
-#include "shell/gearfray.h"
-
 namespace gearfray {
+
+// The characters that an answer buffer keeps of a typed line (its size
+// less the terminator): the main menu's answers and the typed file names.
+inline constexpr std::size_t kMenuLineKeep = 255;
 
 // A robot name, and so a typed name, has at most this many characters; a
 // longer typed name is cut to it, as the DOS file system cuts it, so that
@@ -19,6 +21,11 @@ inline constexpr std::size_t kRobotNameMax = 8;
 // line is shown in several pieces.
 inline constexpr std::size_t kListingPiece = 255;
 
+// Each runs to its end and returns.
+void create();
+void edit();
+void compile();
+void incl();
 void debug();
 
 }  // namespace gearfray

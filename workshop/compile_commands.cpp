@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "files/shown_text.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
-#include "platform/shown_text.h"
 #include "workshop/commands.h"
 #include "workshop/select.h"
 

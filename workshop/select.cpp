@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/shown_text.h"
 #include "platform/platform.h"
 #include "platform/scan.h"
-#include "platform/shown_text.h"
 #include "sound/sound.h"
 
 namespace gearfray {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 #include "tools/arena/play.h"
 
 namespace gearfray::arena {

@@ -1,6 +1,6 @@
 #include "tools/debug/debugger.h"
 
-#include "platform/shown_text.h"
+#include "files/shown_text.h"
 #include "robots/builtins.h"
 #include "tools/debug/call_stack.h"
 #include "tools/debug/layout.h"

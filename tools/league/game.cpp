@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/directory.h"
+#include "files/directory.h"
 
 namespace gearfray::league {
 

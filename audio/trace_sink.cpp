@@ -1,4 +1,4 @@
-#include "platform/trace_sink.h"
+#include "audio/trace_sink.h"
 
 #include <cerrno>
 #include <cstring>

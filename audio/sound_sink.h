@@ -1,8 +1,8 @@
 // Where the sound hardware's signals go: the FM chip's port writes, the PC
 // speaker's tone and the passing of time between them. A device fans every
 // signal out to any number of sinks, chosen by GEARFRAY_SOUND.
-#ifndef GEARFRAY_PLATFORM_SOUND_SINK_H
-#define GEARFRAY_PLATFORM_SOUND_SINK_H
+#ifndef GEARFRAY_AUDIO_SOUND_SINK_H
+#define GEARFRAY_AUDIO_SOUND_SINK_H
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/shown_text.h"
+#include "files/shown_text.h"
 
 namespace gearfray {
 

@@ -1,8 +1,8 @@
 // The directory search of the current directory: ordinary files (a link
 // to one counts), matched by a wildcard pattern without regard to letter
 // case, with names in the DOS 8.3 form only.
-#ifndef GEARFRAY_PLATFORM_DIRECTORY_H
-#define GEARFRAY_PLATFORM_DIRECTORY_H
+#ifndef GEARFRAY_FILES_DIRECTORY_H
+#define GEARFRAY_FILES_DIRECTORY_H
 
 #include <string>
 #include <string_view>

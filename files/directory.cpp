@@ -1,4 +1,4 @@
-#include "platform/directory.h"
+#include "files/directory.h"
 
 #include <dirent.h>
 #include <fnmatch.h>

@@ -1,13 +1,13 @@
 // A sound sink that writes every signal to a text file, one line each:
 // "out 388 20", "speaker 1000", "speaker off", "pause 1".
-#ifndef GEARFRAY_PLATFORM_TRACE_SINK_H
-#define GEARFRAY_PLATFORM_TRACE_SINK_H
+#ifndef GEARFRAY_AUDIO_TRACE_SINK_H
+#define GEARFRAY_AUDIO_TRACE_SINK_H
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 namespace gearfray {
 

@@ -1,4 +1,4 @@
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 #include <gtest/gtest.h>
 

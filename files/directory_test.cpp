@@ -1,4 +1,4 @@
-#include "platform/directory.h"
+#include "files/directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // Text from outside the program (file names, files that other programs
 // wrote) as it may go to the screen: no byte of it can move the cursor,
 // clear the screen or reprogram the terminal.
-#ifndef GEARFRAY_PLATFORM_SHOWN_TEXT_H
-#define GEARFRAY_PLATFORM_SHOWN_TEXT_H
+#ifndef GEARFRAY_FILES_SHOWN_TEXT_H
+#define GEARFRAY_FILES_SHOWN_TEXT_H
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "platform/sound_sink.h"
+#include "audio/sound_sink.h"
 
 #include <optional>
 
 #include "audio/dro_sink.h"
 #include "audio/live_sink.h"
+#include "audio/trace_sink.h"
 #include "audio/wav_sink.h"
-#include "platform/trace_sink.h"
 
 namespace gearfray {
 

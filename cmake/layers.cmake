@@ -1,0 +1,135 @@
+# The layers of the code: each folder is one library that names the
+# libraries it uses with target_link_libraries and exports an include root
+# of its own, so that a folder can include only the headers of the folders
+# it links (an include of any other folder's header does not compile).
+
+# Gives `target` the include root of its folder, or of each folder named
+# after it (relative to the source tree). The root is a folder of the build
+# tree that holds only a link named after the source folder: with it,
+# "platform/terminal.h" resolves for the targets that link gearfray_platform
+# and for no other.
+function(gearfray_include_root target)
+  set(folders ${ARGN})
+  if(NOT folders)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(folders ${folder})
+  endif()
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  foreach(folder IN LISTS folders)
+    string(REPLACE "/" "_" root_name ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${root_name})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+  endforeach()
+endfunction()
+
+# The libraries among `nodes` that lie on a cycle of links (or between
+# two cycles), each node's links being the list in GEARFRAY_LINKS_<node>:
+# what is left once every library that links none of the rest, and every
+# library that none of the rest links, has been taken away, again and
+# again. Empty when the links form layers.
+function(gearfray_libraries_in_cycles out)
+  set(left ${ARGN})
+  while(TRUE)
+    set(taken)
+    foreach(node IN LISTS left)
+      set(links_left FALSE)
+      set(linked_by_left FALSE)
+      foreach(link IN LISTS GEARFRAY_LINKS_${node})
+        if(link IN_LIST left)
+          set(links_left TRUE)
+        endif()
+      endforeach()
+      foreach(other IN LISTS left)
+        if(node IN_LIST GEARFRAY_LINKS_${other})
+          set(linked_by_left TRUE)
+        endif()
+      endforeach()
+      if(NOT links_left OR NOT linked_by_left)
+        list(APPEND taken ${node})
+      endif()
+    endforeach()
+    if(NOT taken)
+      break()
+    endif()
+    list(REMOVE_ITEM left ${taken})
+  endwhile()
+  set(${out} ${left} PARENT_SCOPE)
+endfunction()
+
+# Every library and program target defined in `directory` and below.
+function(gearfray_targets_below directory out)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    gearfray_targets_below(${subdirectory} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when the project's libraries link each other in
+# a cycle, or when a target puts the whole source tree on its include path
+# (which would let it include every folder's headers, linked or not).
+function(gearfray_check_layers)
+  gearfray_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(libraries)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      if(type STREQUAL "INTERFACE_LIBRARY" AND property STREQUAL "INCLUDE_DIRECTORIES")
+        continue()
+      endif()
+      get_target_property(directories ${target} ${property})
+      if(directories AND "${CMAKE_SOURCE_DIR}" IN_LIST directories)
+        message(FATAL_ERROR "${target} has the whole source tree on its include path: "
+          "give it the include roots of the libraries it links (gearfray_include_root)")
+      endif()
+    endforeach()
+    if(type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    set(project_links)
+    foreach(link IN LISTS links)
+      if(TARGET ${link})
+        list(APPEND project_links ${link})
+      endif()
+    endforeach()
+    set(GEARFRAY_LINKS_${target} ${project_links})
+    list(APPEND libraries ${target})
+  endforeach()
+  gearfray_libraries_in_cycles(cycle ${libraries})
+  if(cycle)
+    list(JOIN cycle ", " names)
+    message(FATAL_ERROR "These libraries link each other in a cycle: ${names}")
+  endif()
+endfunction()
+
+# The project's static libraries that programs of the game link: all but
+# the testing libraries (gearfray_*_testing, gearfray_test_support).
+function(gearfray_shipped_libraries out)
+  gearfray_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(shipped)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND target MATCHES "^gearfray_"
+       AND NOT target MATCHES "(_testing|_test_support)$")
+      list(APPEND shipped ${target})
+    endif()
+  endforeach()
+  set(${out} ${shipped} PARENT_SCOPE)
+endfunction()
