@@ -1,66 +1,20 @@
 #include "robots/compiler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "robots/builtins.h"
+#include "robots/includes.h"
 #include "robots/lexer.h"
 #include "robots/rac_format.h"
+#include "robots/scopes.h"
+#include "robots/sources.h"
 #include "robots/token_stream.h"
 
 namespace gearfray::robots {
 namespace {
-
-// A syntax error: recorded already; the parser skips to a place where it
-// can go on.
-struct SyntaxError {};
-// kMaxErrors reached: compiling stops.
-struct TooManyErrors {};
-
-std::string lower(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-struct SourceFile {
-  std::string name;
-  std::string owned;      // an include file's text; the robot's own source is the caller's
-  std::string_view text;  // the whole file, kept until the compile ends: tokens point into it
-  std::vector<std::uint32_t> line_starts;
-};
-
-struct Symbol {
-  enum Kind { kConstant, kGlobal, kLocal } kind = kConstant;
-  Cell value = 0;          // kConstant
-  std::uint32_t cell = 0;  // kGlobal: global cell; kLocal: frame slot
-  std::uint32_t size = 0;  // 0 for one variable, else the array length
-  std::string spelling;
-  std::uint32_t file = 0;
-  std::uint32_t line = 0;
-  // An array parameter: slot `cell` holds the reference to the caller's
-  // array and slot `cell` + 1 its size; `size` is 1 to mark it an array.
-  bool reference = false;
-};
-
-struct FunctionInfo {
-  std::string name;
-  std::uint32_t parameters = 0;  // cells: an array parameter takes two
-  std::uint32_t locals = 0;
-  bool defined = false;
-  std::uint32_t file = 0;
-  std::uint32_t line = 0;
-  std::vector<Instruction> code;  // jump targets relative to the function
-  std::vector<LineEntry> lines;   // instruction numbers relative too
-  // One entry a parameter: true for an array parameter (name[]).
-  std::vector<bool> array_parameters;
-  std::vector<LocalSymbol> local_names;
-};
 
 // The value an expression leaves: when `constant`, the last instruction
 // emitted is the kConst that pushes `value`, so folding can take it back.
@@ -107,7 +61,7 @@ class Compiler {
     } catch (const TooManyErrors&) {
       stopped_early_ = true;
     }
-    result.errors = std::move(errors_);
+    result.errors = sources_.take_errors();
     result.stopped_early = stopped_early_;
     if (result.errors.empty()) result.program = link();
     if (result.program) check_code_limits(result);
@@ -149,236 +103,33 @@ class Compiler {
       line = (after - 1)->line;
     }
     result.program.reset();
-    result.errors.push_back(Diagnostic{files_[file].name, line, 1, message, line_text(file, line)});
+    result.errors.push_back(
+        Diagnostic{sources_.file(file).name, line, 1, message, sources_.line_text(file, line)});
   }
 
-  // Whether one more source file (an include) keeps inside the loader's
-  // limit on the files a robot names and the bound on all its source;
-  // reports at the include line when not.
-  bool room_for_include(const Token& at, const IncludeFile& found) {
-    if (files_.size() >= kMaxFiles) {
-      report(at, "too many include files: a robot may have at most " +
-                     std::to_string(kMaxFiles - 1) + ", besides its own source");
-      return false;
-    }
-    if (source_bytes_ + found.text.size() > kMaxTotalSourceBytes) {
-      report(at, "the include files are too big together: a robot's source, its include "
-                 "files counted, may hold at most " +
-                     std::to_string(kMaxTotalSourceBytes / 1024) + " KB");
-      return false;
-    }
-    return true;
-  }
-
-  // ---------------------------------------------------------------- files
-  // Adds a file whose text is `owned`, or else `text`, which outlives the compile.
-  std::uint32_t add_file(std::string name, std::string_view text, std::string owned = {}) {
-    files_.push_back(SourceFile{std::move(name), std::move(owned), {}, {0}});
-    SourceFile& file = files_.back();
-    file.text = file.owned.empty() ? text : std::string_view(file.owned);
-    source_bytes_ += file.text.size();
-    for (std::size_t i = 0; i < file.text.size(); ++i) {
-      if (file.text[i] == '\n') file.line_starts.push_back(static_cast<std::uint32_t>(i + 1));
-    }
-    return static_cast<std::uint32_t>(files_.size() - 1);
-  }
-
-  // A token's column, from where its line starts; and the column after it.
-  std::uint32_t column_of(const Token& t) const {
-    const SourceFile& f = files_[t.file];
-    return static_cast<std::uint32_t>(t.start - f.text.data() - f.line_starts[t.line - 1] + 1);
-  }
-  std::uint32_t end_column_of(const Token& t) const { return column_of(t) + t.size; }
-
-  std::string line_text(std::uint32_t file, std::uint32_t line) const {
-    const SourceFile& f = files_[file];
-    if (line == 0 || line > f.line_starts.size()) return {};
-    const std::size_t start = f.line_starts[line - 1];
-    std::size_t end = f.text.find('\n', start);
-    if (end == std::string_view::npos) end = f.text.size();
-    std::string s(f.text.substr(start, end - start));
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    for (char& c : s) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (c == '\t' || u < 0x20 || u >= 0x7F) c = ' ';
-    }
-    return s;
-  }
-
-  // --------------------------------------------------------------- errors
-  void report_at(std::uint32_t file, std::uint32_t line, std::uint32_t column,
-                 std::string message) {
-    for (const Diagnostic& d : errors_) {
-      if (d.file == files_[file].name && d.line == line && d.column == column) return;
-    }
-    errors_.push_back(Diagnostic{files_[file].name, line, column, std::move(message),
-                                 line_text(file, line)});
-    if (errors_.size() >= kMaxErrors) throw TooManyErrors{};
-  }
-  void report(const Token& at, std::string message) {
-    report_at(at.file, at.line, column_of(at), std::move(message));
-  }
-  [[noreturn]] void fail(const Token& at, std::string message) {
-    report(at, std::move(message));
-    throw SyntaxError{};
-  }
   // A missing piece is shown just after the token before it.
   [[noreturn]] void fail_after_previous(std::string message) {
     const Token& prev = tokens_[pos_ > 0 ? pos_ - 1 : 0];
-    report_at(prev.file, prev.line, end_column_of(prev), std::move(message));
+    sources_.report_at(prev.file, prev.line, sources_.end_column_of(prev), std::move(message));
     throw SyntaxError{};
   }
+  void report(const Token& at, std::string message) { sources_.report(at, std::move(message)); }
+  [[noreturn]] void fail(const Token& at, std::string message) {
+    sources_.fail(at, std::move(message));
+  }
 
-  // -------------------------------------------------------------- includes
+  // --------------------------------------------------------------- source
   void compile(std::string_view file_name, std::string_view text) {
-    const std::uint32_t main_file = add_file(std::string(file_name), text);
+    const std::uint32_t main_file = sources_.add_file(std::string(file_name), text);
     if (text.size() > kMaxSourceBytes) {
-      report_at(main_file, 1, 1, "this file is too big: a robot source may hold at most " +
-                                     std::to_string(kMaxSourceBytes / 1024) + " KB");
+      sources_.report_at(main_file, 1, 1, "this file is too big: a robot source may hold at most " +
+                                              std::to_string(kMaxSourceBytes / 1024) + " KB");
       return;
     }
-    std::vector<std::string> chain{lower(file_name)};
-    expand(main_file, chain);
-    Token end;
-    end.kind = Tok::kEnd;
-    end.file = main_file;
-    end.line = static_cast<std::uint32_t>(files_[main_file].line_starts.size());
-    // Just after the last line's text, before a carriage return ending it.
-    end.start = files_[main_file].text.data() + files_[main_file].line_starts.back() +
-                line_text(main_file, end.line).size();
-    tokens_.append(tokens_.keep({end}).front());
-    find_functions();
+    read_tokens(main_file, sources_, loader_, tokens_);
+    scopes_.find_functions(tokens_);
     program();
     tokens_.release();
-  }
-
-  // Appends the tokens of `file` to the token stream, with the tokens of
-  // every file it includes in place of its include lines. `chain` holds the
-  // files being included now, to find cycles.
-  void expand(std::uint32_t file, std::vector<std::string>& chain) {
-    const std::vector<Token>& tokens = tokens_.keep(tokenize(files_[file].text, file));
-    int depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-      const Token& t = tokens[i];
-      if (t.kind == Tok::kEnd) break;
-      if (t.kind == Tok::kLeftBrace) ++depth;
-      if (t.kind == Tok::kRightBrace && depth > 0) --depth;
-      if (t.kind != Tok::kInclude) {
-        tokens_.append(t);
-        continue;
-      }
-      const Token& name = tokens[i + 1];
-      if (name.kind != Tok::kString) {
-        report_at(t.file, t.line, end_column_of(t),
-                  "after 'include' write the file name in quotes, like include \"tactics.rin\";");
-        continue;
-      }
-      i += 1;
-      if (tokens[i + 1].kind == Tok::kSemicolon)
-        i += 1;
-      else
-        report_at(name.file, name.line, end_column_of(name), "missing ';' after the include line");
-      if (depth > 0) {
-        report(t, "'include' belongs outside functions, at the top level of the file");
-        continue;
-      }
-      include(t, name, chain);
-    }
-  }
-
-  void include(const Token& at, const Token& name_token, std::vector<std::string>& chain) {
-    std::string name = name_token.key();
-    const auto bad_char = [](char c) {
-      return !(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
-    };
-    bool plain = !name.empty() && name.size() <= kMaxNameChars && name[0] != '.';
-    for (char c : name) plain = plain && !bad_char(c);
-    constexpr const char* kNotInThisFolder =
-        "an include file must be a file in this folder, named like "
-        "\"tactics.rin\" (no folders, no drive letters)";
-    if (!plain) {
-      report(name_token, kNotInThisFolder);
-      return;
-    }
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
-      name += ".RIN";
-    } else if (lower(name.substr(dot)) != ".rin") {
-      report(name_token, "an include file's name ends in .RIN, like \"tactics.rin\"");
-      return;
-    }
-    if (static_cast<int>(chain.size()) > kMaxIncludeDepth) {
-      report(at, "includes are nested too deeply (more than " +
-                     std::to_string(kMaxIncludeDepth) + " files inside each other)");
-      return;
-    }
-    std::optional<IncludeFile> found = loader_ ? loader_(name) : std::nullopt;
-    if (!found) {
-      report(name_token, "cannot find the include file " + name + " in this folder");
-      return;
-    }
-    if (found->outside_folder) {
-      report(name_token, kNotInThisFolder);
-      return;
-    }
-    const std::string key = lower(found->name);
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-      if (chain[i] != key) continue;
-      std::string cycle;
-      for (std::size_t j = i; j < chain.size(); ++j) cycle += file_name_of(chain[j]) + " -> ";
-      report(name_token, "include cycle: " + cycle + found->name);
-      return;
-    }
-    if (!included_.emplace(key).second) return;  // each file is included once
-    if (found->text.size() > kMaxSourceBytes) {
-      report(name_token, "the include file " + found->name + " is too big");
-      return;
-    }
-    if (!room_for_include(name_token, *found)) return;
-    const std::uint32_t file = add_file(found->name, {}, std::move(found->text));
-    chain.push_back(key);
-    expand(file, chain);
-    chain.pop_back();
-  }
-
-  std::string file_name_of(const std::string& key) const {
-    for (const SourceFile& f : files_) {
-      if (lower(f.name) == key) return f.name;
-    }
-    return key;
-  }
-
-  // Every function defined at the top level, so that functions can be
-  // called before (above) their definition.
-  void find_functions() {
-    functions_.push_back(FunctionInfo{"(start)", 0, 0, true, 0, 1, {}, {}, {}, {}});
-    int depth = 0;
-    for (std::size_t i = 0; i + 2 < tokens_.size(); ++i) {
-      const Tok kind = tokens_[i].kind;
-      if (kind == Tok::kLeftBrace) ++depth;
-      if (kind == Tok::kRightBrace && depth > 0) --depth;
-      if (kind != Tok::kFunc || tokens_[i + 1].kind != Tok::kName ||
-          tokens_[i + 2].kind != Tok::kLeftParen)
-        continue;
-      depth = 0;  // a function header ends any block left open before it
-      std::uint32_t parameters = 0;
-      std::vector<bool> arrays;
-      std::size_t j = i + 3;
-      while (j < tokens_.size() && tokens_[j].kind != Tok::kRightParen &&
-             tokens_[j].kind != Tok::kLeftBrace && tokens_[j].kind != Tok::kEnd) {
-        if (tokens_[j].kind == Tok::kName) {
-          arrays.push_back(j + 1 < tokens_.size() && tokens_[j + 1].kind == Tok::kLeftBracket);
-          parameters += arrays.back() ? 2 : 1;
-        }
-        ++j;
-      }
-      const std::string& key = tokens_[i + 1].key();
-      if (function_index_.count(key) || functions_.size() >= kMaxFunctions) continue;
-      function_index_[key] = static_cast<std::uint32_t>(functions_.size());
-      functions_.push_back(FunctionInfo{tokens_[i + 1].text(), parameters, parameters, false,
-                                        tokens_[i + 1].file, tokens_[i + 1].line, {}, {},
-                                        std::move(arrays), {}});
-    }
   }
 
   // --------------------------------------------------------------- tokens
@@ -408,7 +159,7 @@ class Compiler {
       // it stood there, so the next line is still checked.
       const Token& prev = tokens_[pos_ - 1];
       if (peek().file != prev.file || peek().line > prev.line) {
-        report_at(prev.file, prev.line, end_column_of(prev), "missing ';' " + what);
+        sources_.report_at(prev.file, prev.line, sources_.end_column_of(prev), "missing ';' " + what);
         return prev;
       }
     }
@@ -470,10 +221,10 @@ class Compiler {
         if (at(Tok::kFunc)) {
           function_definition();
         } else if (at(Tok::kVar)) {
-          fn_ = &functions_[0];
+          fn_ = &scopes_.function(0);
           variable_declaration(true);
         } else if (at(Tok::kConst)) {
-          fn_ = &functions_[0];
+          fn_ = &scopes_.function(0);
           constant_declaration(true);
         } else if (at(Tok::kLeftBrace)) {
           fail(peek(), "this block belongs to no function: write func name() before it");
@@ -482,22 +233,22 @@ class Compiler {
                            found());
         }
       } catch (const SyntaxError&) {
-        fn_ = &functions_[0];
+        fn_ = &scopes_.function(0);
         skip_top_level();
         if (pos_ == start) next();
       }
     }
-    const auto main = function_index_.find("main");
-    if (main == function_index_.end() || !functions_[main->second].defined) {
-      report_at(0, 1, 1, "this robot has no main function: write func main() { ... }, "
-                         "where the robot starts");
-    } else if (functions_[main->second].parameters != 0) {
-      const FunctionInfo& f = functions_[main->second];
-      report_at(f.file, f.line, 1, "main takes no parameters: write func main()");
+    const std::optional<std::uint32_t> main = scopes_.function_number("main");
+    if (!main || !scopes_.function(*main).defined) {
+      sources_.report_at(0, 1, 1, "this robot has no main function: write func main() { ... }, "
+                                  "where the robot starts");
+    } else if (scopes_.function(*main).parameters != 0) {
+      const FunctionInfo& f = scopes_.function(*main);
+      sources_.report_at(f.file, f.line, 1, "main takes no parameters: write func main()");
     }
-    fn_ = &functions_[0];
-    if (main != function_index_.end()) {
-      emit(Op::kCall, static_cast<std::int32_t>(main->second));
+    fn_ = &scopes_.function(0);
+    if (main) {
+      emit(Op::kCall, static_cast<std::int32_t>(*main));
       emit(Op::kPop);
     }
     emit(Op::kHalt);
@@ -521,62 +272,21 @@ class Compiler {
     }
   }
 
-  // Names at the top level: constants and globals, then functions and the
-  // built-ins. Returns an error text when `key` is taken.
-  std::string name_taken_at_top(const std::string& key) const {
-    if (find_builtin(key) != Builtin::kCount)
-      return "'" + key + "' is a built-in function; choose another name";
-    if (const auto g = globals_.find(key); g != globals_.end())
-      return "there is already a " + kind_name(g->second) + " named '" + g->second.spelling +
-             "' (" + place_name(g->second.file, g->second.line) + ")";
-    if (const auto f = function_index_.find(key); f != function_index_.end()) {
-      const FunctionInfo& info = functions_[f->second];
-      return "there is already a function named '" + info.name + "' (" +
-             place_name(info.file, info.line) + ")";
-    }
-    return {};
-  }
-  std::string place_name(std::uint32_t file, std::uint32_t line) const {
-    return files_[file].name + " line " + std::to_string(line);
-  }
-  static std::string kind_name(const Symbol& s) {
-    if (s.kind == Symbol::kConstant) return "constant";
-    return s.size ? "array" : "variable";
-  }
-
   void function_definition() {
     next();  // func
     check_lexer_error();
     const Token& name = expect(Tok::kName, "for the function's name after 'func'");
-    const std::string key = name.key();
-    std::uint32_t index = 0;
-    if (find_builtin(key) != Builtin::kCount) {
-      report(name, "'" + name.text() + "' is a built-in function; choose another name");
-    } else if (const auto g = globals_.find(key); g != globals_.end()) {
-      report(name, "there is already a " + kind_name(g->second) + " named '" +
-                       g->second.spelling + "' (" + place_name(g->second.file, g->second.line) +
-                       ")");
-    } else if (const auto f = function_index_.find(key); f != function_index_.end()) {
-      if (functions_[f->second].defined)
-        report(name, "there is already a function named '" + functions_[f->second].name +
-                         "' (" + place_name(functions_[f->second].file, functions_[f->second].line) +
-                         ")");
-      else
-        index = f->second;
-    } else if (functions_.size() >= kMaxFunctions) {
-      report(name, "too many functions: a robot may have at most " +
-                       std::to_string(kMaxFunctions - 1));
-    }
+    const std::uint32_t index = scopes_.function_to_define(name);
     // A function that cannot be kept is still compiled, into a scrap
     // frame, so that the errors inside it are found.
     FunctionInfo scrap;
-    fn_ = index ? &functions_[index] : &scrap;
+    fn_ = index ? &scopes_.function(index) : &scrap;
     fn_->defined = true;
     fn_->locals = 0;
     fn_->local_names.clear();
     fn_->file = name.file;
     fn_->line = name.line;
-    scopes_.assign(1, {});
+    scopes_.begin_function(*fn_);
     loops_.clear();
     std::uint32_t parameters = 0;
     expect(Tok::kLeftParen, "after the function's name");
@@ -586,10 +296,10 @@ class Compiler {
         const Token& parameter = expect(Tok::kName, "for a parameter name");
         if (accept(Tok::kLeftBracket)) {
           expect(Tok::kRightBracket, "after '[' of an array parameter (write name[])");
-          declare_local(parameter, 1, true);
+          scopes_.declare_local(parameter, 1, true);
           parameters += 2;
         } else {
-          declare_local(parameter, 0);
+          scopes_.declare_local(parameter, 0);
           ++parameters;
         }
       } while (accept(Tok::kComma));
@@ -601,7 +311,7 @@ class Compiler {
     emit_constant(0);
     emit(Op::kReturn);
     trim(*fn_);
-    fn_ = &functions_[0];
+    fn_ = &scopes_.function(0);
   }
 
   // A finished function's lists keep no spare room: with many functions
@@ -614,32 +324,6 @@ class Compiler {
   }
 
   // -------------------------------------------------------------- declare
-  void declare_local(const Token& name, std::uint32_t size, bool reference = false) {
-    auto& scope = scopes_.back();
-    if (const auto old = scope.find(name.key()); old != scope.end()) {
-      report(name, "there is already a " + kind_name(old->second) + " named '" +
-                       old->second.spelling + "' here (" +
-                       place_name(old->second.file, old->second.line) + ")");
-      return;
-    }
-    if (find_builtin(name.key()) != Builtin::kCount) {
-      report(name, "'" + name.text() + "' is a built-in function; choose another name");
-      return;
-    }
-    const std::uint32_t cells = reference ? 2 : size ? size : 1;
-    if (fn_->locals + cells > kMaxLocalCells) {
-      report(name, "too many local variables: a function may have at most " +
-                       std::to_string(kMaxLocalCells) + " local cells");
-      return;
-    }
-    Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text(), name.file, name.line, reference};
-    fn_->local_names.push_back(LocalSymbol{
-        name.text(), fn_->locals, reference ? 2 : cells,
-        reference ? LocalSymbol::kArrayParameter : size ? LocalSymbol::kArray : LocalSymbol::kVariable});
-    fn_->locals += cells;
-    scope.emplace(name.key(), s);
-  }
-
   std::uint32_t hidden_local() {
     if (fn_->locals >= kMaxLocalCells) fail(peek(), "this function has too many local variables");
     return fn_->locals++;
@@ -665,17 +349,10 @@ class Compiler {
       const Token& name = expect(Tok::kName, "for the constant's name");
       expect(Tok::kAssign, "after the constant's name (const NAME = value;)");
       const Cell value = constant_expression("the value of a constant");
-      Symbol s{Symbol::kConstant, value, 0, 0, name.text(), name.file, name.line};
-      if (top) {
-        if (const std::string taken = name_taken_at_top(name.key()); !taken.empty())
-          report(name, taken);
-        else
-          globals_.emplace(name.key(), s);
-      } else if (scopes_.back().count(name.key())) {
-        report(name, "there is already something named '" + name.text() + "' here");
-      } else {
-        scopes_.back().emplace(name.key(), s);
-      }
+      if (top)
+        scopes_.declare_global_constant(name, value);
+      else
+        scopes_.declare_local_constant(name, value);
     } while (accept(Tok::kComma));
     expect(Tok::kSemicolon, "at the end of the constant declaration");
   }
@@ -699,47 +376,20 @@ class Compiler {
         }
       }
       if (top)
-        declare_global(name, size);
+        scopes_.declare_global(name, size);
       else
-        declare_local(name, size);
+        scopes_.declare_local(name, size);
       if (accept(Tok::kAssign)) {
         if (size) fail(tokens_[pos_ - 1], "an array cannot be given a value when it is declared");
         const Value v = expression();
         (void)v;
-        store_to(lookup(name.key()), name);
+        store_to(scopes_.lookup(name.key()), name);
       } else if (!top && !size) {
         emit_constant(0);
-        store_to(lookup(name.key()), name);
+        store_to(scopes_.lookup(name.key()), name);
       }
     } while (accept(Tok::kComma));
     expect(Tok::kSemicolon, "at the end of the variable declaration");
-  }
-
-  void declare_global(const Token& name, std::uint32_t size) {
-    if (const std::string taken = name_taken_at_top(name.key()); !taken.empty()) {
-      report(name, taken);
-      return;
-    }
-    const std::uint32_t cells = size ? size : 1;
-    if (global_cells_ + cells > kMaxGlobalCells) {
-      report(name, "too many global variables: a robot may have at most " +
-                       std::to_string(kMaxGlobalCells) + " global cells");
-      return;
-    }
-    globals_.emplace(name.key(),
-                     Symbol{Symbol::kGlobal, 0, global_cells_, size, name.text(), name.file, name.line});
-    global_symbols_.push_back(GlobalSymbol{name.text(), global_cells_, cells});
-    global_cells_ += cells;
-  }
-
-  const Symbol* lookup(const std::string& key) const {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-      if (const auto s = scope->find(key); s != scope->end()) return &s->second;
-    }
-    if (const auto g = globals_.find(key); g != globals_.end()) return &g->second;
-    if (key == "true") return &kTrue;
-    if (key == "false") return &kFalse;
-    return nullptr;
   }
 
   void store_to(const Symbol* s, const Token& name) {
@@ -775,11 +425,11 @@ class Compiler {
   void block() {
     const Token& open = expect(Tok::kLeftBrace, "to begin the block");
     Nesting nest(*this, open);
-    scopes_.emplace_back();
+    scopes_.open_scope();
     while (!at(Tok::kRightBrace)) {
       if (at(Tok::kEnd) || at(Tok::kFunc)) {
         report(open, "missing '}': the block that begins here is not closed");
-        scopes_.pop_back();
+        scopes_.close_scope();
         return;
       }
       const std::size_t start = pos_;
@@ -791,7 +441,7 @@ class Compiler {
       }
     }
     next();
-    scopes_.pop_back();
+    scopes_.close_scope();
   }
 
   void skip_statement() {
@@ -923,7 +573,7 @@ class Compiler {
     next();  // for
     check_lexer_error();
     const Token& name = expect(Tok::kName, "for the loop variable after 'for'");
-    const Symbol* s = lookup(name.key());
+    const Symbol* s = scopes_.lookup(name.key());
     if (!s)
       report(name, "there is no variable named '" + name.text() + "': declare it with var first");
     else if (s->kind == Symbol::kConstant || s->size)
@@ -986,10 +636,10 @@ class Compiler {
       expect(Tok::kSemicolon, "at the end of the statement");
       return;
     }
-    const Symbol* s = lookup(name.key());
+    const Symbol* s = scopes_.lookup(name.key());
     const auto report_unknown = [&] {
       if (s) return;
-      if (function_index_.count(name.key()) || find_builtin(name.key()) != Builtin::kCount)
+      if (scopes_.function_number(name.key()) || find_builtin(name.key()) != Builtin::kCount)
         report(name, "'" + name.text() + "' is a function: call it with " + name.text() + "(...)");
       else
         report(name, "there is no variable named '" + name.text() + "': declare it with var first");
@@ -1012,7 +662,7 @@ class Compiler {
       case Tok::kEqual:
         fail(op, "to give a variable a value write a single '=' (== compares)");
       default:
-        if (!s && !function_index_.count(name.key()))
+        if (!s && !scopes_.function_number(name.key()))
           fail(name, "'" + name.text() + "' is neither a word of the language nor a variable of "
                      "this robot");
         fail_after_previous("expected '=' or '(' after '" + name.text() + "'");
@@ -1346,9 +996,9 @@ class Compiler {
       call(name);
       return {};
     }
-    const Symbol* s = lookup(name.key());
+    const Symbol* s = scopes_.lookup(name.key());
     if (!s) {
-      if (function_index_.count(name.key()) || find_builtin(name.key()) != Builtin::kCount)
+      if (scopes_.function_number(name.key()) || find_builtin(name.key()) != Builtin::kCount)
         report(name, "'" + name.text() + "' is a function: call it with " + name.text() + "(...)");
       else
         report(name, "there is no variable, constant or function named '" + name.text() + "'");
@@ -1388,12 +1038,11 @@ class Compiler {
   void call(const Token& name) {
     next();  // (
     const Builtin builtin = find_builtin(name.key());
-    const auto function = function_index_.find(name.key());
-    const Symbol* variable = lookup(name.key());
-    const std::vector<bool>* arrays =
-        !variable && builtin == Builtin::kCount && function != function_index_.end()
-            ? &functions_[function->second].array_parameters
-            : nullptr;
+    const std::optional<std::uint32_t> function = scopes_.function_number(name.key());
+    const Symbol* variable = scopes_.lookup(name.key());
+    const std::vector<bool>* arrays = !variable && builtin == Builtin::kCount && function
+                                          ? &scopes_.function(*function).array_parameters
+                                          : nullptr;
     std::size_t given = 0;
     std::size_t pushed = 0;  // cells: an array takes two
     if (!at(Tok::kRightParen)) {
@@ -1420,10 +1069,10 @@ class Compiler {
         emit(Op::kBuiltin, static_cast<std::int32_t>(builtin));
         return;
       }
-    } else if (function != function_index_.end()) {
-      wanted = functions_[function->second].array_parameters.size();
+    } else if (function) {
+      wanted = scopes_.function(*function).array_parameters.size();
       if (wanted == given) {
-        emit(Op::kCall, static_cast<std::int32_t>(function->second));
+        emit(Op::kCall, static_cast<std::int32_t>(*function));
         return;
       }
     } else {
@@ -1444,7 +1093,7 @@ class Compiler {
   void array_argument(const Token& callee, std::size_t position) {
     check_lexer_error();
     const Token& t = peek();
-    const Symbol* s = t.kind == Tok::kName ? lookup(t.key()) : nullptr;
+    const Symbol* s = t.kind == Tok::kName ? scopes_.lookup(t.key()) : nullptr;
     const bool ends = peek(1).kind == Tok::kComma || peek(1).kind == Tok::kRightParen;
     if (s && s->size && s->kind != Symbol::kConstant && ends) {
       next();
@@ -1474,15 +1123,15 @@ class Compiler {
   Program link() {
     Program program;
     program.robot_name = robot_name_;
-    program.global_cells = global_cells_;
-    program.globals = global_symbols_;
+    program.global_cells = scopes_.global_cells();
+    program.globals = scopes_.global_symbols();
     program.has_local_names = true;
-    for (const SourceFile& f : files_) program.files.push_back(f.name);
+    program.files = sources_.names();
     std::size_t instructions = 0;
-    for (const FunctionInfo& f : functions_) instructions += f.code.size();
+    for (const FunctionInfo& f : scopes_.functions()) instructions += f.code.size();
     program.code.reserve(instructions);
     std::map<Cell, std::int32_t> constant_index;
-    for (FunctionInfo& f : functions_) {
+    for (FunctionInfo& f : scopes_.functions()) {
       const std::uint32_t base = static_cast<std::uint32_t>(program.code.size());
       program.functions.push_back(Function{f.name, base, f.parameters, f.locals, 0, f.local_names});
       for (Instruction in : f.code) {
@@ -1506,27 +1155,16 @@ class Compiler {
     return program;
   }
 
-  static inline const Symbol kTrue{Symbol::kConstant, 1, 0, 0, "true", 0, 0};
-  static inline const Symbol kFalse{Symbol::kConstant, 0, 0, 0, "false", 0, 0};
-
   std::string robot_name_;
   const IncludeLoader& loader_;
-  std::deque<SourceFile> files_;  // a deque: tokens point into each file's text
-  std::size_t source_bytes_ = 0;  // of every file read so far
-  std::unordered_set<std::string> included_;
+  Sources sources_;
+  Scopes scopes_{sources_};
   TokenStream tokens_;
   std::size_t pos_ = 0;
   std::size_t emit_token_ = 0;
   std::size_t statement_start_ = 0;
   int nesting_ = 0;
-  std::vector<Diagnostic> errors_;
   bool stopped_early_ = false;
-  std::vector<FunctionInfo> functions_;
-  std::unordered_map<std::string, std::uint32_t> function_index_;
-  std::unordered_map<std::string, Symbol> globals_;
-  std::vector<GlobalSymbol> global_symbols_;
-  std::uint32_t global_cells_ = 0;
-  std::vector<std::unordered_map<std::string, Symbol>> scopes_;
   std::vector<Loop> loops_;
   FunctionInfo* fn_ = nullptr;
 };
