@@ -62,83 +62,55 @@ Value Parser::expression() {
   return binary_expression(kLowestLevel);
 }
 
-// Folds a constant: takes back the kConst instructions of the operands.
-Value Parser::fold(std::size_t operands, Cell value) {
-  truncate(here() - operands);
-  return emit_constant(value);
-}
-
 // a or b, a and b: the right side (the operators that bind tighter, from
 // `right_level` on) runs only when it decides the result; the result is 1
 // or 0.
 Value Parser::logical(Value left, bool is_or, int right_level) {
   if (left.constant) {
-    truncate(here() - 1);
-    const std::size_t mark = here();
+    emitter_.truncate(emitter_.here() - 1);
+    const std::size_t mark = emitter_.here();
     const bool decided = is_or ? left.value != 0 : left.value == 0;
     const Value right = binary_expression(right_level);
     if (decided) {
-      truncate(mark);
-      return emit_constant(is_or ? 1 : 0);
+      emitter_.truncate(mark);
+      return emitter_.emit_constant(is_or ? 1 : 0);
     }
-    if (right.constant) return fold(1, right.value != 0);
-    emit(Op::kNot);
-    emit(Op::kNot);
+    if (right.constant) return emitter_.fold(1, right.value != 0);
+    emitter_.emit(Op::kNot);
+    emitter_.emit(Op::kNot);
     return {};
   }
   // or: a; jz right; 1; jump end; right: b; not; not; end:
   // and: a; jz zero; b; not; not; jump end; zero: 0; end:
-  const std::size_t skip = emit(Op::kJumpIfZero);
+  const std::size_t skip = emitter_.emit(Op::kJumpIfZero);
   if (is_or) {
-    emit_constant(1);
-    const std::size_t to_end = emit(Op::kJump);
-    patch_to_here(skip);
+    emitter_.emit_constant(1);
+    const std::size_t to_end = emitter_.emit(Op::kJump);
+    emitter_.patch_to_here(skip);
     binary_expression(right_level);
-    emit(Op::kNot);
-    emit(Op::kNot);
-    patch_to_here(to_end);
+    emitter_.emit(Op::kNot);
+    emitter_.emit(Op::kNot);
+    emitter_.patch_to_here(to_end);
   } else {
     binary_expression(right_level);
-    emit(Op::kNot);
-    emit(Op::kNot);
-    const std::size_t to_end = emit(Op::kJump);
-    patch_to_here(skip);
-    emit_constant(0);
-    patch_to_here(to_end);
+    emitter_.emit(Op::kNot);
+    emitter_.emit(Op::kNot);
+    const std::size_t to_end = emitter_.emit(Op::kJump);
+    emitter_.patch_to_here(skip);
+    emitter_.emit_constant(0);
+    emitter_.patch_to_here(to_end);
   }
   return {};
 }
 
-Cell Parser::apply(Op op, Cell a, Cell b) {
-  switch (op) {
-    case Op::kAdd: return wrap_add(a, b);
-    case Op::kSub: return wrap_sub(a, b);
-    case Op::kMul: return wrap_mul(a, b);
-    case Op::kDiv: return robot_div(a, b);
-    case Op::kMod: return robot_mod(a, b);
-    case Op::kEqual: return a == b;
-    case Op::kNotEqual: return a != b;
-    case Op::kLess: return a < b;
-    case Op::kLessEqual: return a <= b;
-    case Op::kGreater: return a > b;
-    case Op::kGreaterEqual: return a >= b;
-    case Op::kBitAnd: return robot_bit_and(a, b);
-    case Op::kBitOr: return robot_bit_or(a, b);
-    case Op::kBitXor: return robot_bit_xor(a, b);
-    case Op::kShiftLeft: return robot_shift_left(a, b);
-    case Op::kShiftRight: return robot_shift_right(a, b);
-    default: return 0;
-  }
-}
-
-Value Parser::binary(Op op, Value left, Value right) {
-  if (left.constant && right.constant) return fold(2, apply(op, left.value, right.value));
-  emit(op);
-  return {};
-}
-
+// Precedence climbing: an operand, then each operator of `min_level` or
+// tighter with its right operand, which takes only the operators that bind
+// tighter than that operator; so a - b - c is (a - b) - c and a + b * c is
+// a + (b * c).
 Value Parser::binary_expression(int min_level) {
-  // The operands of a comparison are where a '=' meant as '==' turns up.
+  // Until a comparison (or "and", "or") is read here, a comparison may
+  // still follow the operand: a '=' there was meant as '=='. And the left
+  // operand of a comparison cannot begin with '='.
   bool comparison_open = min_level <= kComparisonLevel;
   if (comparison_open && at(Tok::kAssign)) fail(peek(), "expected a value here, but found '='");
   Value left = unary();
@@ -161,7 +133,7 @@ Value Parser::binary_expression(int min_level) {
       if (after && after->level == op->level)
         fail(peek(), "compare two values at a time: write a < b and b < c");
     }
-    left = binary(op->op, left, right);
+    left = emitter_.binary(op->op, left, right);
   }
 }
 
@@ -169,8 +141,8 @@ Value Parser::unary() {
   if (accept(Tok::kMinus)) {
     Nesting nest(*this, peek());
     const Value v = unary();
-    if (v.constant) return fold(1, wrap_neg(v.value));
-    emit(Op::kNeg);
+    if (v.constant) return emitter_.fold(1, wrap_neg(v.value));
+    emitter_.emit(Op::kNeg);
     return {};
   }
   if (accept(Tok::kPlus)) {
@@ -180,15 +152,15 @@ Value Parser::unary() {
   if (accept(Tok::kNot)) {
     Nesting nest(*this, peek());
     const Value v = unary();
-    if (v.constant) return fold(1, v.value == 0);
-    emit(Op::kNot);
+    if (v.constant) return emitter_.fold(1, v.value == 0);
+    emitter_.emit(Op::kNot);
     return {};
   }
   if (accept(Tok::kBitNot)) {
     Nesting nest(*this, peek());
     const Value v = unary();
-    if (v.constant) return fold(1, robot_bit_not(v.value));
-    emit(Op::kBitNot);
+    if (v.constant) return emitter_.fold(1, robot_bit_not(v.value));
+    emitter_.emit(Op::kBitNot);
     return {};
   }
   return primary();
@@ -200,7 +172,7 @@ Value Parser::primary() {
   switch (t.kind) {
     case Tok::kNumber:
       next();
-      return emit_constant(t.value());
+      return emitter_.emit_constant(t.value());
     case Tok::kLeftParen: {
       next();
       const Value v = expression();
@@ -229,20 +201,20 @@ Value Parser::name_value(const Token& name) {
     if (accept(Tok::kLeftBracket)) {
       expression();
       expect(Tok::kRightBracket, "after the index");
-      emit(Op::kPop);
+      emitter_.emit(Op::kPop);
     }
-    emit(Op::kConst, 0);
+    emitter_.emit(Op::kConst, 0);
     return {};
   }
   if (s->kind == Symbol::kConstant) {
     if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text() + "' is a constant, not an array");
-    return emit_constant(s->value);
+    return emitter_.emit_constant(s->value);
   }
   if (s->size) {
     if (!at(Tok::kLeftBracket)) {
       report(name, "'" + name.text() + "' is an array: pick one element with " + name.text() +
                        "[index]");
-      emit(Op::kConst, 0);
+      emitter_.emit(Op::kConst, 0);
       return {};
     }
     next();
@@ -250,11 +222,11 @@ Value Parser::name_value(const Token& name) {
     const Value index = expression();
     expect(Tok::kRightBracket, "after the index");
     check_constant_index(index, *s, index_token);
-    emit_element(*s, false);
+    emitter_.emit_element(*s, false);
     return {};
   }
   if (at(Tok::kLeftBracket)) fail(peek(), "'" + name.text() + "' is not an array, so it has no [index]");
-  load(s);
+  emitter_.load(*s);
   return {};
 }
 
@@ -290,13 +262,13 @@ void Parser::call(const Token& name) {
     wanted = builtin_info(builtin).arguments;
     parameters = std::string(builtin_info(builtin).parameters);
     if (wanted == given) {
-      emit(Op::kBuiltin, static_cast<std::int32_t>(builtin));
+      emitter_.emit(Op::kBuiltin, static_cast<std::int32_t>(builtin));
       return;
     }
   } else if (function) {
     wanted = scopes_.function(*function).array_parameters.size();
     if (wanted == given) {
-      emit(Op::kCall, static_cast<std::int32_t>(*function));
+      emitter_.emit(Op::kCall, static_cast<std::int32_t>(*function));
       return;
     }
   } else {
@@ -308,8 +280,8 @@ void Parser::call(const Token& name) {
     report(name, text + " but is given " + std::to_string(given));
   }
   // Keep the stack as a call would leave it.
-  for (std::size_t i = 0; i < pushed; ++i) emit(Op::kPop);
-  emit(Op::kConst, 0);
+  for (std::size_t i = 0; i < pushed; ++i) emitter_.emit(Op::kPop);
+  emitter_.emit(Op::kConst, 0);
 }
 
 // An argument for an array parameter: the name of an array, whose
@@ -323,10 +295,10 @@ void Parser::array_argument(const Token& callee, std::size_t position) {
     next();
     const auto cell = static_cast<std::int32_t>(s->cell);
     if (s->reference) {
-      emit(Op::kLoadLocal, cell);
-      emit(Op::kLoadLocal, cell + 1);
+      emitter_.emit(Op::kLoadLocal, cell);
+      emitter_.emit(Op::kLoadLocal, cell + 1);
     } else {
-      emit(s->kind == Symbol::kGlobal ? Op::kGlobalArrayRef : Op::kLocalArrayRef, cell,
+      emitter_.emit(s->kind == Symbol::kGlobal ? Op::kGlobalArrayRef : Op::kLocalArrayRef, cell,
            static_cast<std::int32_t>(s->size));
     }
     return;
@@ -335,7 +307,7 @@ void Parser::array_argument(const Token& callee, std::size_t position) {
                 " must be an array: write the array's name alone, like " + callee.text() +
                 "(seen)");
   expression();
-  emit(Op::kConst, 0);
+  emitter_.emit(Op::kConst, 0);
 }
 
 std::string Parser::count_text(std::size_t n) {

@@ -62,53 +62,20 @@ std::string Parser::found() const {
   return describe(t.kind) == "?" ? "'" + t.text() + "'" : describe(t.kind);
 }
 
-// ----------------------------------------------------------------- emit
-std::size_t Parser::emit(Op op, std::int32_t a, std::int32_t b) {
-  const Token& t = tokens_[emit_token_];
-  if (fn_->lines.empty() || fn_->lines.back().file != t.file ||
-      fn_->lines.back().line != t.line) {
-    if (!fn_->lines.empty() && fn_->lines.back().instruction == here())
-      fn_->lines.back() = LineEntry{static_cast<std::uint32_t>(here()), t.file, t.line};
-    else
-      fn_->lines.push_back(LineEntry{static_cast<std::uint32_t>(here()), t.file, t.line});
-  }
-  fn_->code.push_back(Instruction{op, a, b});
-  return fn_->code.size() - 1;
-}
-Value Parser::emit_constant(Cell value) {
-  emit(Op::kConst, value);
-  return Value{true, value};
-}
-// Takes back the code emitted since `mark`.
-void Parser::truncate(std::size_t mark) {
-  fn_->code.resize(mark);
-  while (!fn_->lines.empty() && fn_->lines.back().instruction >= mark) fn_->lines.pop_back();
-}
-void Parser::patch_to_here(std::size_t jump) { fn_->code[jump].a = static_cast<std::int32_t>(here()); }
-// Jumps to `target` when the value on the stack is 0; a comparison just
-// before it is fused with it.
-std::size_t Parser::emit_jump_if_false(std::size_t target) {
-  if (!fn_->code.empty() && fn_->code.back().op == Op::kLess && here() > statement_start_) {
-    fn_->code.back() = Instruction{Op::kJumpNotLess, static_cast<std::int32_t>(target), 0};
-    return here() - 1;
-  }
-  return emit(Op::kJumpIfZero, static_cast<std::int32_t>(target));
-}
-
 // -------------------------------------------------------------- program
 void Parser::program() {
   while (!at(Tok::kEnd)) {
     const std::size_t start = pos_;
     try {
-      emit_token_ = pos_;
+      emitter_.set_place(tokens_[pos_]);
       check_lexer_error();
       if (at(Tok::kFunc)) {
         function_definition();
       } else if (at(Tok::kVar)) {
-        fn_ = &scopes_.function(0);
+        emitter_.set_function(scopes_.function(0));
         variable_declaration(true);
       } else if (at(Tok::kConst)) {
-        fn_ = &scopes_.function(0);
+        emitter_.set_function(scopes_.function(0));
         constant_declaration(true);
       } else if (at(Tok::kLeftBrace)) {
         fail(peek(), "this block belongs to no function: write func name() before it");
@@ -117,7 +84,7 @@ void Parser::program() {
                          found());
       }
     } catch (const SyntaxError&) {
-      fn_ = &scopes_.function(0);
+      emitter_.set_function(scopes_.function(0));
       skip_top_level();
       if (pos_ == start) next();
     }
@@ -130,12 +97,12 @@ void Parser::program() {
     const FunctionInfo& f = scopes_.function(*main);
     sources_.report_at(f.file, f.line, 1, "main takes no parameters: write func main()");
   }
-  fn_ = &scopes_.function(0);
+  emitter_.set_function(scopes_.function(0));
   if (main) {
-    emit(Op::kCall, static_cast<std::int32_t>(*main));
-    emit(Op::kPop);
+    emitter_.emit(Op::kCall, static_cast<std::int32_t>(*main));
+    emitter_.emit(Op::kPop);
   }
-  emit(Op::kHalt);
+  emitter_.emit(Op::kHalt);
 }
 
 void Parser::skip_top_level() {
@@ -164,13 +131,14 @@ void Parser::function_definition() {
   // A function that cannot be kept is still compiled, into a scrap
   // frame, so that the errors inside it are found.
   FunctionInfo scrap;
-  fn_ = index ? &scopes_.function(index) : &scrap;
-  fn_->defined = true;
-  fn_->locals = 0;
-  fn_->local_names.clear();
-  fn_->file = name.file;
-  fn_->line = name.line;
-  scopes_.begin_function(*fn_);
+  FunctionInfo& fn = index ? scopes_.function(index) : scrap;
+  emitter_.set_function(fn);
+  fn.defined = true;
+  fn.locals = 0;
+  fn.local_names.clear();
+  fn.file = name.file;
+  fn.line = name.line;
+  scopes_.begin_function(fn);
   loops_.clear();
   std::uint32_t parameters = 0;
   expect(Tok::kLeftParen, "after the function's name");
@@ -189,36 +157,28 @@ void Parser::function_definition() {
     } while (accept(Tok::kComma));
   }
   expect(Tok::kRightParen, "after the parameters");
-  fn_->parameters = parameters;
+  fn.parameters = parameters;
   block();
-  emit_token_ = pos_ > 0 ? pos_ - 1 : 0;
-  emit_constant(0);
-  emit(Op::kReturn);
-  trim(*fn_);
-  fn_ = &scopes_.function(0);
-}
-
-// A finished function's lists keep no spare room: with many functions
-// that room would add up to more than their code. A long function keeps
-// its room, since copying it would raise the compiler's peak instead.
-void Parser::trim(FunctionInfo& f) {
-  constexpr std::size_t kLong = 1u << 16;
-  if (f.code.size() <= kLong) f.code.shrink_to_fit();
-  if (f.lines.size() <= kLong) f.lines.shrink_to_fit();
+  emitter_.set_place(tokens_[pos_ > 0 ? pos_ - 1 : 0]);
+  emitter_.emit_constant(0);
+  emitter_.emit(Op::kReturn);
+  Emitter::trim(fn);
+  emitter_.set_function(scopes_.function(0));
 }
 
 // -------------------------------------------------------------- declare
 std::uint32_t Parser::hidden_local() {
-  if (fn_->locals >= kMaxLocalCells) fail(peek(), "this function has too many local variables");
-  return fn_->locals++;
+  FunctionInfo& fn = emitter_.function();
+  if (fn.locals >= kMaxLocalCells) fail(peek(), "this function has too many local variables");
+  return fn.locals++;
 }
 
 // The value of a constant expression, or an error.
 Cell Parser::constant_expression(const std::string& what) {
-  const std::size_t mark = here();
+  const std::size_t mark = emitter_.here();
   const Token& start = peek();
   const Value v = expression();
-  truncate(mark);
+  emitter_.truncate(mark);
   if (!v.constant) {
     report(start, what + " must be worked out from numbers and constants only");
     return 0;
@@ -269,7 +229,7 @@ void Parser::variable_declaration(bool top) {
       (void)v;
       store_to(scopes_.lookup(name.key()), name);
     } else if (!top && !size) {
-      emit_constant(0);
+      emitter_.emit_constant(0);
       store_to(scopes_.lookup(name.key()), name);
     }
   } while (accept(Tok::kComma));
@@ -280,28 +240,15 @@ void Parser::store_to(const Symbol* s, const Token& name) {
   if (!s) return;  // already reported
   if (s->kind == Symbol::kConstant) {
     report(name, "'" + s->spelling + "' is a constant; its value cannot change");
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
   } else if (s->size) {
     report(name, "'" + s->spelling + "' is an array: give one element a value with " +
                      s->spelling + "[index] = ...");
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
   } else if (s->kind == Symbol::kGlobal) {
-    emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
+    emitter_.emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
   } else {
-    // x = x + k becomes one instruction.
-    auto& code = fn_->code;
-    const std::size_t n = code.size();
-    const std::int32_t slot = static_cast<std::int32_t>(s->cell);
-    if (n >= 3 && n - 3 >= statement_start_ && code[n - 3].op == Op::kLoadLocal &&
-        code[n - 3].a == slot && code[n - 2].op == Op::kConst &&
-        (code[n - 1].op == Op::kAdd || code[n - 1].op == Op::kSub)) {
-      const Cell k = code[n - 2].a;
-      const Cell amount = code[n - 1].op == Op::kAdd ? k : wrap_neg(k);
-      truncate(n - 3);
-      emit(Op::kIncLocal, slot, amount);
-    } else {
-      emit(Op::kStoreLocal, slot);
-    }
+    emitter_.store_local(s->cell);
   }
 }
 
@@ -344,8 +291,8 @@ void Parser::skip_statement() {
 }
 
 void Parser::statement() {
-  emit_token_ = pos_;
-  statement_start_ = here();
+  emitter_.set_place(tokens_[pos_]);
+  emitter_.start_statement();
   check_lexer_error();
   const Token& t = peek();
   switch (t.kind) {
@@ -370,7 +317,7 @@ void Parser::statement() {
       if (loops_.empty()) {
         report(t, "'" + t.text() + "' can only stand inside a while or for loop");
       } else {
-        const std::size_t jump = emit(Op::kJump);
+        const std::size_t jump = emitter_.emit(Op::kJump);
         (t.kind == Tok::kBreak ? loops_.back().breaks : loops_.back().continues).push_back(jump);
       }
       expect(Tok::kSemicolon, "after '" + t.text() + "'");
@@ -379,10 +326,10 @@ void Parser::statement() {
     case Tok::kReturn:
       next();
       if (at(Tok::kSemicolon))
-        emit_constant(0);
+        emitter_.emit_constant(0);
       else
         expression();
-      emit(Op::kReturn);
+      emitter_.emit(Op::kReturn);
       expect(Tok::kSemicolon, "at the end of the return statement");
       return;
     case Tok::kLeftBrace:
@@ -408,45 +355,45 @@ void Parser::if_statement() {
   std::vector<std::size_t> to_end;
   for (;;) {
     condition();
-    const std::size_t skip = emit_jump_if_false();
+    const std::size_t skip = emitter_.emit_jump_if_false();
     block();
     if (!at(Tok::kElse)) {
-      patch_to_here(skip);
+      emitter_.patch_to_here(skip);
       break;
     }
-    emit_token_ = pos_;
-    to_end.push_back(emit(Op::kJump));
-    patch_to_here(skip);
+    emitter_.set_place(tokens_[pos_]);
+    to_end.push_back(emitter_.emit(Op::kJump));
+    emitter_.patch_to_here(skip);
     next();  // else
     if (!accept(Tok::kIf)) {
       block();
       break;
     }
-    emit_token_ = pos_ - 1;
-    statement_start_ = here();
+    emitter_.set_place(tokens_[pos_ - 1]);
+    emitter_.start_statement();
   }
-  for (std::size_t jump : to_end) patch_to_here(jump);
+  for (std::size_t jump : to_end) emitter_.patch_to_here(jump);
 }
 
 void Parser::while_statement() {
   next();  // while
-  const std::size_t top = here();
-  const std::size_t mark = here();
+  const std::size_t top = emitter_.here();
+  const std::size_t mark = emitter_.here();
   const Value v = expression_value();
   std::optional<std::size_t> exit;
   if (v.constant && v.value != 0)
-    truncate(mark);  // while true: no test
+    emitter_.truncate(mark);  // while true: no test
   else
-    exit = emit_jump_if_false();
+    exit = emitter_.emit_jump_if_false();
   loops_.emplace_back();
   block();
-  emit_token_ = pos_ - 1;
-  emit(Op::kJump, static_cast<std::int32_t>(top));
+  emitter_.set_place(tokens_[pos_ - 1]);
+  emitter_.emit(Op::kJump, static_cast<std::int32_t>(top));
   Loop loop = std::move(loops_.back());
   loops_.pop_back();
-  if (exit) patch_to_here(*exit);
-  for (std::size_t jump : loop.breaks) patch_to_here(jump);
-  for (std::size_t jump : loop.continues) fn_->code[jump].a = static_cast<std::int32_t>(top);
+  if (exit) emitter_.patch_to_here(*exit);
+  for (std::size_t jump : loop.breaks) emitter_.patch_to_here(jump);
+  for (std::size_t jump : loop.continues) emitter_.patch(jump, top);
 }
 
 Value Parser::expression_value() { return expression(); }
@@ -468,47 +415,47 @@ void Parser::for_statement() {
   if (usable)
     store_to(s, name);
   else
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
   expect(Tok::kTo, "between the first and the last value (for i = 1 to 10)");
   expression_value();
   const std::uint32_t last = hidden_local();
-  emit(Op::kStoreLocal, static_cast<std::int32_t>(last));
+  emitter_.emit(Op::kStoreLocal, static_cast<std::int32_t>(last));
   auto load_variable = [&] {
     if (!usable)
-      emit_constant(0);
+      emitter_.emit_constant(0);
     else if (s->kind == Symbol::kGlobal)
-      emit(Op::kLoadGlobal, static_cast<std::int32_t>(s->cell));
+      emitter_.emit(Op::kLoadGlobal, static_cast<std::int32_t>(s->cell));
     else
-      emit(Op::kLoadLocal, static_cast<std::int32_t>(s->cell));
+      emitter_.emit(Op::kLoadLocal, static_cast<std::int32_t>(s->cell));
   };
   load_variable();
-  emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
-  emit(Op::kLessEqual);
-  const std::size_t exit = emit(Op::kJumpIfZero);
-  const std::size_t body = here();
+  emitter_.emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
+  emitter_.emit(Op::kLessEqual);
+  const std::size_t exit = emitter_.emit(Op::kJumpIfZero);
+  const std::size_t body = emitter_.here();
   loops_.emplace_back();
   block();
-  emit_token_ = pos_ - 1;
-  const std::size_t step = here();
+  emitter_.set_place(tokens_[pos_ - 1]);
+  const std::size_t step = emitter_.here();
   // Stop before stepping past `last`, so last = 2147483647 cannot wrap.
   load_variable();
-  emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
-  const std::size_t done = emit(Op::kJumpNotLess);
+  emitter_.emit(Op::kLoadLocal, static_cast<std::int32_t>(last));
+  const std::size_t done = emitter_.emit(Op::kJumpNotLess);
   if (usable && s->kind == Symbol::kLocal) {
-    emit(Op::kIncLocal, static_cast<std::int32_t>(s->cell), 1);
+    emitter_.emit(Op::kIncLocal, static_cast<std::int32_t>(s->cell), 1);
   } else if (usable) {
     load_variable();
-    emit_constant(1);
-    emit(Op::kAdd);
-    emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
+    emitter_.emit_constant(1);
+    emitter_.emit(Op::kAdd);
+    emitter_.emit(Op::kStoreGlobal, static_cast<std::int32_t>(s->cell));
   }
-  emit(Op::kJump, static_cast<std::int32_t>(body));
+  emitter_.emit(Op::kJump, static_cast<std::int32_t>(body));
   Loop loop = std::move(loops_.back());
   loops_.pop_back();
-  patch_to_here(exit);
-  patch_to_here(done);
-  for (std::size_t jump : loop.breaks) patch_to_here(jump);
-  for (std::size_t jump : loop.continues) fn_->code[jump].a = static_cast<std::int32_t>(step);
+  emitter_.patch_to_here(exit);
+  emitter_.patch_to_here(done);
+  for (std::size_t jump : loop.breaks) emitter_.patch_to_here(jump);
+  for (std::size_t jump : loop.continues) emitter_.patch(jump, step);
 }
 
 // name = value;  name[index] = value;  name += value;  name(arguments);
@@ -516,7 +463,7 @@ void Parser::name_statement() {
   const Token& name = next();
   if (at(Tok::kLeftParen)) {
     call(name);
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
     expect(Tok::kSemicolon, "at the end of the statement");
     return;
   }
@@ -554,13 +501,13 @@ void Parser::name_statement() {
   report_unknown();
   next();
   if (arithmetic != Op::kCount && s && s->kind != Symbol::kConstant && !s->size)
-    load(s);
+    emitter_.load(*s);
   expression_value();
-  if (arithmetic != Op::kCount) emit(arithmetic);
+  if (arithmetic != Op::kCount) emitter_.emit(arithmetic);
   if (s)
     store_to(s, name);
   else
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
   expect(Tok::kSemicolon, "at the end of the statement");
 }
 
@@ -588,35 +535,22 @@ void Parser::element_assignment(const Token& name, const Symbol* s) {
   if (arithmetic != Op::kCount && array) {
     // The index is worked out once: keep it in a hidden local.
     const std::int32_t keep = static_cast<std::int32_t>(hidden_local());
-    emit(Op::kStoreLocal, keep);
-    emit(Op::kLoadLocal, keep);
-    emit(Op::kLoadLocal, keep);
-    emit_element(*s, false);
+    emitter_.emit(Op::kStoreLocal, keep);
+    emitter_.emit(Op::kLoadLocal, keep);
+    emitter_.emit(Op::kLoadLocal, keep);
+    emitter_.emit_element(*s, false);
     expression_value();
-    emit(arithmetic);
+    emitter_.emit(arithmetic);
   } else {
     expression_value();
   }
   if (array) {
-    emit_element(*s, true);
+    emitter_.emit_element(*s, true);
   } else {
-    emit(Op::kPop);
-    emit(Op::kPop);
+    emitter_.emit(Op::kPop);
+    emitter_.emit(Op::kPop);
   }
   expect(Tok::kSemicolon, "at the end of the statement");
-}
-
-// Loads or stores an element of the array `s`, its index (and the value
-// to store) on the stack.
-void Parser::emit_element(const Symbol& s, bool store) {
-  if (s.reference) {
-    emit(store ? Op::kStoreRefAt : Op::kLoadRefAt, static_cast<std::int32_t>(s.cell));
-    return;
-  }
-  const bool global = s.kind == Symbol::kGlobal;
-  const Op op = store ? (global ? Op::kStoreGlobalAt : Op::kStoreLocalAt)
-                      : (global ? Op::kLoadGlobalAt : Op::kLoadLocalAt);
-  emit(op, static_cast<std::int32_t>(s.cell), static_cast<std::int32_t>(s.size));
 }
 
 void Parser::check_constant_index(const Value& index, const Symbol& s, const Token& at) {
@@ -624,13 +558,6 @@ void Parser::check_constant_index(const Value& index, const Symbol& s, const Tok
   if (index.constant && (index.value < 0 || static_cast<std::uint32_t>(index.value) >= s.size))
     report(at, "index " + std::to_string(index.value) + " is outside the array " + s.spelling +
                    "[0.." + std::to_string(s.size - 1) + "]");
-}
-
-void Parser::load(const Symbol* s) {
-  if (s->kind == Symbol::kGlobal)
-    emit(Op::kLoadGlobal, static_cast<std::int32_t>(s->cell));
-  else
-    emit(Op::kLoadLocal, static_cast<std::int32_t>(s->cell));
 }
 
 }  // namespace gearfray::robots

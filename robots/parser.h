@@ -12,25 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "robots/emitter.h"
 #include "robots/lexer.h"
-#include "robots/opcodes.h"
 #include "robots/scopes.h"
 #include "robots/sources.h"
 #include "robots/token_stream.h"
 
 namespace gearfray::robots {
 
-// The value an expression leaves: when `constant`, the last instruction
-// emitted is the kConst that pushes `value`, so folding can take it back.
-struct Value {
-  bool constant = false;
-  Cell value = 0;
-};
-
 class Parser {
  public:
   Parser(Sources& sources, Scopes& scopes, const TokenStream& tokens)
-      : sources_(sources), scopes_(scopes), tokens_(tokens) {}
+      : sources_(sources), scopes_(scopes), tokens_(tokens) {
+    emitter_.set_place(tokens_[0]);
+  }
   // The whole robot: its declarations and functions, then the start code
   // (function 0), which calls main.
   void program();
@@ -75,20 +70,8 @@ class Parser {
   const Token& expect(Tok kind, const std::string& what);
   std::string found() const;
 
-  // --- emit
-  std::size_t here() const { return fn_->code.size(); }
-  std::size_t emit(Op op, std::int32_t a = 0, std::int32_t b = 0);
-  Value emit_constant(Cell value);
-  void truncate(std::size_t mark);
-  void patch_to_here(std::size_t jump);
-  std::size_t emit_jump_if_false(std::size_t target = 0);
-  static void trim(FunctionInfo& f);
+  // Checks that `s` can be given a value and stores the value on the stack in it.
   void store_to(const Symbol* s, const Token& name);
-  void emit_element(const Symbol& s, bool store);
-  void load(const Symbol* s);
-  Value fold(std::size_t operands, Cell value);
-  static Cell apply(Op op, Cell a, Cell b);
-  Value binary(Op op, Value left, Value right);
 
   // --- declarations
   void skip_top_level();
@@ -127,11 +110,9 @@ class Parser {
   Scopes& scopes_;
   const TokenStream& tokens_;
   std::size_t pos_ = 0;
-  std::size_t emit_token_ = 0;
-  std::size_t statement_start_ = 0;
   int nesting_ = 0;
   std::vector<Loop> loops_;
-  FunctionInfo* fn_ = nullptr;
+  Emitter emitter_;
 };
 
 }  // namespace gearfray::robots
