@@ -1,25 +1,14 @@
-// The arena's pseudo-random numbers: SplitMix64, fully defined by its seed,
-// so a match is the same on every machine.
+// The arena's pseudo-random numbers: the robots' own SplitMix64 generator,
+// fully defined by its seed, so a match is the same on every machine.
 #ifndef GEARFRAY_ARENA_RANDOM_H
 #define GEARFRAY_ARENA_RANDOM_H
 
-#include <cstdint>
+#include "robots/splitmix64.h"
 
 namespace gearfray::arena {
 
-// One SplitMix64 scrambling step: spreads every bit of `value` over all 64.
-std::uint64_t mix64(std::uint64_t value);
-
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next();
-  // 0..limit-1; limit > 0.
-  int below(int limit);
-
- private:
-  std::uint64_t state_;
-};
+using robots::mix64;
+using Random = robots::SplitMix64;
 
 }  // namespace gearfray::arena
 

@@ -1,39 +1,22 @@
 // The rules of a match: the field, motion, collisions, shells and the end.
 // The robot-side limits (what scan, fire and drive accept, speeds, reload,
-// damage) are the ones the player's guide documents for the robot
-// language; the rest belong to the arena alone.
+// damage) come from robots/rules.h, the ones the player's guide documents
+// for the robot language; the rest belong to the arena alone.
 #ifndef GEARFRAY_ARENA_RULES_H
 #define GEARFRAY_ARENA_RULES_H
 
 #include <cstdint>
 
+#include "robots/rules.h"
+
 namespace gearfray::arena {
 
 // --- What a robot program sees (units, degrees, percent, ticks) ---
-// The field is a square; x grows to the east, y to the north, both from 0
-// to kFieldSize - 1 units. Directions are whole degrees counter-clockwise
-// from the east: 0 east, 90 north, 180 west, 270 south.
-inline constexpr int kFieldSize = 1000;
-inline constexpr int kFullCircle = 360;
-inline constexpr int kMaxScanWidth = 10;       // degrees either side
-inline constexpr int kMaxFireRange = 700;      // units
-inline constexpr int kReloadTicks = 25;        // ticks between two shots
-inline constexpr int kMaxShellsInFlight = 2;   // of one robot at once
-inline constexpr int kShellUnitsPerTick = 25;
-inline constexpr int kMaxSpeed = 100;          // percent of full speed
-inline constexpr int kFullSpeedUnitsPerTick = 5;
-inline constexpr int kTurnSpeedLimit = 50;     // turns only at this speed or less
-inline constexpr int kAccelerationPerTick = 10;
-inline constexpr int kMaxDamage = 100;         // destroyed at this damage
-inline constexpr int kBlastNearRadius = 5;
-inline constexpr int kBlastNearDamage = 10;
-inline constexpr int kBlastMidRadius = 20;
-inline constexpr int kBlastMidDamage = 5;
-inline constexpr int kBlastFarRadius = 40;
-inline constexpr int kBlastFarDamage = 3;
-inline constexpr int kCollisionDamage = 2;
-inline constexpr int kInstructionsPerTick = 1000;
-inline constexpr int kTeamQueueSize = 16;      // numbers waiting for one robot
+// The rules that the player's guide documents (kFullCircle, kMaxSpeed,
+// kReloadTicks and the others) are the robot machine's, one set for both.
+using namespace robots::rules;
+// The field's side: robots call it the arena's size.
+inline constexpr int kFieldSize = robots::kArenaSize;
 
 // --- The arena's own ---
 // Positions are kept in thousandths of a unit, so that slow robots move.

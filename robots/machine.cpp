@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "robots/builtins.h"
+#include "robots/splitmix64.h"
 
 namespace gearfray::robots {
 namespace {
@@ -70,11 +71,7 @@ void Robot::stop_with_fault(std::string reason, std::uint32_t pc) {
 
 // splitmix64: a fixed, well-mixed sequence for each seed.
 Cell Robot::next_random(Cell limit) {
-  random_state_ += 0x9E3779B97F4A7C15ull;
-  std::uint64_t z = random_state_;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
+  const std::uint64_t z = splitmix64_next(random_state_);
   if (limit <= 0) return 0;
   return static_cast<Cell>(z % static_cast<std::uint64_t>(limit));
 }

@@ -7,30 +7,6 @@
 namespace gearfray::arena {
 namespace {
 
-// The player's guide gives the robot machine's limits; the field must keep
-// to the same numbers.
-static_assert(kFieldSize == robots::kArenaSize);
-static_assert(kFullCircle == robots::kFullCircle);
-static_assert(kMaxScanWidth == robots::kMaxScanWidth);
-static_assert(kMaxFireRange == robots::kMaxFireRange);
-static_assert(kReloadTicks == robots::kReloadTicks);
-static_assert(kMaxShellsInFlight == robots::kMaxShellsInFlight);
-static_assert(kShellUnitsPerTick == robots::kShellUnitsPerTick);
-static_assert(kMaxSpeed == robots::kMaxSpeed);
-static_assert(kFullSpeedUnitsPerTick == robots::kFullSpeedUnitsPerTick);
-static_assert(kTurnSpeedLimit == robots::kTurnSpeedLimit);
-static_assert(kAccelerationPerTick == robots::kAccelerationPerTick);
-static_assert(kMaxDamage == robots::kMaxDamage);
-static_assert(kBlastNearRadius == robots::kBlastNearRadius);
-static_assert(kBlastNearDamage == robots::kBlastNearDamage);
-static_assert(kBlastMidRadius == robots::kBlastMidRadius);
-static_assert(kBlastMidDamage == robots::kBlastMidDamage);
-static_assert(kBlastFarRadius == robots::kBlastFarRadius);
-static_assert(kBlastFarDamage == robots::kBlastFarDamage);
-static_assert(kCollisionDamage == robots::kCollisionDamage);
-static_assert(kInstructionsPerTick == robots::kInstructionsPerTick);
-static_assert(kTeamQueueSize == robots::kTeamQueueSize);
-
 // The arena's body of one robot as the machine's built-in functions see it.
 class BodyWorld : public robots::RobotWorld {
  public:
