@@ -67,8 +67,9 @@ class BodyWorld : public robots::RobotWorld {
 // Runs the robot as the arena programs do, and keeps it to look at.
 class WatchedRobot : public RobotController {
  public:
-  WatchedRobot(std::shared_ptr<const robots::Program> program, std::uint64_t seed)
-      : robot_(std::move(program), seed) {}
+  WatchedRobot(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
+               robots::Dispatch dispatch)
+      : robot_(std::move(program), seed, dispatch) {}
   void tick(RobotBody& body) override {
     BodyWorld world(body);
     robot_.run(world, robots::kInstructionsPerTick);
@@ -159,7 +160,7 @@ std::vector<RecordedMatch> recorded_matches(const std::string& text) {
   return matches;
 }
 
-std::string play(const RecordedMatch& recorded) {
+std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
   const std::uint64_t seed = match_seed(recorded.seed, 0);
   std::vector<Entrant> entrants;
   std::vector<const WatchedRobot*> watched;
@@ -168,8 +169,8 @@ std::string play(const RecordedMatch& recorded) {
     robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!loaded) return recorded.robots[place] + ": " + loaded.error;
-    auto robot = std::make_unique<WatchedRobot>(loaded.program,
-                                                robot_seed(seed, static_cast<int>(place)));
+    auto robot = std::make_unique<WatchedRobot>(
+        loaded.program, robot_seed(seed, static_cast<int>(place)), dispatch);
     watched.push_back(robot.get());
     Entrant entrant;
     entrant.name = recorded.robots[place];
@@ -205,15 +206,20 @@ TEST(MachineSameness, RecordedMatchesEndInTheSameState) {
     for (const RecordedMatch& match : matches) {
       out << "match " << match.seed;
       for (const std::string& robot : match.robots) out << " " << robot;
-      out << "\n" << play(match) << "\n";
+      out << "\n" << play(match, robots::default_dispatch()) << "\n";
     }
     GTEST_SKIP() << "records written to " << target;
   }
-  for (const RecordedMatch& match : matches) {
-    std::string robots;
-    for (const std::string& robot : match.robots) robots += " " + robot;
-    SCOPED_TRACE("seed " + std::to_string(match.seed) + robots);
-    EXPECT_EQ(play(match), match.record);
+  // Both ways the machine can dispatch its instructions.
+  for (const robots::Dispatch dispatch : {robots::Dispatch::kThreaded, robots::Dispatch::kSwitch}) {
+    if (dispatch == robots::Dispatch::kThreaded && !robots::threaded_dispatch_built()) continue;
+    SCOPED_TRACE(dispatch == robots::Dispatch::kThreaded ? "threaded dispatch" : "switch dispatch");
+    for (const RecordedMatch& match : matches) {
+      std::string robots;
+      for (const std::string& robot : match.robots) robots += " " + robot;
+      SCOPED_TRACE("seed " + std::to_string(match.seed) + robots);
+      EXPECT_EQ(play(match, dispatch), match.record);
+    }
   }
 }
 
