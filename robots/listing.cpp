@@ -12,6 +12,15 @@ namespace {
 constexpr std::size_t kShownWidth = kListedLineChars;
 constexpr std::string_view kIndent = "  ";
 
+// `before`, the number, `after` (appended, not added up with +, which
+// GCC 12 at -O3 warns of wrongly).
+std::string with_number(std::string_view before, std::int32_t value, std::string_view after = {}) {
+  std::string text(before);
+  text += std::to_string(value);
+  text += after;
+  return text;
+}
+
 }  // namespace
 
 std::string error_listing(const CompileResult& result, std::string_view output_name) {
@@ -54,29 +63,29 @@ std::string instruction_text(const Program& program, std::uint32_t pc) {
         if (program.constants_resolved) return std::to_string(value);
         return value >= 0 && static_cast<std::size_t>(value) < program.constants.size()
                    ? std::to_string(program.constants[static_cast<std::size_t>(value)])
-                   : "#" + std::to_string(value);
+                   : with_number("#", value);
       case OperandKind::kFunction:
         if (value >= 0 && static_cast<std::size_t>(value) < program.functions.size() &&
             !program.functions[static_cast<std::size_t>(value)].name.empty())
           return program.functions[static_cast<std::size_t>(value)].name;
-        return "#" + std::to_string(value);
+        return with_number("#", value);
       case OperandKind::kBuiltin:
         if (value >= 0 && value < kBuiltinCount)
           return std::string(builtin_info(static_cast<Builtin>(value)).name);
-        return "#" + std::to_string(value);
+        return with_number("#", value);
       case OperandKind::kTarget:
-        return "-> " + std::to_string(value);
+        return with_number("-> ", value);
       case OperandKind::kSize:
-        return "[" + std::to_string(value) + "]";
+        return with_number("[", value, "]");
       case OperandKind::kAmount:
-        return (value < 0 ? "" : "+") + std::to_string(value);
+        return with_number(value < 0 ? "" : "+", value);
       default:
         return std::to_string(value);
     }
   };
   std::string text(info.text);
-  if (info.a != OperandKind::kNone) text += " " + operand(info.a, in.a);
-  if (info.b != OperandKind::kNone) text += " " + operand(info.b, in.b);
+  if (info.a != OperandKind::kNone) text += ' ' + operand(info.a, in.a);
+  if (info.b != OperandKind::kNone) text += ' ' + operand(info.b, in.b);
   return text;
 }
 

@@ -18,6 +18,7 @@
 // deepest stack needs, so the loop checks only what depends on values:
 // array indexes, array references and the budget.
 #include <algorithm>
+#include <iterator>
 
 #include "robots/builtins.h"
 #include "robots/machine.h"
@@ -147,7 +148,13 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
 #undef GEARFRAY_LABEL_OF
         &&handler_kIncLocalJump,
         &&handler_kGlobalConstAddStoreGlobal,
+        &&handler_kLocalLocalRefAt,
+#define GEARFRAY_LABEL_OF(name, expression) \
+  &&handler_kLocalConst##name, &&handler_kLocalLocal##name, &&handler_kConst##name##StoreLocal,
+        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
   };
+  static_assert(std::size(kLabels) == kHandlerCount);
   if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
 #else
   if (decoded_.empty()) decode(nullptr);
@@ -331,6 +338,19 @@ dispatch:  // the threaded dispatch never comes here
     HANDLER(kCall) {
       const std::uint32_t called = static_cast<std::uint32_t>(ip->a);
       const Function& f = functions[called];
+      const std::uint32_t arguments = static_cast<std::uint32_t>(sp - stack) - f.parameters;
+      // The common case here, the rest (and every fault) in enter().
+      if (static_cast<std::uint64_t>(arguments) + f.locals + f.max_stack <= kStackCells &&
+          frames_.size() < kMaxCallDepth) {
+        frames_.push_back(Frame{static_cast<std::uint32_t>(ip - code) + 1,
+                                static_cast<std::uint32_t>(fp - stack)});
+        fp = stack + arguments;
+        std::fill(fp + f.parameters, fp + f.locals, 0);
+        sp = fp + f.locals;
+        t = sp[-1];
+        ip = code + f.entry;
+        NEXT();
+      }
       SAVE();
       if (!enter(called, static_cast<std::uint32_t>(sp - stack) - f.parameters,
                  static_cast<std::uint32_t>(ip - code)))
@@ -588,6 +608,48 @@ dispatch:  // the threaded dispatch never comes here
       ip += 4;
       NEXT();
     }
+    HANDLER(kLocalLocalRefAt) {
+      const Cell index = fp[ip[1].a];
+      const std::int32_t reference = ip[2].a;
+      Cell* element = nullptr;
+      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
+        element = referenced(fp[reference], index);
+      if (element == nullptr) goto handler_kLoadLocal;  // a fault two steps on
+      FITS_OR(3, kLoadLocal);
+      sp[0] = fp[ip[0].a];
+      sp[1] = t = *element;
+      sp += 2;
+      ip += 3;
+      NEXT();
+    }
+#define GEARFRAY_TRIPLE_HANDLERS(name, expression) \
+  HANDLER(kLocalConst##name) {                     \
+    FITS_OR(3, kLoadLocal);                        \
+    const Cell x = fp[ip[0].a];                    \
+    const Cell y = sp[1] = ip[1].a;                \
+    *sp++ = t = (expression);                      \
+    ip += 3;                                       \
+    NEXT();                                        \
+  }                                                \
+  HANDLER(kLocalLocal##name) {                     \
+    FITS_OR(3, kLoadLocal);                        \
+    const Cell x = fp[ip[0].a];                    \
+    const Cell y = sp[1] = fp[ip[1].a];            \
+    *sp++ = t = (expression);                      \
+    ip += 3;                                       \
+    NEXT();                                        \
+  }                                                \
+  HANDLER(kConst##name##StoreLocal) {              \
+    FITS_OR(3, kConst);                            \
+    const Cell x = t;                              \
+    const Cell y = sp[0] = ip[0].a;                \
+    fp[ip[2].a] = sp[-1] = (expression);           \
+    t = *(--sp - 1);                               \
+    ip += 3;                                       \
+    NEXT();                                        \
+  }
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_HANDLERS)
+#undef GEARFRAY_TRIPLE_HANDLERS
     case Handler::kCount:
       break;
   }

@@ -68,6 +68,14 @@ enum class Handler : std::uint16_t {
   kIncLocalJump,
   // load.g g; const k; add; store.g h
   kGlobalConstAddStoreGlobal,
+  // load.l a; load.l i; load.r[] r
+  kLocalLocalRefAt,
+  // load.l a; const k; a binary operator / load.l a; load.l b; a binary
+  // operator / const k; a binary operator; store.l a
+#define GEARFRAY_TRIPLE_HANDLERS(name, expression) \
+  kLocalConst##name, kLocalLocal##name, kConst##name##StoreLocal,
+  GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_HANDLERS)
+#undef GEARFRAY_TRIPLE_HANDLERS
   kCount
 };
 
@@ -91,6 +99,13 @@ inline constexpr Fusion kFusions[] = {
     GEARFRAY_COMPARISONS(GEARFRAY_TEST_FUSIONS)
 #undef GEARFRAY_TEST_FUSIONS
     {Handler::kLocalLocalJumpNotLess, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kJumpNotLess, Op::kHalt}},
+    {Handler::kLocalLocalRefAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadRefAt, Op::kHalt}},
+#define GEARFRAY_TRIPLE_FUSIONS(name, expression)                                              \
+  {Handler::kLocalConst##name, 3, {Op::kLoadLocal, Op::kConst, Op::k##name, Op::kHalt}},       \
+  {Handler::kLocalLocal##name, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::k##name, Op::kHalt}},   \
+  {Handler::kConst##name##StoreLocal, 3, {Op::kConst, Op::k##name, Op::kStoreLocal, Op::kHalt}},
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_FUSIONS)
+#undef GEARFRAY_TRIPLE_FUSIONS
     {Handler::kLocalGlobalAt, 2, {Op::kLoadLocal, Op::kLoadGlobalAt, Op::kHalt, Op::kHalt}},
     {Handler::kLocalLocalAt, 2, {Op::kLoadLocal, Op::kLoadLocalAt, Op::kHalt, Op::kHalt}},
 #define GEARFRAY_OPERAND_FUSIONS(name, expression)                                   \
