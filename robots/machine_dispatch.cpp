@@ -149,6 +149,9 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
         &&handler_kIncLocalJump,
         &&handler_kGlobalConstAddStoreGlobal,
         &&handler_kLocalLocalRefAt,
+        &&handler_kLocalLocalGlobalAt,
+        &&handler_kLocalLocalLocalAt,
+        &&handler_kStoreLocalLoadLocal,
 #define GEARFRAY_LABEL_OF(name, expression) \
   &&handler_kLocalConst##name, &&handler_kLocalLocal##name, &&handler_kConst##name##StoreLocal,
         GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
@@ -620,6 +623,35 @@ dispatch:  // the threaded dispatch never comes here
       sp[1] = t = *element;
       sp += 2;
       ip += 3;
+      NEXT();
+    }
+    HANDLER(kLocalLocalGlobalAt) {
+      const Cell index = fp[ip[1].a];
+      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))
+        goto handler_kLoadLocal;  // a fault two steps on
+      FITS_OR(3, kLoadLocal);
+      sp[0] = fp[ip[0].a];
+      sp[1] = t = globals[ip[2].a + index];
+      sp += 2;
+      ip += 3;
+      NEXT();
+    }
+    HANDLER(kLocalLocalLocalAt) {
+      const Cell index = fp[ip[1].a];
+      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))
+        goto handler_kLoadLocal;
+      FITS_OR(3, kLoadLocal);
+      sp[0] = fp[ip[0].a];
+      sp[1] = t = fp[ip[2].a + index];
+      sp += 2;
+      ip += 3;
+      NEXT();
+    }
+    HANDLER(kStoreLocalLoadLocal) {
+      FITS_OR(2, kStoreLocal);
+      fp[ip[0].a] = t;
+      sp[-1] = t = fp[ip[1].a];
+      ip += 2;
       NEXT();
     }
 #define GEARFRAY_TRIPLE_HANDLERS(name, expression) \

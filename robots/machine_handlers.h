@@ -68,8 +68,12 @@ enum class Handler : std::uint16_t {
   kIncLocalJump,
   // load.g g; const k; add; store.g h
   kGlobalConstAddStoreGlobal,
-  // load.l a; load.l i; load.r[] r
+  // load.l a; load.l i; load.r[] r / load.g[] g n / load.l[] b n
   kLocalLocalRefAt,
+  kLocalLocalGlobalAt,
+  kLocalLocalLocalAt,
+  // store.l a; load.l b
+  kStoreLocalLoadLocal,
   // load.l a; const k; a binary operator / load.l a; load.l b; a binary
   // operator / const k; a binary operator; store.l a
 #define GEARFRAY_TRIPLE_HANDLERS(name, expression) \
@@ -100,6 +104,8 @@ inline constexpr Fusion kFusions[] = {
 #undef GEARFRAY_TEST_FUSIONS
     {Handler::kLocalLocalJumpNotLess, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kJumpNotLess, Op::kHalt}},
     {Handler::kLocalLocalRefAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadRefAt, Op::kHalt}},
+    {Handler::kLocalLocalGlobalAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadGlobalAt, Op::kHalt}},
+    {Handler::kLocalLocalLocalAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadLocalAt, Op::kHalt}},
 #define GEARFRAY_TRIPLE_FUSIONS(name, expression)                                              \
   {Handler::kLocalConst##name, 3, {Op::kLoadLocal, Op::kConst, Op::k##name, Op::kHalt}},       \
   {Handler::kLocalLocal##name, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::k##name, Op::kHalt}},   \
@@ -115,6 +121,7 @@ inline constexpr Fusion kFusions[] = {
     GEARFRAY_BINARY_OPERATORS(GEARFRAY_OPERAND_FUSIONS)
 #undef GEARFRAY_OPERAND_FUSIONS
     {Handler::kLocalLocal, 2, {Op::kLoadLocal, Op::kLoadLocal, Op::kHalt, Op::kHalt}},
+    {Handler::kStoreLocalLoadLocal, 2, {Op::kStoreLocal, Op::kLoadLocal, Op::kHalt, Op::kHalt}},
     {Handler::kAddStoreGlobal, 2, {Op::kAdd, Op::kStoreGlobal, Op::kHalt, Op::kHalt}},
     {Handler::kAddStoreLocal, 2, {Op::kAdd, Op::kStoreLocal, Op::kHalt, Op::kHalt}},
     {Handler::kConstStoreLocal, 2, {Op::kConst, Op::kStoreLocal, Op::kHalt, Op::kHalt}},

@@ -24,7 +24,10 @@ namespace {
 // An arena that answers at once: the robot's own work is what is timed.
 class QuietWorld : public RobotWorld {
  public:
-  Cell scan(Cell direction, Cell) override { return direction % 90 == 0 ? 350 : 0; }
+  Cell scan(Cell direction, Cell) override {
+    ++scans;
+    return direction % 90 == 0 ? 350 : 0;
+  }
   bool fire(Cell, Cell) override { return true; }
   void drive(Cell, Cell) override {}
   Cell x() override { return 500; }
@@ -33,7 +36,19 @@ class QuietWorld : public RobotWorld {
   Cell speed() override { return 0; }
   Cell damage() override { return 0; }
   Cell time() override { return 0; }
+  std::uint64_t scans = 0;
 };
+
+// The machine's counters, the same in every benchmark of the machine (a
+// report in CSV needs them in all): instructions/s counts what a robot's
+// budget counts (a scan as kScanCost), dispatched/s each instruction once,
+// loops/s the robot's own count of its loops.
+void count(benchmark::State& state, double instructions, double scans, double loops) {
+  state.counters["instructions/s"] = benchmark::Counter(instructions, benchmark::Counter::kIsRate);
+  state.counters["dispatched/s"] =
+      benchmark::Counter(instructions - scans * (kScanCost - 1), benchmark::Counter::kIsRate);
+  state.counters["loops/s"] = benchmark::Counter(loops, benchmark::Counter::kIsRate);
+}
 
 // Scan, aim, fire, keep a little score: what most robots do all match long.
 const char* const kTypicalRobot = R"(
@@ -83,9 +98,6 @@ Cell global_named(const Robot& robot, const std::string& name) {
   return 0;
 }
 
-// instructions/s counts what the budget counts (a scan as kScanCost);
-// dispatched/s counts each instruction once, a scan too; loops/s is the
-// robot's own count of its loops.
 void typical_loop(benchmark::State& state, Runner runner) {
   const auto program = load(kTypicalRobot);
   if (!program) {
@@ -96,13 +108,8 @@ void typical_loop(benchmark::State& state, Runner runner) {
   QuietWorld world;
   std::uint64_t executed = 0;
   for (auto _ : state) executed += run_on(runner, robot, world, 1'000'000).executed;
-  const auto loops = static_cast<double>(global_named(robot, "loops"));
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-  state.counters["loops/s"] = benchmark::Counter(loops, benchmark::Counter::kIsRate);
-  // Each loop scans once: kScanCost - 1 of its budget is the scan's extra.
-  state.counters["dispatched/s"] = benchmark::Counter(
-      static_cast<double>(executed) - loops * (kScanCost - 1), benchmark::Counter::kIsRate);
+  count(state, static_cast<double>(executed), static_cast<double>(world.scans),
+        static_cast<double>(global_named(robot, "loops")));
 }
 void BM_MachineTypicalLoop(benchmark::State& state) { typical_loop(state, Runner::kMachine); }
 BENCHMARK(BM_MachineTypicalLoop);
@@ -156,8 +163,8 @@ void busy_robot(benchmark::State& state, Runner runner) {
     for (int tick = 0; tick < 1000; ++tick)
       executed += run_on(runner, robot, world, kInstructionsPerTick).executed;
   }
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+  count(state, static_cast<double>(executed), static_cast<double>(world.scans),
+        static_cast<double>(global_named(robot, "turns")));
 }
 void BM_MachineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kMachine); }
 BENCHMARK(BM_MachineBusyRobot);
@@ -190,8 +197,7 @@ void BM_NativeTypicalLoop(benchmark::State& state) {
     loops += 10'000;
   }
   benchmark::DoNotOptimize(shots);
-  state.counters["loops/s"] =
-      benchmark::Counter(static_cast<double>(loops), benchmark::Counter::kIsRate);
+  count(state, 0, 0, static_cast<double>(loops));
 }
 BENCHMARK(BM_NativeTypicalLoop);
 
