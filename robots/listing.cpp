@@ -1,6 +1,8 @@
-// The texts of ERROR.TXT, which the hub shows on its 80-column screen.
+// The texts of ERROR.TXT, which the hub shows on its 80-column screen, and
+// the disassembly of an instruction.
 #include <algorithm>
 
+#include "robots/builtins.h"
 #include "robots/compiler.h"
 
 namespace gearfray::robots {
@@ -9,6 +11,15 @@ namespace {
 // Source lines are shown cut to this width, around the caret.
 constexpr std::size_t kShownWidth = kListedLineChars;
 constexpr std::string_view kIndent = "  ";
+
+// `before`, the number, `after` (appended, not added up with +, which
+// GCC 12 at -O3 warns of wrongly).
+std::string with_number(std::string_view before, std::int32_t value, std::string_view after = {}) {
+  std::string text(before);
+  text += std::to_string(value);
+  text += after;
+  return text;
+}
 
 }  // namespace
 
@@ -39,6 +50,43 @@ std::string success_listing(std::string_view source_name, const Program& program
          std::to_string(program.code.size()) + " instructions, " +
          std::to_string(program.global_cells) + " global cells; " + std::string(output_name) +
          " written (" + std::to_string(output_bytes) + " bytes).\n";
+}
+
+std::string instruction_text(const Program& program, std::uint32_t pc) {
+  if (pc >= program.code.size()) return "?";
+  const Instruction& in = program.code[pc];
+  if (static_cast<int>(in.op) >= kOpCount) return "?";
+  const OpInfo& info = op_info(in.op);
+  const auto operand = [&](OperandKind kind, std::int32_t value) -> std::string {
+    switch (kind) {
+      case OperandKind::kConstant:
+        if (program.constants_resolved) return std::to_string(value);
+        return value >= 0 && static_cast<std::size_t>(value) < program.constants.size()
+                   ? std::to_string(program.constants[static_cast<std::size_t>(value)])
+                   : with_number("#", value);
+      case OperandKind::kFunction:
+        if (value >= 0 && static_cast<std::size_t>(value) < program.functions.size() &&
+            !program.functions[static_cast<std::size_t>(value)].name.empty())
+          return program.functions[static_cast<std::size_t>(value)].name;
+        return with_number("#", value);
+      case OperandKind::kBuiltin:
+        if (value >= 0 && value < kBuiltinCount)
+          return std::string(builtin_info(static_cast<Builtin>(value)).name);
+        return with_number("#", value);
+      case OperandKind::kTarget:
+        return with_number("-> ", value);
+      case OperandKind::kSize:
+        return with_number("[", value, "]");
+      case OperandKind::kAmount:
+        return with_number(value < 0 ? "" : "+", value);
+      default:
+        return std::to_string(value);
+    }
+  };
+  std::string text(info.text);
+  if (info.a != OperandKind::kNone) text += ' ' + operand(info.a, in.a);
+  if (info.b != OperandKind::kNone) text += ' ' + operand(info.b, in.b);
+  return text;
 }
 
 }  // namespace gearfray::robots

@@ -62,6 +62,28 @@ struct RunReport {
   std::uint32_t executed = 0;  // instructions run in this call
 };
 
+// How the machine goes from one instruction to the next: threaded code
+// (each instruction's handler jumps straight to the next one's), where the
+// compiler can build it, else one switch. Both do exactly the same.
+enum class Dispatch { kThreaded, kSwitch };
+// Whether this build has the threaded dispatch: it needs the address of a
+// label, a GNU extension that GCC and clang have. The CMake option
+// GEARFRAY_MACHINE_SWITCH_ONLY leaves it out.
+#if defined(__GNUC__) && !defined(GEARFRAY_MACHINE_SWITCH_ONLY)
+#define GEARFRAY_ROBOTS_THREADED 1
+#else
+#define GEARFRAY_ROBOTS_THREADED 0
+#endif
+inline constexpr bool kThreadedDispatchBuilt = GEARFRAY_ROBOTS_THREADED;
+constexpr bool threaded_dispatch_built() { return kThreadedDispatchBuilt; }
+// The dispatch of Robots made from now on: kThreaded where it is built.
+// For tests and benchmarks.
+Dispatch default_dispatch();
+void set_default_dispatch(Dispatch dispatch);
+
+class Robot;
+RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
+
 struct Fault {
   std::string reason;    // "array index 12 is outside 0..9"
   std::string function;  // the function that was running
@@ -75,6 +97,9 @@ class Robot {
   // `program` must come from load_rac(), which checks it; any other program
   // faults at once.
   Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed);
+  // As above with the given dispatch (kSwitch where threaded code is not
+  // built).
+  Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, Dispatch dispatch);
 
   // Runs up to `budget` instructions, or until the robot waits, halts or
   // faults. A built-in function counts as one instruction, but a
@@ -105,10 +130,27 @@ class Robot {
   std::uint64_t log_dropped() const { return log_dropped_; }
 
  private:
+  friend RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
+
   struct Frame {
     std::uint32_t return_pc;
     std::uint32_t frame_base;
   };
+  // An instruction as the run loop wants it: its handler (a label's
+  // address for the threaded dispatch, else the handler's number) and its
+  // operands, decoded once when the robot first runs.
+  struct Decoded {
+    std::uintptr_t handler;
+    std::int32_t a;
+    std::int32_t b;
+  };
+
+  template <bool kThreaded>
+  RunReport execute(RobotWorld& world, std::uint32_t budget);
+  void decode(const void* const* labels);
+  // Cell 0 of the robot's stack; stack_[0] is a guard cell below it that
+  // is no part of the robot's memory.
+  Cell* stack_base() { return stack_.data() + 1; }
 
   void stop_with_fault(std::string reason, std::uint32_t pc);
   Cell next_random(Cell limit);
@@ -116,6 +158,8 @@ class Robot {
   bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
 
   std::shared_ptr<const Program> program_;
+  Dispatch dispatch_;
+  std::vector<Decoded> decoded_;  // empty until the first run
   std::vector<Cell> globals_;
   std::vector<Cell> stack_;
   std::vector<Frame> frames_;

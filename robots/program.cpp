@@ -5,15 +5,8 @@
 namespace gearfray::robots {
 
 const char* op_name(Op op) {
-  static constexpr const char* kNames[kOpCount] = {
-      "const",     "load.g",   "store.g", "load.l", "store.l", "load.g[]", "store.g[]",
-      "load.l[]",  "store.l[]", "add",    "sub",    "mul",     "div",      "mod",
-      "neg",       "not",      "eq",      "ne",     "lt",      "le",       "gt",
-      "ge",        "jump",     "jz",      "call",   "return",  "builtin",  "pop",
-      "halt",      "inc.l",    "jnlt",    "and",    "or",      "xor",      "bnot",
-      "shl",       "shr",      "ref.g",   "ref.l",  "load.r[]", "store.r[]"};
   const int index = static_cast<int>(op);
-  return index >= 0 && index < kOpCount ? kNames[index] : "?";
+  return index >= 0 && index < kOpCount ? kOpInfo[index].text.data() : "?";
 }
 
 SourcePlace source_place(const Program& program, std::uint32_t instruction) {

@@ -89,6 +89,9 @@ struct SourcePlace {
 SourcePlace source_place(const Program& program, std::uint32_t instruction);
 // The function whose code holds `instruction`.
 const Function* function_at(const Program& program, std::uint32_t instruction);
+// The disassembly of one instruction: "load.l 3", "load.g[] 4 [8]",
+// "jz -> 12", "call aim", "builtin scan", "inc.l 2 +1"; "?" past the code.
+std::string instruction_text(const Program& program, std::uint32_t instruction);
 
 }  // namespace gearfray::robots
 

@@ -98,45 +98,12 @@ struct StackEffect {
 };
 
 StackEffect stack_effect(const Program& program, const Instruction& in) {
-  switch (in.op) {
-    case Op::kConst:
-    case Op::kLoadGlobal:
-    case Op::kLoadLocal:
-      return {0, 1};
-    case Op::kStoreGlobal:
-    case Op::kStoreLocal:
-    case Op::kJumpIfZero:
-    case Op::kPop:
-      return {1, 0};
-    case Op::kLoadGlobalAt:
-    case Op::kLoadLocalAt:
-    case Op::kLoadRefAt:
-    case Op::kNeg:
-    case Op::kNot:
-    case Op::kBitNot:
-      return {1, 1};
-    case Op::kGlobalArrayRef:
-    case Op::kLocalArrayRef:
-      return {0, 2};
-    case Op::kStoreGlobalAt:
-    case Op::kStoreLocalAt:
-    case Op::kStoreRefAt:
-    case Op::kJumpNotLess:
-      return {2, 0};
-    case Op::kReturn:
-      return {1, 0};
-    case Op::kCall:
-      return {program.functions[in.a].parameters, 1};
-    case Op::kBuiltin:
-      return {builtin_info(static_cast<Builtin>(in.a)).arguments, 1};
-    case Op::kJump:
-    case Op::kHalt:
-    case Op::kIncLocal:
-    case Op::kCount:
-      return {0, 0};
-    default:  // the binary operators
-      return {2, 1};
-  }
+  if (in.op == Op::kCount) return {0, 0};
+  const OpInfo& info = op_info(in.op);
+  const std::uint32_t pushes = static_cast<std::uint32_t>(info.pushes);
+  if (info.pops != kVariablePops) return {static_cast<std::uint32_t>(info.pops), pushes};
+  if (info.a == OperandKind::kFunction) return {program.functions[in.a].parameters, pushes};
+  return {builtin_info(static_cast<Builtin>(in.a)).arguments, pushes};
 }
 
 bool in_range(std::int32_t first, std::int32_t size, std::uint32_t cells) {
@@ -161,61 +128,47 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index,
     const auto target_ok = [&] {
       return in.a >= static_cast<std::int32_t>(begin) && in.a < static_cast<std::int32_t>(end);
     };
-    if (program.edition < 2 && static_cast<int>(in.op) >= kFirstEditionOpCount)
+    if (program.edition < 2 && static_cast<int>(in.op) < kOpCount && op_info(in.op).edition > 1)
       return corrupt(pc, "has an opcode that version 1 does not have");
-    switch (in.op) {
-      case Op::kConst:
+    if (static_cast<int>(in.op) >= kOpCount) return corrupt(pc, "has an unknown opcode");
+    const OpInfo& info = op_info(in.op);
+    const bool array = info.b == OperandKind::kSize;
+    switch (info.a) {
+      case OperandKind::kConstant:
         if (in.a < 0 || static_cast<std::uint32_t>(in.a) >= program.constants.size())
           return corrupt(pc, "names a constant that is not in the file");
         break;
-      case Op::kLoadGlobal:
-      case Op::kStoreGlobal:
-        if (!in_range(in.a, 1, program.global_cells))
-          return corrupt(pc, "uses a global cell outside the robot's memory");
+      case OperandKind::kGlobal:
+        if (!in_range(in.a, array ? in.b : 1, program.global_cells))
+          return corrupt(pc, array ? "uses a global array outside the robot's memory"
+                                   : "uses a global cell outside the robot's memory");
         break;
-      case Op::kLoadLocal:
-      case Op::kStoreLocal:
-      case Op::kIncLocal:
-        if (!in_range(in.a, 1, f.locals)) return corrupt(pc, "uses a local outside its frame");
+      case OperandKind::kLocal:
+        if (!in_range(in.a, array ? in.b : 1, f.locals))
+          return corrupt(pc, array ? "uses a local array outside its frame"
+                                   : "uses a local outside its frame");
         break;
-      case Op::kLoadGlobalAt:
-      case Op::kStoreGlobalAt:
-      case Op::kGlobalArrayRef:
-        if (!in_range(in.a, in.b, program.global_cells))
-          return corrupt(pc, "uses a global array outside the robot's memory");
-        break;
-      case Op::kLoadLocalAt:
-      case Op::kStoreLocalAt:
-      case Op::kLocalArrayRef:
-        if (!in_range(in.a, in.b, f.locals))
-          return corrupt(pc, "uses a local array outside its frame");
-        break;
-      case Op::kLoadRefAt:
-      case Op::kStoreRefAt:
+      case OperandKind::kReference:
         if (!in_range(in.a, 2, f.locals))
           return corrupt(pc, "uses an array parameter outside its frame");
         break;
-      case Op::kJump:
-      case Op::kJumpIfZero:
-      case Op::kJumpNotLess:
+      case OperandKind::kTarget:
         if (!target_ok()) return corrupt(pc, "jumps outside its function");
         break;
-      case Op::kCall:
+      case OperandKind::kFunction:
         if (in.a <= 0 || static_cast<std::uint32_t>(in.a) >= program.functions.size())
           return corrupt(pc, "calls a function that is not in the file");
         break;
-      case Op::kBuiltin:
+      case OperandKind::kBuiltin:
         if (in.a < 0 || in.a >= (program.edition < 2 ? kFirstEditionBuiltinCount : kBuiltinCount))
           return corrupt(pc, "calls an unknown built-in function");
         break;
-      case Op::kReturn:
-        if (index == 0) return corrupt(pc, "returns from the start-up code");
-        break;
-      case Op::kCount:
-        return corrupt(pc, "has an unknown opcode");
-      default:
+      case OperandKind::kNone:
+      case OperandKind::kSize:
+      case OperandKind::kAmount:
         break;
     }
+    if (in.op == Op::kReturn && index == 0) return corrupt(pc, "returns from the start-up code");
   }
 
   // Depth of the operand stack before each instruction, following jumps.
@@ -249,8 +202,9 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index,
       }
       return std::nullopt;
     };
-    const bool jumps = in.op == Op::kJump || in.op == Op::kJumpIfZero || in.op == Op::kJumpNotLess;
-    const bool falls_through = in.op != Op::kJump && in.op != Op::kReturn && in.op != Op::kHalt;
+    const Flow flow = op_info(in.op).flow;
+    const bool jumps = flow == Flow::kJump || flow == Flow::kBranch;
+    const bool falls_through = flow != Flow::kJump && flow != Flow::kStop;
     if (jumps) {
       if (auto error = flow_to(static_cast<std::uint32_t>(in.a))) return error;
     }
@@ -349,7 +303,7 @@ std::vector<std::uint8_t> write_rac_version(const Program& program, std::uint16_
   body.u32(static_cast<std::uint32_t>(program.code.size()));
   for (const Instruction& in : program.code) {
     body.u8(static_cast<std::uint8_t>(in.op));
-    const int operands = static_cast<int>(in.op) < kOpCount ? kOperandCount[static_cast<int>(in.op)] : 0;
+    const int operands = static_cast<int>(in.op) < kOpCount ? op_info(in.op).operands : 0;
     if (operands >= 1) body.i32(in.a);
     if (operands >= 2) body.i32(in.b);
   }
@@ -442,8 +396,8 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
       const std::uint8_t op = in.u8();
       if (op >= kOpCount) return refuse(corrupt(i, "has an unknown opcode"));
       instruction.op = static_cast<Op>(op);
-      if (kOperandCount[op] >= 1) instruction.a = in.i32();
-      if (kOperandCount[op] >= 2) instruction.b = in.i32();
+      if (kOpInfo[op].operands >= 1) instruction.a = in.i32();
+      if (kOpInfo[op].operands >= 2) instruction.b = in.i32();
     }
   }
   const std::uint32_t files = in.u32();

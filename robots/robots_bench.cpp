@@ -1,13 +1,17 @@
 // Speed of the robot machine and of the compiler. Each figure comes with a
 // baseline measured in the same run:
 //  - the machine: instructions per second on a typical robot loop, against
-//    the same loop written in C++ and run through the same RobotWorld;
+//    the same loop written in C++ and run through the same RobotWorld, and
+//    against the baseline machine (robots/baseline_machine.h, the machine
+//    before its threaded dispatch); the same for a robot that uses its
+//    whole budget every tick, a tick at a time;
 //  - the compiler: a generated 1,000-line robot, compiled, against only
 //    splitting the same text into tokens.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   && ninja -C build-release robots_bench && build-release/bin/robots_bench
 #include <benchmark/benchmark.h>
 
+#include "robots/baseline_machine.h"
 #include "robots/builtins.h"
 #include "robots/compiler.h"
 #include "robots/lexer.h"
@@ -20,7 +24,10 @@ namespace {
 // An arena that answers at once: the robot's own work is what is timed.
 class QuietWorld : public RobotWorld {
  public:
-  Cell scan(Cell direction, Cell) override { return direction % 90 == 0 ? 350 : 0; }
+  Cell scan(Cell direction, Cell) override {
+    ++scans;
+    return direction % 90 == 0 ? 350 : 0;
+  }
   bool fire(Cell, Cell) override { return true; }
   void drive(Cell, Cell) override {}
   Cell x() override { return 500; }
@@ -29,7 +36,19 @@ class QuietWorld : public RobotWorld {
   Cell speed() override { return 0; }
   Cell damage() override { return 0; }
   Cell time() override { return 0; }
+  std::uint64_t scans = 0;
 };
+
+// The machine's counters, the same in every benchmark of the machine (a
+// report in CSV needs them in all): instructions/s counts what a robot's
+// budget counts (a scan as kScanCost), dispatched/s each instruction once,
+// loops/s the robot's own count of its loops.
+void count(benchmark::State& state, double instructions, double scans, double loops) {
+  state.counters["instructions/s"] = benchmark::Counter(instructions, benchmark::Counter::kIsRate);
+  state.counters["dispatched/s"] =
+      benchmark::Counter(instructions - scans * (kScanCost - 1), benchmark::Counter::kIsRate);
+  state.counters["loops/s"] = benchmark::Counter(loops, benchmark::Counter::kIsRate);
+}
 
 // Scan, aim, fire, keep a little score: what most robots do all match long.
 const char* const kTypicalRobot = R"(
@@ -58,26 +77,101 @@ std::shared_ptr<const Program> load(const std::string& source) {
   return load_rac(write_rac(*compiled.program)).program;
 }
 
-void BM_MachineTypicalLoop(benchmark::State& state) {
+// How a benchmark runs the robot: on the machine as it is built (threaded
+// where it can be), on its switch dispatch, or on the baseline machine.
+enum class Runner { kMachine, kSwitch, kBaseline };
+
+RunReport run_on(Runner runner, Robot& robot, RobotWorld& world, std::uint32_t budget) {
+  return runner == Runner::kBaseline ? run_baseline(robot, world, budget)
+                                     : robot.run(world, budget);
+}
+
+Dispatch dispatch_of(Runner runner) {
+  return runner == Runner::kMachine ? default_dispatch() : Dispatch::kSwitch;
+}
+
+// The global `name`'s value.
+Cell global_named(const Robot& robot, const std::string& name) {
+  for (const GlobalSymbol& g : robot.program().globals) {
+    if (g.name == name) return robot.global(g.cell);
+  }
+  return 0;
+}
+
+void typical_loop(benchmark::State& state, Runner runner) {
   const auto program = load(kTypicalRobot);
   if (!program) {
     state.SkipWithError("the benchmark robot does not compile");
     return;
   }
-  Robot robot(program, 1);
+  Robot robot(program, 1, dispatch_of(runner));
   QuietWorld world;
   std::uint64_t executed = 0;
-  for (auto _ : state) executed += robot.run(world, 1'000'000).executed;
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-  std::uint32_t loops_cell = 0;
-  for (const GlobalSymbol& g : program->globals) {
-    if (g.name == "loops") loops_cell = g.cell;
-  }
-  state.counters["loops/s"] = benchmark::Counter(static_cast<double>(robot.global(loops_cell)),
-                                                 benchmark::Counter::kIsRate);
+  for (auto _ : state) executed += run_on(runner, robot, world, 1'000'000).executed;
+  count(state, static_cast<double>(executed), static_cast<double>(world.scans),
+        static_cast<double>(global_named(robot, "loops")));
 }
+void BM_MachineTypicalLoop(benchmark::State& state) { typical_loop(state, Runner::kMachine); }
 BENCHMARK(BM_MachineTypicalLoop);
+void BM_MachineSwitchTypicalLoop(benchmark::State& state) { typical_loop(state, Runner::kSwitch); }
+BENCHMARK(BM_MachineSwitchTypicalLoop);
+void BM_BaselineTypicalLoop(benchmark::State& state) { typical_loop(state, Runner::kBaseline); }
+BENCHMARK(BM_BaselineTypicalLoop);
+
+// A robot that uses its whole budget every tick: arithmetic, arrays, an
+// array parameter and calls, a scan now and then; run as a match runs it,
+// kInstructionsPerTick at a time.
+const char* const kBusyRobot = R"(
+var table[32]; var total; var turns;
+func mix(cells[], n, seed) {
+  var i; var acc = seed;
+  for i = 0 to n - 1 {
+    cells[i] = (cells[i] * 31 + acc) % 1000 - 500;
+    acc = (acc ^ (cells[i] << 3) | (acc >> 2)) & 65535;
+  }
+  return acc;
+}
+func fold(a, b) {
+  if a < b { return b - a; }
+  return (a / (b + 1)) + (a % 7) * b;
+}
+func main() {
+  var local[16]; var dir;
+  while true {
+    var k;
+    for k = 0 to 15 { local[k] = local[k] + fold(k * total, turns) % 97; }
+    total = (total + mix(table, 32, turns) + mix(local, 16, total)) % 100000;
+    turns += 1;
+    if turns % 40 == 0 {
+      var range = scan(dir, 10);
+      if range > 0 { fire(dir, range); } else { dir = (dir + 20) % 360; }
+    }
+  }
+}
+)";
+
+void busy_robot(benchmark::State& state, Runner runner) {
+  const auto program = load(kBusyRobot);
+  if (!program) {
+    state.SkipWithError("the busy robot does not compile");
+    return;
+  }
+  Robot robot(program, 1, dispatch_of(runner));
+  QuietWorld world;
+  std::uint64_t executed = 0;
+  for (auto _ : state) {
+    for (int tick = 0; tick < 1000; ++tick)
+      executed += run_on(runner, robot, world, kInstructionsPerTick).executed;
+  }
+  count(state, static_cast<double>(executed), static_cast<double>(world.scans),
+        static_cast<double>(global_named(robot, "turns")));
+}
+void BM_MachineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kMachine); }
+BENCHMARK(BM_MachineBusyRobot);
+void BM_MachineSwitchBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kSwitch); }
+BENCHMARK(BM_MachineSwitchBusyRobot);
+void BM_BaselineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kBaseline); }
+BENCHMARK(BM_BaselineBusyRobot);
 
 // The same loop in C++, for the baseline: iterations per second.
 void BM_NativeTypicalLoop(benchmark::State& state) {
@@ -103,8 +197,7 @@ void BM_NativeTypicalLoop(benchmark::State& state) {
     loops += 10'000;
   }
   benchmark::DoNotOptimize(shots);
-  state.counters["loops/s"] =
-      benchmark::Counter(static_cast<double>(loops), benchmark::Counter::kIsRate);
+  count(state, 0, 0, static_cast<double>(loops));
 }
 BENCHMARK(BM_NativeTypicalLoop);
 

@@ -153,10 +153,59 @@ fi
 
 # --- the robot machine, the compiler, fast matches ---------------------------
 
-machine=$(bench_csv "$bin/robots_bench" BM_MachineTypicalLoop)
-native=$(bench_csv "$bin/robots_bench" BM_NativeTypicalLoop)
+# The machine (threaded dispatch), its switch dispatch, the baseline machine
+# (the machine before its threaded dispatch) and the loop in C++, in one
+# run of the benchmark program, taking turns in random order, 5 times
+# each; the medians count. "instructions" counts what a robot's budget
+# counts (a scan as 50), "dispatched" each instruction once.
+machines=$("$bin/robots_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_filter='^BM_(Machine|MachineSwitch|Baseline)(TypicalLoop|BusyRobot)$|^BM_NativeTypicalLoop$' \
+  2>/dev/null)
+load=$(cut -d' ' -f1 /proc/loadavg)
+# The header and the median line of one benchmark of that run.
+median() { awk -v want="\"$1_median\"" -F, 'NR == 1 || $1 == want' <<<"$machines"; }
+machine=$(median BM_MachineTypicalLoop)
+switch=$(median BM_MachineSwitchTypicalLoop)
+baseline=$(median BM_BaselineTypicalLoop)
+native=$(median BM_NativeTypicalLoop)
+busy=$(median BM_MachineBusyRobot)
+busy_switch=$(median BM_MachineSwitchBusyRobot)
+busy_baseline=$(median BM_BaselineBusyRobot)
+echo "(the robot machine's figures: medians of 5 runs each, side by side; load average $load on $(nproc) cores)"
 figure machine_instructions "$(column "$machine" instructions/s) / 1e6" M/s \
   "$(column "$machine" loops/s) / $(column "$native" loops/s)" "of the loop's speed in C++"
+figure machine_baseline_instructions "$(column "$baseline" instructions/s) / 1e6" M/s \
+  "$(column "$baseline" loops/s) / $(column "$native" loops/s)" "of the loop's speed in C++"
+figure machine_dispatched "$(column "$machine" dispatched/s) / 1e6" M/s \
+  "$(column "$machine" dispatched/s) / $(column "$baseline" dispatched/s)" "times the baseline machine's"
+figure machine_switch_dispatched "$(column "$switch" dispatched/s) / 1e6" M/s \
+  "$(column "$switch" dispatched/s) / $(column "$baseline" dispatched/s)" "times the baseline machine's"
+figure machine_ns_per_instruction "1e9 / $(column "$machine" dispatched/s)" ns \
+  "$(column "$baseline" dispatched/s) / $(column "$machine" dispatched/s)" "of the baseline machine's"
+figure machine_busy_instructions "$(column "$busy" instructions/s) / 1e6" M/s \
+  "$(column "$busy" instructions/s) / $(column "$busy_baseline" instructions/s)" "times the baseline machine's"
+figure machine_switch_busy_instructions "$(column "$busy_switch" instructions/s) / 1e6" M/s \
+  "$(column "$busy_switch" instructions/s) / $(column "$busy_baseline" instructions/s)" \
+  "times the baseline machine's"
+# Cycles an instruction, where perf can count them: the cycles of a run of
+# one benchmark over the instructions it dispatched.
+cycles_per_instruction() {
+  local out cycles
+  out=$(perf stat -x, -e cycles -o "$scratch/perf" "$bin/robots_bench" --benchmark_format=csv \
+    --benchmark_filter="^$1\$" 2>/dev/null)
+  cycles=$(awk -F, '$3 == "cycles" { print $1; exit }' "$scratch/perf")
+  awk -v c="$cycles" -v r="$(column "$out" dispatched/s)" -v i="$(column "$out" iterations)" \
+    -v s="$(column "$out" cpu_time)" 'BEGIN { print c / (r * i * s) }'
+}
+if command -v perf >/dev/null && perf stat -x, -e cycles -o "$scratch/perf" true 2>/dev/null &&
+   awk -F, '$3 == "cycles" && $1 ~ /^[0-9]+$/ { found = 1 } END { exit !found }' "$scratch/perf"; then
+  new_cpi=$(cycles_per_instruction BM_MachineTypicalLoop)
+  old_cpi=$(cycles_per_instruction BM_BaselineTypicalLoop)
+  figure machine_cycles_per_instruction "$new_cpi" cycles "$new_cpi / $old_cpi" "of the baseline machine's"
+else
+  echo "machine_cycles_per_instruction: n/a (perf stat cannot count cycles here: $(command -v perf >/dev/null && echo 'no hardware counters' || echo 'perf is not installed'))"
+fi
 compile=$(bench_csv "$bin/robots_bench" BM_CompileThousandLines)
 tokens=$(bench_csv "$bin/robots_bench" BM_TokenizeThousandLines)
 figure compile_1000_lines "$(column "$compile" cpu_time) * 1e3" ms \

@@ -1,0 +1,390 @@
+#include "robots/baseline_machine.h"
+
+#include <algorithm>
+
+#include "robots/builtins.h"
+
+namespace gearfray::robots {
+namespace {
+
+Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
+
+}  // namespace
+
+RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
+  RunReport report;
+  if (r.state_ == RobotState::kWaiting) {
+    if (--r.waiting_ticks_ <= 0) r.state_ = RobotState::kRunning;
+    report.state = r.state_;
+    return report;
+  }
+  if (r.state_ != RobotState::kRunning) {
+    report.state = r.state_;
+    return report;
+  }
+
+  const Instruction* const code = r.program_->code.data();
+  Cell* const globals = r.globals_.data();
+  Cell* const stack = r.stack_base();
+  std::uint32_t pc = r.pc_;
+  Cell* sp = stack + r.stack_top_;  // first free cell
+  Cell* fp = stack + r.frame_base_;
+  std::uint32_t left = budget;
+  const std::uint32_t scan_extra = r.program_->edition < 2 ? 0 : kScanCost - 1;
+  const std::uint32_t global_cells = static_cast<std::uint32_t>(r.globals_.size());
+
+  // The cell of a referenced array's element, or null when the reference
+  // points outside the robot's memory (only a forged one can).
+  auto referenced = [&](Cell reference, Cell index) -> Cell* {
+    const std::int64_t address = static_cast<std::int64_t>(reference) + index;
+    if (reference < 0 || index < 0) return nullptr;
+    if (reference < kStackReference) return address < global_cells ? globals + address : nullptr;
+    const std::int64_t cell = address - kStackReference;
+    return cell < static_cast<std::int64_t>(kStackCells) ? stack + cell : nullptr;
+  };
+
+  // Leaves the loop with the machine's registers saved.
+  auto save = [&] {
+    r.pc_ = pc;
+    r.stack_top_ = static_cast<std::uint32_t>(sp - stack);
+    r.frame_base_ = static_cast<std::uint32_t>(fp - stack);
+  };
+
+  while (left != 0) {
+    --left;
+    const Instruction in = code[pc++];
+    switch (in.op) {
+      case Op::kConst:
+        *sp++ = in.a;
+        break;
+      case Op::kLoadGlobal:
+        *sp++ = globals[in.a];
+        break;
+      case Op::kStoreGlobal:
+        globals[in.a] = *--sp;
+        break;
+      case Op::kLoadLocal:
+        *sp++ = fp[in.a];
+        break;
+      case Op::kStoreLocal:
+        fp[in.a] = *--sp;
+        break;
+      case Op::kLoadGlobalAt:
+      case Op::kLoadLocalAt: {
+        const Cell index = sp[-1];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
+          save();
+          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(in.b - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* base = in.op == Op::kLoadGlobalAt ? globals : fp;
+        sp[-1] = base[in.a + index];
+        break;
+      }
+      case Op::kStoreGlobalAt:
+      case Op::kStoreLocalAt: {
+        const Cell value = sp[-1];
+        const Cell index = sp[-2];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
+          save();
+          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(in.b - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* base = in.op == Op::kStoreGlobalAt ? globals : fp;
+        base[in.a + index] = value;
+        sp -= 2;
+        break;
+      }
+      case Op::kAdd:
+        --sp;
+        sp[-1] = wrap_add(sp[-1], sp[0]);
+        break;
+      case Op::kSub:
+        --sp;
+        sp[-1] = wrap_sub(sp[-1], sp[0]);
+        break;
+      case Op::kMul:
+        --sp;
+        sp[-1] = wrap_mul(sp[-1], sp[0]);
+        break;
+      case Op::kDiv:
+        --sp;
+        sp[-1] = robot_div(sp[-1], sp[0]);
+        break;
+      case Op::kMod:
+        --sp;
+        sp[-1] = robot_mod(sp[-1], sp[0]);
+        break;
+      case Op::kNeg:
+        sp[-1] = wrap_neg(sp[-1]);
+        break;
+      case Op::kNot:
+        sp[-1] = sp[-1] == 0;
+        break;
+      case Op::kEqual:
+        --sp;
+        sp[-1] = sp[-1] == sp[0];
+        break;
+      case Op::kNotEqual:
+        --sp;
+        sp[-1] = sp[-1] != sp[0];
+        break;
+      case Op::kLess:
+        --sp;
+        sp[-1] = sp[-1] < sp[0];
+        break;
+      case Op::kLessEqual:
+        --sp;
+        sp[-1] = sp[-1] <= sp[0];
+        break;
+      case Op::kGreater:
+        --sp;
+        sp[-1] = sp[-1] > sp[0];
+        break;
+      case Op::kGreaterEqual:
+        --sp;
+        sp[-1] = sp[-1] >= sp[0];
+        break;
+      case Op::kBitAnd:
+        --sp;
+        sp[-1] = robot_bit_and(sp[-1], sp[0]);
+        break;
+      case Op::kBitOr:
+        --sp;
+        sp[-1] = robot_bit_or(sp[-1], sp[0]);
+        break;
+      case Op::kBitXor:
+        --sp;
+        sp[-1] = robot_bit_xor(sp[-1], sp[0]);
+        break;
+      case Op::kBitNot:
+        sp[-1] = robot_bit_not(sp[-1]);
+        break;
+      case Op::kShiftLeft:
+        --sp;
+        sp[-1] = robot_shift_left(sp[-1], sp[0]);
+        break;
+      case Op::kShiftRight:
+        --sp;
+        sp[-1] = robot_shift_right(sp[-1], sp[0]);
+        break;
+      case Op::kGlobalArrayRef:
+        *sp++ = in.a;
+        *sp++ = in.b;
+        break;
+      case Op::kLocalArrayRef:
+        *sp++ = kStackReference + static_cast<Cell>(fp - stack) + in.a;
+        *sp++ = in.b;
+        break;
+      case Op::kLoadRefAt:
+      case Op::kStoreRefAt: {
+        const bool store = in.op == Op::kStoreRefAt;
+        const Cell index = store ? sp[-2] : sp[-1];
+        const Cell size = fp[in.a + 1];
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size)) {
+          save();
+          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+                              std::to_string(size - 1),
+                          pc - 1);
+          goto stopped;
+        }
+        Cell* element = referenced(fp[in.a], index);
+        if (element == nullptr) {
+          save();
+          r.stop_with_fault("an array reference points outside the robot's memory", pc - 1);
+          goto stopped;
+        }
+        if (store) {
+          *element = sp[-1];
+          sp -= 2;
+        } else {
+          sp[-1] = *element;
+        }
+        break;
+      }
+      case Op::kJump:
+        pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kJumpIfZero:
+        if (*--sp == 0) pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kJumpNotLess:
+        sp -= 2;
+        if (!(sp[0] < sp[1])) pc = static_cast<std::uint32_t>(in.a);
+        break;
+      case Op::kIncLocal:
+        fp[in.a] = wrap_add(fp[in.a], in.b);
+        break;
+      case Op::kCall: {
+        const Function& f = r.program_->functions[in.a];
+        save();
+        if (!r.enter(static_cast<std::uint32_t>(in.a),
+                   static_cast<std::uint32_t>(sp - stack) - f.parameters, pc - 1))
+          goto stopped;
+        pc = f.entry;
+        sp = stack + r.stack_top_;
+        fp = stack + r.frame_base_;
+        break;
+      }
+      case Op::kReturn: {
+        const Cell result = sp[-1];
+        const auto frame = r.frames_.back();
+        r.frames_.pop_back();
+        sp = fp;
+        *sp++ = result;
+        fp = stack + frame.frame_base;
+        pc = frame.return_pc;
+        break;
+      }
+      case Op::kPop:
+        --sp;
+        break;
+      case Op::kHalt:
+        save();
+        r.pc_ = pc - 1;
+        r.state_ = RobotState::kHalted;
+        goto stopped;
+      case Op::kBuiltin: {
+        Cell result = 0;
+        switch (static_cast<Builtin>(in.a)) {
+          case Builtin::kScan:
+            if (left < scan_extra) {  // no room left in this run: scan in the next
+              ++left;
+              --pc;
+              save();
+              goto stopped;
+            }
+            left -= scan_extra;
+            sp -= 2;
+            result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
+            break;
+          case Builtin::kFire:
+            sp -= 2;
+            result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
+            break;
+          case Builtin::kDrive:
+            sp -= 2;
+            world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
+            break;
+          case Builtin::kXpos:
+            result = world.x();
+            break;
+          case Builtin::kYpos:
+            result = world.y();
+            break;
+          case Builtin::kHeading:
+            result = world.heading();
+            break;
+          case Builtin::kSpeed:
+            result = world.speed();
+            break;
+          case Builtin::kDamage:
+            result = world.damage();
+            break;
+          case Builtin::kTime:
+            result = world.time();
+            break;
+          case Builtin::kRandom:
+            --sp;
+            result = r.next_random(sp[0]);
+            break;
+          case Builtin::kSin:
+            --sp;
+            result = robot_sin(sp[0]);
+            break;
+          case Builtin::kCos:
+            --sp;
+            result = robot_cos(sp[0]);
+            break;
+          case Builtin::kAtan2:
+            sp -= 2;
+            result = robot_atan2(sp[0], sp[1]);
+            break;
+          case Builtin::kSqrt:
+            --sp;
+            result = robot_sqrt(sp[0]);
+            break;
+          case Builtin::kAbs:
+            --sp;
+            result = robot_abs(sp[0]);
+            break;
+          case Builtin::kWait: {
+            --sp;
+            const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
+            *sp++ = 0;
+            save();
+            r.waiting_ticks_ = ticks - 1;
+            if (r.waiting_ticks_ > 0) r.state_ = RobotState::kWaiting;
+            goto stopped;
+          }
+          case Builtin::kId:
+            result = world.id();
+            break;
+          case Builtin::kAlive:
+            result = world.alive();
+            break;
+          case Builtin::kMin:
+            sp -= 2;
+            result = robot_min(sp[0], sp[1]);
+            break;
+          case Builtin::kMax:
+            sp -= 2;
+            result = robot_max(sp[0], sp[1]);
+            break;
+          case Builtin::kTan:
+            --sp;
+            result = robot_tan(sp[0]);
+            break;
+          case Builtin::kTargetId:
+            result = world.target_id();
+            break;
+          case Builtin::kTargetHeading:
+            result = world.target_heading();
+            break;
+          case Builtin::kTargetSpeed:
+            result = world.target_speed();
+            break;
+          case Builtin::kHitTime:
+            result = world.hit_time();
+            break;
+          case Builtin::kHitDirection:
+            result = world.hit_direction();
+            break;
+          case Builtin::kBumped:
+            result = world.bumped();
+            break;
+          case Builtin::kSend:
+            --sp;
+            result = world.send(sp[0]);
+            break;
+          case Builtin::kReceive:
+            result = world.receive();
+            break;
+          case Builtin::kPrint:
+            --sp;
+            r.print(world.time(), sp[0]);
+            break;
+          case Builtin::kCount:
+            break;
+        }
+        *sp++ = result;
+        break;
+      }
+      case Op::kCount:
+        break;
+    }
+  }
+  save();
+
+stopped:
+  report.executed = budget - left;
+  r.total_executed_ += report.executed;
+  report.state = r.state_;
+  return report;
+}
+
+}  // namespace gearfray::robots

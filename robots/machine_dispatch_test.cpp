@@ -1,0 +1,120 @@
+// The machine's two dispatches against the baseline machine (one switch
+// over the loaded instructions), run side by side on the same robots with
+// budgets that end anywhere, superinstructions included: after every run
+// each must stand at the same instruction with the same memory, the same
+// count of instructions and the same fault.
+#include <gtest/gtest.h>
+
+#include "robots/baseline_machine.h"
+#include "robots/recording_world.h"
+#include "robots/test_support.h"
+
+namespace gearfray::robots {
+namespace {
+
+// Everything a run can change, for comparing two machines: the stack up to
+// `stack_cells` cells.
+std::string state_of(const Robot& robot, std::uint32_t stack_cells = 4096) {
+  std::string text = "state " + std::to_string(static_cast<int>(robot.state())) + " pc " +
+                     std::to_string(robot.next_instruction()) + " executed " +
+                     std::to_string(robot.instructions_executed()) + " fault '" +
+                     robot.fault().describe() + "'\nglobals";
+  for (std::uint32_t cell = 0; cell < robot.program().global_cells; ++cell)
+    text += " " + std::to_string(robot.global(cell));
+  text += "\nstack";
+  std::uint32_t used = stack_cells;
+  while (used > 0 && robot.stack_cell(used - 1) == 0) --used;
+  for (std::uint32_t cell = 0; cell < used; ++cell) text += " " + std::to_string(robot.stack_cell(cell));
+  text += "\ncalls";
+  for (const CallFrame& call : robot.call_stack())
+    text += " " + std::to_string(call.function) + "@" + std::to_string(call.pc) + "/" +
+            std::to_string(call.frame_base);
+  for (const LogEntry& entry : robot.log()) text += " print " + std::to_string(entry.value);
+  return text;
+}
+
+RecordingWorld world_for_test() {
+  RecordingWorld world;
+  world.on_scan = [](Cell direction, Cell) { return direction % 3 == 0 ? 400 : 0; };
+  return world;
+}
+
+// Runs the robot on the three machines with `budget` a run, until it
+// stops or `runs` runs have passed, comparing them after every run.
+void expect_same_runs(const std::string& source, std::uint32_t budget, int runs) {
+  const auto program = testing::build(source);
+  ASSERT_TRUE(program);
+  Robot baseline(program, 5, Dispatch::kSwitch);
+  Robot threaded(program, 5, Dispatch::kThreaded);
+  Robot switched(program, 5, Dispatch::kSwitch);
+  RecordingWorld worlds[3] = {world_for_test(), world_for_test(), world_for_test()};
+  for (int run = 0; run < runs; ++run) {
+    SCOPED_TRACE("budget " + std::to_string(budget) + ", run " + std::to_string(run));
+    const RunReport expected = run_baseline(baseline, worlds[0], budget);
+    const RunReport by_threads = threaded.run(worlds[1], budget);
+    const RunReport by_switch = switched.run(worlds[2], budget);
+    EXPECT_EQ(by_threads.executed, expected.executed);
+    EXPECT_EQ(by_switch.executed, expected.executed);
+    const std::string want = state_of(baseline);
+    EXPECT_EQ(state_of(threaded), want);
+    EXPECT_EQ(state_of(switched), want);
+    EXPECT_EQ(worlds[1].actions, worlds[0].actions);
+    EXPECT_EQ(worlds[2].actions, worlds[0].actions);
+    if (::testing::Test::HasFailure()) return;
+    if (expected.state == RobotState::kHalted || expected.state == RobotState::kFaulted) break;
+    for (RecordingWorld& world : worlds) ++world.ticks;
+  }
+  const std::string want = state_of(baseline, kStackCells);
+  EXPECT_EQ(state_of(threaded, kStackCells), want);
+  EXPECT_EQ(state_of(switched, kStackCells), want);
+}
+
+// Robots whose code is full of the runs of instructions that the machine
+// takes as one step: loops over arrays, tests of locals against
+// constants, sums into globals, calls; and robots that fault inside them.
+const struct {
+  const char* name;
+  const char* source;
+} kRobots[] = {
+    {"loops over arrays",
+     "var g[8]; var total; var n;\n"
+     "func weigh(cells[], k) { var i; var s = 0; for i = 0 to k - 1 { s += cells[i] * i; } return s; }\n"
+     "func main() {\n"
+     "  var local[6]; var i; var j;\n"
+     "  while n < 40 {\n"
+     "    for i = 0 to 7 { g[i] = g[i] + i * n - (n % 3); total += g[i] / (i + 1); }\n"
+     "    for j = 0 to 5 { local[j] = local[j] ^ (total << j) | g[j] >> 1; }\n"
+     "    if n > 10 and n <= 30 { total = total - weigh(local, 6) + weigh(g, 8); }\n"
+     "    if n != 20 { total += 3; } else { total -= n == 20; }\n"
+     "    if n >= 35 { var r = scan(n, 5); if r < 500 { fire(n, r); } }\n"
+     "    total = total & 1048575;\n"
+     "    n += 1;\n"
+     "  }\n"
+     "  print(total);\n"
+     "}\n"},
+    {"a global index past the end",
+     "var a[4]; var g;\n"
+     "func main() { var i = 0; while true { g += a[i] + 1; a[i] = g; i += 1; } }\n"},
+    {"a negative local index",
+     "var g;\n"
+     "func main() { var b[3]; var i = 2; while true { g = g + b[i]; b[i] = g; i -= 1; } }\n"},
+    {"an index through an array parameter",
+     "var a[5]; var g;\n"
+     "func at(cells[], k) { return cells[k]; }\n"
+     "func main() { var i = 0; while true { g = g + at(a, i); i += 1; } }\n"},
+    {"calls nested too deep",
+     "var g;\n"
+     "func down(n) { g += 1; if n < 1 { return 0; } return down(n - 1) + 1; }\n"
+     "func main() { while true { g = down(g * 7); } }\n"},
+};
+
+TEST(MachineDispatch, MatchesTheBaselineInstructionForInstruction) {
+  for (const auto& robot : kRobots) {
+    SCOPED_TRACE(robot.name);
+    for (const std::uint32_t budget : {1u, 2u, 3u, 4u, 5u, 7u, 50u, 51u, 1000u})
+      expect_same_runs(robot.source, budget, budget < 10 ? 2500 : 300);
+  }
+}
+
+}  // namespace
+}  // namespace gearfray::robots

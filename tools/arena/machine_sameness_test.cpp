@@ -1,0 +1,227 @@
+// Matches recorded with the robot machine, played again: each must end at
+// the same tick with the same scores, every body in the same place and
+// every robot's machine in the same state (pc, stack, memory, calls,
+// instructions run, log, fault), so that a change to how the machine runs
+// its instructions cannot change what any instruction does or costs.
+//
+// The records are in testdata/machine-sameness/matches.txt; the robots are
+// the sample robots and the busy and faulting robots there (as .rac files,
+// so that a change of the compiler's code does not change them) and the
+// first-edition robots of testdata/first-edition.
+// GEARFRAY_SAMENESS_RECORD=FILE writes the records of this machine to FILE
+// instead of comparing them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "arena/match.h"
+#include "arena/seed.h"
+#include "robots/machine.h"
+#include "robots/rac_format.h"
+
+namespace gearfray::arena {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The arena's body of one robot as the machine sees it.
+class BodyWorld : public robots::RobotWorld {
+ public:
+  explicit BodyWorld(RobotBody& body) : body_(body) {}
+  robots::Cell scan(robots::Cell direction, robots::Cell width) override {
+    return body_.scan(direction, width);
+  }
+  bool fire(robots::Cell direction, robots::Cell distance) override {
+    return body_.fire(direction, distance);
+  }
+  void drive(robots::Cell direction, robots::Cell speed) override { body_.drive(direction, speed); }
+  robots::Cell x() override { return body_.x(); }
+  robots::Cell y() override { return body_.y(); }
+  robots::Cell heading() override { return body_.heading(); }
+  robots::Cell speed() override { return body_.speed(); }
+  robots::Cell damage() override { return body_.damage(); }
+  robots::Cell time() override { return body_.time(); }
+  robots::Cell id() override { return body_.id(); }
+  robots::Cell alive() override { return body_.alive(); }
+  robots::Cell target_id() override { return body_.target_id(); }
+  robots::Cell target_heading() override { return body_.target_heading(); }
+  robots::Cell target_speed() override { return body_.target_speed(); }
+  robots::Cell hit_time() override { return body_.hit_time(); }
+  robots::Cell hit_direction() override { return body_.hit_direction(); }
+  robots::Cell bumped() override { return body_.bumped(); }
+  robots::Cell send(robots::Cell value) override { return body_.send(value); }
+  robots::Cell receive() override { return body_.receive(); }
+
+ private:
+  RobotBody& body_;
+};
+
+// Runs the robot as the arena programs do, and keeps it to look at.
+class WatchedRobot : public RobotController {
+ public:
+  WatchedRobot(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
+               robots::Dispatch dispatch)
+      : robot_(std::move(program), seed, dispatch) {}
+  void tick(RobotBody& body) override {
+    BodyWorld world(body);
+    robot_.run(world, robots::kInstructionsPerTick);
+  }
+  ProgramState state() const override {
+    switch (robot_.state()) {
+      case robots::RobotState::kRunning:
+      case robots::RobotState::kWaiting: return ProgramState::kRunning;
+      case robots::RobotState::kHalted: return ProgramState::kEnded;
+      case robots::RobotState::kFaulted: return ProgramState::kFaulted;
+    }
+    return ProgramState::kFaulted;
+  }
+  const robots::Robot& robot() const { return robot_; }
+
+ private:
+  robots::Robot robot_;
+};
+
+// FNV-1a over everything the machine holds of one robot.
+class StateHash {
+ public:
+  void add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      hash_ ^= (value >> (8 * i)) & 0xFF;
+      hash_ *= 1099511628211ull;
+    }
+  }
+  void add(const std::string& text) {
+    add(text.size());
+    for (unsigned char c : text) add(c);
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+std::uint64_t machine_hash(const robots::Robot& robot) {
+  StateHash hash;
+  hash.add(static_cast<std::uint64_t>(robot.state()));
+  hash.add(robot.next_instruction());
+  hash.add(robot.instructions_executed());
+  for (std::uint32_t cell = 0; cell < robot.program().global_cells; ++cell)
+    hash.add(static_cast<std::uint32_t>(robot.global(cell)));
+  for (std::uint32_t cell = 0; cell < robots::kStackCells; ++cell)
+    hash.add(static_cast<std::uint32_t>(robot.stack_cell(cell)));
+  const std::vector<robots::CallFrame> calls = robot.call_stack();
+  hash.add(calls.size());
+  for (const robots::CallFrame& call : calls) {
+    hash.add(call.function);
+    hash.add(call.pc);
+    hash.add(call.frame_base);
+  }
+  hash.add(robot.log_dropped());
+  for (const robots::LogEntry& entry : robot.log()) {
+    hash.add(static_cast<std::uint32_t>(entry.time));
+    hash.add(static_cast<std::uint32_t>(entry.value));
+  }
+  hash.add(robot.fault().describe());
+  return hash.value();
+}
+
+struct RecordedMatch {
+  std::uint64_t seed = 0;
+  std::vector<std::string> robots;  // "folder/NAME": folder first-edition or machine-sameness
+  std::string record;
+};
+
+const fs::path kTestdata = fs::path(GEARFRAY_FIRST_EDITION).parent_path();
+
+// matches.txt: "match SEED ROBOT...", then the record, then a blank line.
+std::vector<RecordedMatch> recorded_matches(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<RecordedMatch> matches;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("match ", 0) == 0) {
+      std::istringstream words(line.substr(6));
+      RecordedMatch match;
+      words >> match.seed;
+      for (std::string name; words >> name;) match.robots.push_back(name);
+      matches.push_back(match);
+    } else if (!line.empty() && !matches.empty()) {
+      matches.back().record += line + "\n";
+    }
+  }
+  return matches;
+}
+
+std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
+  const std::uint64_t seed = match_seed(recorded.seed, 0);
+  std::vector<Entrant> entrants;
+  std::vector<const WatchedRobot*> watched;
+  for (std::size_t place = 0; place < recorded.robots.size(); ++place) {
+    const std::string bytes = read(kTestdata / (recorded.robots[place] + ".rac"));
+    robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!loaded) return recorded.robots[place] + ": " + loaded.error;
+    auto robot = std::make_unique<WatchedRobot>(
+        loaded.program, robot_seed(seed, static_cast<int>(place)), dispatch);
+    watched.push_back(robot.get());
+    Entrant entrant;
+    entrant.name = recorded.robots[place];
+    entrant.controller = std::move(robot);
+    entrants.push_back(std::move(entrant));
+  }
+  Match match(std::move(entrants), seed);
+  while (!match.over()) match.tick();
+  std::ostringstream out;
+  out << "tick " << match.world().tick() << "\nscores";
+  for (int score : match.scores()) out << " " << score;
+  out << "\n";
+  for (int i = 0; i < match.entrant_count(); ++i) {
+    const Body& b = *match.body(i);
+    const robots::Robot& robot = watched[static_cast<std::size_t>(i)]->robot();
+    out << "robot " << i + 1 << " x " << b.at.x << " y " << b.at.y << " heading " << b.heading
+        << " speed " << b.speed << " damage " << b.damage << " destroyed_at " << b.destroyed_at
+        << " state " << static_cast<int>(robot.state()) << " pc " << robot.next_instruction()
+        << " executed " << robot.instructions_executed() << " machine " << std::hex
+        << machine_hash(robot) << std::dec << "\n";
+    if (robot.state() == robots::RobotState::kFaulted)
+      out << "fault " << robot.fault().describe() << "\n";
+  }
+  return out.str();
+}
+
+TEST(MachineSameness, RecordedMatchesEndInTheSameState) {
+  const fs::path records = kTestdata / "machine-sameness" / "matches.txt";
+  std::vector<RecordedMatch> matches = recorded_matches(read(records));
+  ASSERT_GE(matches.size(), 20u);
+  if (const char* target = std::getenv("GEARFRAY_SAMENESS_RECORD")) {
+    std::ofstream out(target, std::ios::binary);
+    for (const RecordedMatch& match : matches) {
+      out << "match " << match.seed;
+      for (const std::string& robot : match.robots) out << " " << robot;
+      out << "\n" << play(match, robots::default_dispatch()) << "\n";
+    }
+    GTEST_SKIP() << "records written to " << target;
+  }
+  // Both ways the machine can dispatch its instructions.
+  for (const robots::Dispatch dispatch : {robots::Dispatch::kThreaded, robots::Dispatch::kSwitch}) {
+    if (dispatch == robots::Dispatch::kThreaded && !robots::threaded_dispatch_built()) continue;
+    SCOPED_TRACE(dispatch == robots::Dispatch::kThreaded ? "threaded dispatch" : "switch dispatch");
+    for (const RecordedMatch& match : matches) {
+      std::string robots;
+      for (const std::string& robot : match.robots) robots += " " + robot;
+      SCOPED_TRACE("seed " + std::to_string(match.seed) + robots);
+      EXPECT_EQ(play(match, dispatch), match.record);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gearfray::arena
