@@ -13,8 +13,8 @@
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
-#include "tools/debug/debugger.h"
 #include "terminal/keys.h"
+#include "tools/debug/debugger.h"
 #include "tools/debug/terminal.h"
 #include "tools/debug/window.h"
 
