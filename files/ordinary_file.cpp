@@ -67,13 +67,16 @@ std::optional<std::string> read_file(const std::string& name, std::size_t limit)
   return text;
 }
 
+bool cut_after(int fd, long long length) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode) || info.st_size <= length) return true;
+  return ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
 bool write_file(const std::string& name, std::string_view text) {
   const int fd = open_for_writing(name.c_str(), Start::kKept);
   if (fd < 0) return false;
-  // Written over the old contents, which are then cut, instead of emptied
-  // first: emptying a file that is then written again costs ext4 a forced
-  // write-out when it is closed, some 0.3 ms a file and more on a busy
-  // disk, at every match.
   bool written = true;
   for (std::size_t done = 0; written && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -81,7 +84,7 @@ bool write_file(const std::string& name, std::string_view text) {
     written = n > 0;
     if (written) done += static_cast<std::size_t>(n);
   }
-  if (written && ftruncate(fd, static_cast<off_t>(text.size())) != 0) written = false;
+  if (written && !cut_after(fd, static_cast<long long>(text.size()))) written = false;
   if (close(fd) != 0) written = false;
   if (!written) unlink(name.c_str());
   return written;

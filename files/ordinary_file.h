@@ -40,7 +40,17 @@ int open_for_writing(const char* name, Start start);
 // nullopt when it cannot be opened or read.
 std::optional<std::string> read_file(const std::string& name, std::size_t limit);
 
-// Writes `text` as the whole of the file `name`. When that fails (a full
+// The second half of writing a file over its old contents: once the new
+// contents (`length` bytes) are written from the start, whatever is left
+// of the old ones past them is cut off. Writing over and then cutting,
+// instead of emptying the file first, spares ext4 a forced write-out when
+// the file is closed (its guard for files emptied and written again),
+// some 0.3 ms a file and more on a busy disk, at every match. true when
+// the file holds no more than `length` bytes after it (anything but an
+// ordinary file is left as it is).
+bool cut_after(int fd, long long length);
+
+// Writes `text` as the whole of the file `name`, over its old contents. When that fails (a full
 // disk, a file-size limit) the file is removed, so that nobody takes a
 // part for the whole; false then, or when it cannot be opened.
 bool write_file(const std::string& name, std::string_view text);

@@ -17,7 +17,7 @@ void write_message(std::int16_t number, std::int16_t total) {
     platform().write(kErrorOpeningMessage);
     return;
   }
-  message->print("%d %d", number, total);
+  message->write(files::match_number_text(number, total));
   // Written but not kept (a full disk): the arena would find no number.
   if (!message->flush()) platform().write(kErrorOpeningMessage);
 }

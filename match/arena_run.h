@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "files/exchange.h"
+
 namespace gearfray {
 
-inline constexpr char kMessageFile[] = "message.dat";
-inline constexpr char kScoreFile[] = "score.dat";
+// The exchange files' names and contents are shared with the arena
+// programs (files/exchange.h).
+using files::kMessageFile;
+using files::kScoreFile;
 
 // Printed when an exchange file cannot be opened (and, by the tournament,
 // when its report cannot be created).

@@ -17,6 +17,7 @@
 #include "platform/line_editor.h"
 #include "platform/screen_size.h"
 #include "platform/terminal.h"
+#include "terminal/keys.h"
 
 namespace gearfray {
 
@@ -273,24 +274,17 @@ std::optional<std::string> PosixPlatform::edited_line() {
 int PosixPlatform::read_key() {
   flush();
   terminal::enter_key_mode();
-  int first = next_byte();
-  // The rest of a key that sends several bytes belongs to the same key.
-  constexpr int kSequenceGapMs = 30;
-  if (first == 0x1b) {
-    int second = next_byte(kSequenceGapMs);
-    if (second == '[') {
-      for (int c = next_byte(kSequenceGapMs); c != kEndOfInput && (c < 0x40 || c > 0x7e);
-           c = next_byte(kSequenceGapMs)) {
-      }
-    } else if (second == 'O') {
-      next_byte(kSequenceGapMs);
-    }
-  } else if (first >= 0xc0 && first <= 0xf7) {
-    int more = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < more; ++i) {
-      if (next_byte(kSequenceGapMs) == kEndOfInput) break;
-    }
-  }
+  // The rest of a key that sends several bytes (an escape sequence, a
+  // UTF-8 character) belongs to the same key; the key is its first byte.
+  int first = kEndOfInput;
+  terminal::read_key(
+      [&](int milliseconds) {
+        const int byte = next_byte(milliseconds);
+        if (first == kEndOfInput) first = byte;
+        return byte;
+      },
+      // The byte was the last one taken from the input kept here.
+      [&](int) { --input_pos_; });
   terminal::restore();
   return first;
 }

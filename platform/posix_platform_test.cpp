@@ -65,6 +65,18 @@ TEST(PosixKeyboard, AKeyThatSendsSeveralBytesIsOneKey) {
   EXPECT_EQ(real->read_key(), 'w');
 }
 
+// A UTF-8 character cut short by the next key leaves that key whole.
+TEST(PosixKeyboard, ACharacterCutShortLeavesTheNextKeyWhole) {
+  StandardInput input(/*terminal=*/true);
+  auto real = make_platform();
+  input.type("\xc3" "k" "\xe2\x82" "\x1b[A" "w");
+  EXPECT_EQ(real->read_key(), 0xc3);
+  EXPECT_EQ(real->read_key(), 'k');
+  EXPECT_EQ(real->read_key(), 0xe2);
+  EXPECT_EQ(real->read_key(), 0x1b);
+  EXPECT_EQ(real->read_key(), 'w');
+}
+
 TEST(PosixKeyboard, LinesFromAPipeAreCutButConsumedWhole) {
   StandardInput input(/*terminal=*/false);
   auto real = make_platform();

@@ -9,14 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <utility>
 
 #include "files/any_case.h"
+#include "files/decimal.h"
 #include "files/ordinary_file.h"
-#include "platform/scan.h"
 
 namespace gearfray {
 
@@ -42,13 +41,10 @@ void TextFile::roll_back() {
 
 void TextFile::cut_old_contents() {
   if (use_ != Use::kReplace || std::fflush(stream_) != 0) return;
-  int fd = fileno(stream_);
-  off_t written = ftello(stream_);
-  struct stat info;
-  if (written < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= written) return;
+  const off_t written = ftello(stream_);
   // Nothing to be done if it fails: the new contents are all there, and
   // the old tail behind them is what a reader would find either way.
-  (void)ftruncate(fd, written);
+  if (written >= 0) (void)files::cut_after(fileno(stream_), written);
 }
 
 int TextFile::next_char() {
@@ -74,19 +70,7 @@ std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
 }
 
 std::optional<int> TextFile::scan_int() {
-  int c = next_char();
-  while (c != EOF && std::isspace(c)) c = next_char();
-  std::string text;
-  if (c == '+' || c == '-') {
-    text.push_back(static_cast<char>(c));
-    c = next_char();
-  }
-  while (c != EOF && std::isdigit(c)) {
-    text.push_back(static_cast<char>(c));
-    c = next_char();
-  }
-  if (c != EOF) put_back(c);
-  return scan_decimal(text);
+  return files::scan_decimal_from([this] { return next_char(); }, [this](int c) { put_back(c); });
 }
 
 void TextFile::write(std::string_view text) {

@@ -1,4 +1,6 @@
-// The operator's terminal as an arena program uses it. While a Console
+// The operator's terminal as an arena program uses it, held through the
+// one terminal owner of every program of the game (terminal/owner.h).
+// While a Console
 // lives, standard input (when it is a terminal) gives keys one at a time
 // without echo and, for the match on the screen, the match has the
 // alternate screen with the cursor hidden. Everything is put back when the
@@ -55,6 +57,9 @@ class Console : public KeySource {
   void write(std::string_view text);
   // Puts the terminal back now (the destructor does it too).
   void restore();
+
+ private:
+  bool full_screen_;
 };
 
 }  // namespace gearfray::arena

@@ -1,7 +1,8 @@
 // The operator's keys during a match: q or Esc halt play, space pauses and
 // goes on, + and - change the speed. Keys that send a sequence starting
 // with Esc (the arrows, the function keys) are not a lone Esc and do
-// nothing.
+// nothing; keys are read from the bytes as every program of the game reads
+// them (terminal/keys.h).
 #ifndef GEARFRAY_TOOLS_ARENA_KEYS_H
 #define GEARFRAY_TOOLS_ARENA_KEYS_H
 

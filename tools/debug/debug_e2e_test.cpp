@@ -109,6 +109,24 @@ TEST(DebugEndToEnd, ArrowKeysMoveTheCursorToABreakpointThatStopsTheRobot) {
   EXPECT_TRUE(terminal_restored(debug));
 }
 
+// Arrow and function keys and a character typed in UTF-8 are keys of
+// their own: none of them quits, and none takes the key typed after it.
+// Escape alone quits, once nothing has followed it for a moment.
+TEST(DebugEndToEnd, OnlyQOrEscapeAloneQuits) {
+  RobotFolder folder;
+  PtySession debug(folder.launcher(), folder.path(), {"TERM=xterm"});
+  ASSERT_TRUE(debug.wait_for(1, 1, "Debugging TANK   tick 0")) << debug.screen();
+  debug.type("\x1b[D\x1b[C\x1bOP\x1b[15~" "\xc3\xa9" "s");
+  ASSERT_TRUE(debug.wait_for_anywhere("instructions 1/1000 this tick")) << debug.screen();
+  debug.type("\x1b[A" "\xe2\x82\xac" "s");
+  ASSERT_TRUE(debug.wait_for_anywhere("instructions 2/1000 this tick")) << debug.screen();
+  debug.type("\x1b");
+  const int status = debug.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal_restored(debug));
+}
+
 TEST(DebugEndToEnd, AnInterruptRestoresTheTerminal) {
   RobotFolder folder;
   PtySession debug(folder.launcher(), folder.path(), {"TERM=xterm"});

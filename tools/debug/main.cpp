@@ -13,8 +13,8 @@
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
+#include "terminal/keys.h"
 #include "tools/debug/debugger.h"
-#include "tools/debug/keys.h"
 #include "tools/debug/terminal.h"
 #include "tools/debug/window.h"
 
@@ -100,20 +100,12 @@ class Session {
     const debug::WindowSize size = debug::window_size();
     terminal_.draw(debugger_.view(kKeys, size.columns, size.rows));
   }
-  // A stop and continue (Ctrl-Z, fg) while the screen was being drawn is
-  // caught up with before the next wait: the screen last drawn is drawn
-  // again. One during the wait ends it as a resize does.
-  int key() {
-    return debug::read_key([this](int milliseconds) {
-      terminal_.redraw_if_continued();
-      return debug::read_input_byte(milliseconds);
-    });
-  }
+  int key() { return terminal_.read_key(); }
 
   // Returns false when the debugger is to end.
   bool command(int key) {
     switch (key) {
-      case debug::kKeyEnd: case 'q': case 'Q': case debug::kKeyEscape: return false;
+      case terminal::kKeyEnd: case 'q': case 'Q': case terminal::kKeyEscape: return false;
       case 's': case 'S': case ' ': debugger_.step(); break;
       case 't': case 'T': debugger_.tick(); break;
       case 'r': case 'R': return run_on(false, true);
@@ -128,12 +120,12 @@ class Session {
       case 'w': case 'W': choose_watch(); break;
       case '[': debugger_.scroll_variables(-1); break;
       case ']': debugger_.scroll_variables(1); break;
-      case debug::kKeyUp: debugger_.move_cursor(-1); break;
-      case debug::kKeyDown: debugger_.move_cursor(1); break;
-      case debug::kKeyPageUp: debugger_.move_cursor(-page()); break;
-      case debug::kKeyPageDown: debugger_.move_cursor(page()); break;
-      case debug::kKeyHome: debugger_.move_cursor(-(1 << 30)); break;
-      case debug::kKeyLast: debugger_.move_cursor(1 << 30); break;
+      case terminal::kKeyUp: debugger_.move_cursor(-1); break;
+      case terminal::kKeyDown: debugger_.move_cursor(1); break;
+      case terminal::kKeyPageUp: debugger_.move_cursor(-page()); break;
+      case terminal::kKeyPageDown: debugger_.move_cursor(page()); break;
+      case terminal::kKeyHome: debugger_.move_cursor(-(1 << 30)); break;
+      case terminal::kKeyLast: debugger_.move_cursor(1 << 30); break;
       default: break;  // other keys, a resize: the screen is drawn again
     }
     return true;
@@ -161,7 +153,7 @@ class Session {
       draw();
       return terminal_.key_waiting(0);
     });
-    if (stop == debug::Stop::kInterrupted && key() == debug::kKeyEnd) return false;
+    if (stop == debug::Stop::kInterrupted && key() == terminal::kKeyEnd) return false;
     return true;
   }
 
@@ -171,7 +163,7 @@ class Session {
       debugger_.say("Watch which variable? " + name + "_   (Enter: watch, empty: stop watching)");
       draw();
       const int typed = key();
-      if (typed == debug::kKeyEnd || typed == debug::kKeyEscape) {
+      if (typed == terminal::kKeyEnd || typed == terminal::kKeyEscape) {
         debugger_.say("");
         return;
       }

@@ -1,7 +1,10 @@
-// The debugger's terminal: key presses one at a time without echo while it
-// runs, and the settings it found put back on every way out, a signal
-// included; Ctrl-Z hands the terminal to the shell until the program is
-// continued, and then the screen is drawn again.
+// The debugger's terminal, held through the one terminal owner of every
+// program of the game (terminal/owner.h): key presses one at a time without
+// echo and the cursor hidden while it runs, and the settings it found put
+// back on every way out, a signal included; Ctrl-Z hands the terminal to
+// the shell until the program is continued, and then the screen is drawn
+// again. Keys are read as every program of the game reads them
+// (terminal/keys.h).
 #ifndef GEARFRAY_TOOLS_DEBUG_TERMINAL_H
 #define GEARFRAY_TOOLS_DEBUG_TERMINAL_H
 
@@ -17,7 +20,9 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // The next key, or -1 at the end of input.
+  // The next key (terminal::Key), terminal::kKeyResize when the terminal
+  // changed its size or the program was continued meanwhile, or
+  // terminal::kKeyEnd at the end of input.
   int read_key();
   // Whether a key is waiting, after waiting at most `milliseconds`.
   bool key_waiting(int milliseconds);
@@ -29,6 +34,7 @@ class Terminal {
 
  private:
   std::vector<std::string> shown_;
+  int put_back_ = -1;  // a byte read past a key, read again first
 };
 
 }  // namespace gearfray::debug

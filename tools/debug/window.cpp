@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "tools/debug/keys.h"
+#include "terminal/keys.h"
 
 namespace gearfray::debug {
 namespace {
@@ -47,7 +47,7 @@ int read_input_byte(int milliseconds) {
   for (;;) {
     if (resized) {
       resized = 0;
-      return kKeyResize;
+      return terminal::kKeyResize;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
@@ -55,7 +55,7 @@ int read_input_byte(int milliseconds) {
         ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, following ? &waiting_mask : nullptr);
     // A signal (a stop and continue, Ctrl-Z then fg) asks for the screen
     // to be drawn again, as a resize does.
-    if (ready < 0 && errno == EINTR) return kKeyResize;
+    if (ready < 0 && errno == EINTR) return terminal::kKeyResize;
     if (ready <= 0) return -1;
     unsigned char byte = 0;
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);

@@ -17,8 +17,8 @@ WindowSize window_size();
 void follow_resizes();
 
 // The next byte typed, waiting at most `milliseconds` (-1: as long as it
-// takes): -1 at the end of input or when none came in time, kKeyResize
-// when the terminal changed its size meanwhile.
+// takes): -1 at the end of input or when none came in time,
+// terminal::kKeyResize when the terminal changed its size meanwhile.
 int read_input_byte(int milliseconds);
 
 }  // namespace gearfray::debug

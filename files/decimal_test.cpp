@@ -1,10 +1,10 @@
-#include "platform/scan.h"
+#include "files/decimal.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-namespace gearfray {
+namespace gearfray::files {
 namespace {
 
 TEST(ScanDecimal, ReadsTheLeadingNumberAsPercentD) {
@@ -28,6 +28,24 @@ TEST(ScanDecimal, HugeNumbersSaturateInsteadOfWrapping) {
   EXPECT_EQ(scan_decimal("-2147483648"), INT_MIN);
 }
 
+// Where the next number is read from: just past what "%d" consumed, a
+// sign without digits included, as the C library leaves a stream.
+TEST(ScanDecimal, StopsWhereTheConversionStops) {
+  struct Case {
+    const char* text;
+    std::optional<int> expected;
+    std::size_t at;
+  } cases[] = {
+      {" 12 34", 12, 3}, {"-7x", -7, 2}, {"+x", std::nullopt, 1}, {"  ", std::nullopt, 2},
+      {"x", std::nullopt, 0}, {"99999999999 1", INT_MAX, 11},
+  };
+  for (const auto& c : cases) {
+    std::size_t at = 0;
+    EXPECT_EQ(scan_decimal(c.text, at), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(at, c.at) << '"' << c.text << '"';
+  }
+}
+
 TEST(Saturate16, CutsToTheSigned16BitRange) {
   EXPECT_EQ(saturate16(40000), 32767);
   EXPECT_EQ(saturate16(-40000), -32768);
@@ -35,4 +53,4 @@ TEST(Saturate16, CutsToTheSigned16BitRange) {
 }
 
 }  // namespace
-}  // namespace gearfray
+}  // namespace gearfray::files

@@ -1,0 +1,178 @@
+#include "terminal/owner.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace gearfray::terminal {
+namespace {
+
+// Shared with the signal handlers, which use only what is safe there.
+Ownership held;
+termios found_settings;
+termios key_settings;
+volatile sig_atomic_t have_terminal = 0;
+volatile sig_atomic_t keys_taken = 0;
+volatile sig_atomic_t text_written = 0;
+volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t stop_signals = 0;
+
+constexpr int kAskingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void write_all(const char* text) {
+  std::size_t size = std::strlen(text);
+  while (size > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, text, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void apply(const termios& settings) {
+  if (have_terminal) tcsetattr(STDIN_FILENO, held.drop_unread ? TCSAFLUSH : TCSANOW, &settings);
+}
+
+// Async-signal-safe, as are the two below.
+void take_now() {
+  keys_taken = 1;
+  apply(key_settings);
+  if (!text_written && *held.take_text != '\0') {
+    write_all(held.take_text);
+    text_written = 1;
+  }
+}
+
+void give_back_now() {
+  keys_taken = 0;
+  apply(found_settings);
+  if (text_written) {
+    text_written = 0;
+    write_all(held.give_back_text);
+  }
+}
+
+// Ends whatever the program started, puts the terminal back, then lets the
+// signal do what it would have done, so the exit status still tells how the
+// program ended. What does not end by the signal is killed once the
+// terminal is back.
+void give_back_and_reraise(int signal_number) {
+  const bool ended = held.end_children == nullptr || held.end_children(signal_number);
+  give_back_now();
+  if (!ended && held.kill_children != nullptr) held.kill_children();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// The first request to stop is noted; a second one ends the program.
+void note_stop_request(int signal_number) {
+  if (stop_signals == 0) {
+    stop_signals = 1;
+    return;
+  }
+  give_back_and_reraise(signal_number);
+}
+
+// Ctrl-Z: the shell gets the terminal as it was found while the program is
+// stopped; on SIGCONT the program takes it back as it held it, and notes
+// that its screen is to be drawn again.
+void stop_for_the_shell(int) {
+  const int saved_errno = errno;
+  const bool had_keys = keys_taken != 0;
+  const bool had_text = text_written != 0;
+  give_back_now();
+  // The default action stops; this handler comes back as it was (signal()
+  // would add SA_RESTART, and a wait for a key must end at the next stop).
+  struct sigaction stop_now {}, own_handler {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &own_handler);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &own_handler, nullptr);
+  if (had_keys) {
+    keys_taken = 1;
+    apply(key_settings);
+  } else {
+    apply(found_settings);
+  }
+  if (had_text) {
+    write_all(held.take_text);
+    text_written = 1;
+  }
+  resumed = 1;
+  errno = saved_errno;
+}
+
+void install(void (*handler)(int), int signal_number, int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
+void give_back_at_exit() { give_back_now(); }
+
+}  // namespace
+
+void own(const Ownership& ownership) {
+  static bool exit_hook = false;
+  held = ownership;
+  if (held.take_text == nullptr) held.take_text = "";
+  if (held.give_back_text == nullptr) held.give_back_text = "";
+  have_terminal = 0;
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &found_settings) == 0) {
+    key_settings = found_settings;
+    key_settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    key_settings.c_cc[VMIN] = 1;
+    key_settings.c_cc[VTIME] = 0;
+    have_terminal = 1;
+  }
+  if (!exit_hook) exit_hook = std::atexit(give_back_at_exit) == 0;
+
+  // The signals that end the program from outside are handled whether or
+  // not there is anything to put back, so that what the program started
+  // ends with it; the crash signals and Ctrl-Z only where there is.
+  for (int signal_number : kAskingSignals) {
+    if (held.ask_to_stop) {
+      install(note_stop_request, signal_number, 0);
+    } else {
+      install(give_back_and_reraise, signal_number, SA_RESETHAND);
+    }
+  }
+  install(give_back_and_reraise, SIGQUIT, SA_RESETHAND);
+  if (!have_terminal && *held.take_text == '\0') return;
+  for (int signal_number : kCrashSignals) install(give_back_and_reraise, signal_number, SA_RESETHAND);
+  // Without SA_RESTART: a wait for a key ends, so the screen is redrawn.
+  install(stop_for_the_shell, SIGTSTP, 0);
+}
+
+bool is_terminal() { return have_terminal != 0; }
+
+const termios& saved_settings() { return found_settings; }
+
+void take() { take_now(); }
+
+void give_back() { give_back_now(); }
+
+bool taken() { return keys_taken != 0; }
+
+bool take_resumed() {
+  if (!resumed) return false;
+  resumed = 0;
+  return true;
+}
+
+bool stop_requested() { return stop_signals != 0; }
+
+}  // namespace gearfray::terminal
