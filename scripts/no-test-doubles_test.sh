@@ -14,9 +14,10 @@ for file in "$@"; do
     echo "FAIL: $file has no symbols of the game" >&2
     exit 1
   fi
-  if found=$(grep -E "$doubles" <<<"$symbols" | head -5); then
+  found=$(grep -E "$doubles" <<<"$symbols" || true)
+  if [[ -n $found ]]; then
     echo "FAIL: test code in $(basename "$file"):" >&2
-    echo "$found" >&2
+    sed -n 1,5p <<<"$found" >&2
     status=1
   fi
 done
