@@ -15,7 +15,9 @@ void Parser::fail_after_previous(std::string message) {
   sources_.report_at(prev.file, prev.line, sources_.end_column_of(prev), std::move(message));
   throw SyntaxError{};
 }
-void Parser::report(const Token& at, std::string message) { sources_.report(at, std::move(message)); }
+void Parser::report(const Token& at, std::string message) {
+  sources_.report(at, std::move(message));
+}
 void Parser::fail(const Token& at, std::string message) { sources_.fail(at, std::move(message)); }
 
 // --------------------------------------------------------------- tokens
@@ -138,7 +140,7 @@ void Parser::function_definition() {
   fn.local_names.clear();
   fn.file = name.file;
   fn.line = name.line;
-  scopes_.begin_function(fn);
+  scopes_.begin_function();
   loops_.clear();
   std::uint32_t parameters = 0;
   expect(Tok::kLeftParen, "after the function's name");
@@ -148,10 +150,10 @@ void Parser::function_definition() {
       const Token& parameter = expect(Tok::kName, "for a parameter name");
       if (accept(Tok::kLeftBracket)) {
         expect(Tok::kRightBracket, "after '[' of an array parameter (write name[])");
-        scopes_.declare_local(parameter, 1, true);
+        scopes_.declare_local(fn, parameter, 1, true);
         parameters += 2;
       } else {
-        scopes_.declare_local(parameter, 0);
+        scopes_.declare_local(fn, parameter, 0);
         ++parameters;
       }
     } while (accept(Tok::kComma));
@@ -222,7 +224,7 @@ void Parser::variable_declaration(bool top) {
     if (top)
       scopes_.declare_global(name, size);
     else
-      scopes_.declare_local(name, size);
+      scopes_.declare_local(emitter_.function(), name, size);
     if (accept(Tok::kAssign)) {
       if (size) fail(tokens_[pos_ - 1], "an array cannot be given a value when it is declared");
       const Value v = expression();

@@ -115,12 +115,8 @@ void Scopes::declare_global_constant(const Token& name, Cell value) {
                      Symbol{Symbol::kConstant, value, 0, 0, name.text(), name.file, name.line});
 }
 
-void Scopes::begin_function(FunctionInfo& fn) {
-  fn_ = &fn;
-  scopes_.assign(1, {});
-}
-
-void Scopes::declare_local(const Token& name, std::uint32_t size, bool reference) {
+void Scopes::declare_local(FunctionInfo& fn, const Token& name, std::uint32_t size,
+                           bool reference) {
   auto& scope = scopes_.back();
   if (const auto old = scope.find(name.key()); old != scope.end()) {
     sources_.report(name, "there is already a " + kind_name(old->second) + " named '" +
@@ -133,16 +129,16 @@ void Scopes::declare_local(const Token& name, std::uint32_t size, bool reference
     return;
   }
   const std::uint32_t cells = reference ? 2 : size ? size : 1;
-  if (fn_->locals + cells > kMaxLocalCells) {
+  if (fn.locals + cells > kMaxLocalCells) {
     sources_.report(name, "too many local variables: a function may have at most " +
                               std::to_string(kMaxLocalCells) + " local cells");
     return;
   }
-  Symbol s{Symbol::kLocal, 0, fn_->locals, size, name.text(), name.file, name.line, reference};
-  fn_->local_names.push_back(LocalSymbol{
-      name.text(), fn_->locals, reference ? 2 : cells,
+  Symbol s{Symbol::kLocal, 0, fn.locals, size, name.text(), name.file, name.line, reference};
+  fn.local_names.push_back(LocalSymbol{
+      name.text(), fn.locals, reference ? 2 : cells,
       reference ? LocalSymbol::kArrayParameter : size ? LocalSymbol::kArray : LocalSymbol::kVariable});
-  fn_->locals += cells;
+  fn.locals += cells;
   scope.emplace(name.key(), s);
 }
 

@@ -69,13 +69,14 @@ class Scopes {
   const std::vector<GlobalSymbol>& global_symbols() const { return global_symbols_; }
 
   // --- inside a function
-  // Starts the scopes of function `fn`, whose parameters come first.
-  void begin_function(FunctionInfo& fn);
+  // Starts the scopes of a function, whose parameters come first.
+  void begin_function() { scopes_.assign(1, {}); }
   void open_scope() { scopes_.emplace_back(); }
   void close_scope() { scopes_.pop_back(); }
   // A local variable (size 0), array (size > 0) or array parameter
-  // (`reference`) of the function begun last.
-  void declare_local(const Token& name, std::uint32_t size, bool reference = false);
+  // (`reference`) of `fn`, the function begun last.
+  void declare_local(FunctionInfo& fn, const Token& name, std::uint32_t size,
+                     bool reference = false);
   void declare_local_constant(const Token& name, Cell value);
 
   // The innermost symbol named `key`: locals, then the top level, then
@@ -94,7 +95,6 @@ class Scopes {
   std::vector<GlobalSymbol> global_symbols_;
   std::uint32_t global_cells_ = 0;
   std::vector<std::unordered_map<std::string, Symbol>> scopes_;
-  FunctionInfo* fn_ = nullptr;
 };
 
 }  // namespace gearfray::robots
