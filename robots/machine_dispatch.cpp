@@ -109,8 +109,12 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
     goto stopped;                                                \
   } while (0)
 
+// The threaded dispatch's labels as values and computed gotos are a GNU
+// extension (the build asks for standard C++); the switch dispatch leaves
+// some labels unused.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wunused-label"
 #endif
 template <bool kThreaded>

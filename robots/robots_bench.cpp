@@ -4,7 +4,8 @@
 //    the same loop written in C++ and run through the same RobotWorld, and
 //    against the baseline machine (robots/baseline_machine.h, the machine
 //    before its threaded dispatch); the same for a robot that uses its
-//    whole budget every tick, a tick at a time;
+//    whole budget every tick, a tick at a time (a mix of arithmetic, arrays
+//    and calls, and the counting robot of arena_bench's FiveBusyRobots);
 //  - the compiler: a generated 1,000-line robot, compiled, against only
 //    splitting the same text into tokens.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -150,8 +151,12 @@ func main() {
 }
 )";
 
-void busy_robot(benchmark::State& state, Runner runner) {
-  const auto program = load(kBusyRobot);
+// The busy robot of arena_bench's FiveBusyRobots: one global counted up,
+// for ever.
+const char* const kCountingRobot = "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n";
+
+void busy_robot(benchmark::State& state, Runner runner, const char* source = kBusyRobot) {
+  const auto program = load(source);
   if (!program) {
     state.SkipWithError("the busy robot does not compile");
     return;
@@ -164,7 +169,7 @@ void busy_robot(benchmark::State& state, Runner runner) {
       executed += run_on(runner, robot, world, kInstructionsPerTick).executed;
   }
   count(state, static_cast<double>(executed), static_cast<double>(world.scans),
-        static_cast<double>(global_named(robot, "turns")));
+        static_cast<double>(global_named(robot, "turns") + global_named(robot, "n")));
 }
 void BM_MachineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kMachine); }
 BENCHMARK(BM_MachineBusyRobot);
@@ -172,6 +177,18 @@ void BM_MachineSwitchBusyRobot(benchmark::State& state) { busy_robot(state, Runn
 BENCHMARK(BM_MachineSwitchBusyRobot);
 void BM_BaselineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kBaseline); }
 BENCHMARK(BM_BaselineBusyRobot);
+void BM_MachineCountingRobot(benchmark::State& state) {
+  busy_robot(state, Runner::kMachine, kCountingRobot);
+}
+BENCHMARK(BM_MachineCountingRobot);
+void BM_MachineSwitchCountingRobot(benchmark::State& state) {
+  busy_robot(state, Runner::kSwitch, kCountingRobot);
+}
+BENCHMARK(BM_MachineSwitchCountingRobot);
+void BM_BaselineCountingRobot(benchmark::State& state) {
+  busy_robot(state, Runner::kBaseline, kCountingRobot);
+}
+BENCHMARK(BM_BaselineCountingRobot);
 
 // The same loop in C++, for the baseline: iterations per second.
 void BM_NativeTypicalLoop(benchmark::State& state) {

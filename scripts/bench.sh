@@ -160,7 +160,7 @@ fi
 # counts (a scan as 50), "dispatched" each instruction once.
 machines=$("$bin/robots_bench" --benchmark_format=csv --benchmark_repetitions=5 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-  --benchmark_filter='^BM_(Machine|MachineSwitch|Baseline)(TypicalLoop|BusyRobot)$|^BM_NativeTypicalLoop$' \
+  --benchmark_filter='^BM_(Machine|MachineSwitch|Baseline)(TypicalLoop|BusyRobot|CountingRobot)$|^BM_NativeTypicalLoop$' \
   2>/dev/null)
 load=$(cut -d' ' -f1 /proc/loadavg)
 # The header and the median line of one benchmark of that run.
@@ -172,6 +172,9 @@ native=$(median BM_NativeTypicalLoop)
 busy=$(median BM_MachineBusyRobot)
 busy_switch=$(median BM_MachineSwitchBusyRobot)
 busy_baseline=$(median BM_BaselineBusyRobot)
+counting=$(median BM_MachineCountingRobot)
+counting_switch=$(median BM_MachineSwitchCountingRobot)
+counting_baseline=$(median BM_BaselineCountingRobot)
 echo "(the robot machine's figures: medians of 5 runs each, side by side; load average $load on $(nproc) cores)"
 figure machine_instructions "$(column "$machine" instructions/s) / 1e6" M/s \
   "$(column "$machine" loops/s) / $(column "$native" loops/s)" "of the loop's speed in C++"
@@ -187,6 +190,12 @@ figure machine_busy_instructions "$(column "$busy" instructions/s) / 1e6" M/s \
   "$(column "$busy" instructions/s) / $(column "$busy_baseline" instructions/s)" "times the baseline machine's"
 figure machine_switch_busy_instructions "$(column "$busy_switch" instructions/s) / 1e6" M/s \
   "$(column "$busy_switch" instructions/s) / $(column "$busy_baseline" instructions/s)" \
+  "times the baseline machine's"
+figure machine_counting_instructions "$(column "$counting" instructions/s) / 1e6" M/s \
+  "$(column "$counting" instructions/s) / $(column "$counting_baseline" instructions/s)" \
+  "times the baseline machine's"
+figure machine_switch_counting_instructions "$(column "$counting_switch" instructions/s) / 1e6" M/s \
+  "$(column "$counting_switch" instructions/s) / $(column "$counting_baseline" instructions/s)" \
   "times the baseline machine's"
 # Cycles an instruction, where perf can count them: the cycles of a run of
 # one benchmark over the instructions it dispatched.
