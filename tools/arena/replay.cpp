@@ -198,8 +198,9 @@ std::string encode_body(const Replay& replay) {
     const std::size_t bursts = std::min<std::size_t>(tick.bursts.size(), kMaxShells);
     out.number(bursts);
     for (std::size_t i = 0; i < bursts; ++i) out.point(tick.bursts[i]);
-    out.number(tick.hurt.size());
-    for (int place : tick.hurt) out.number(static_cast<std::uint64_t>(place));
+    const std::size_t hurt = std::min<std::size_t>(tick.hurt.size(), kMaxShells);
+    out.number(hurt);
+    for (std::size_t i = 0; i < hurt; ++i) out.number(static_cast<std::uint64_t>(tick.hurt[i]));
     out.byte(static_cast<std::uint8_t>((tick.shot ? kShot : 0) | (tick.collision ? kCollision : 0) |
                                        (tick.destroyed ? kDestroyedAny : 0)));
   }
@@ -270,7 +271,7 @@ Replay decode_body(std::string_view body) {
     for (std::uint64_t i = 0; i < shells; ++i) tick.shells.push_back(in.point());
     const std::uint64_t bursts = in.number(kMaxShells, "a tick holds too many bursts");
     for (std::uint64_t i = 0; i < bursts; ++i) tick.bursts.push_back(in.point());
-    const std::uint64_t hurt = in.number(count, "a tick names too many robots");
+    const std::uint64_t hurt = in.number(kMaxShells, "a tick names too many robots");
     for (std::uint64_t i = 0; i < hurt; ++i)
       tick.hurt.push_back(static_cast<int>(in.number(count - 1, "a tick names no such robot")));
     const std::uint8_t events = in.byte();

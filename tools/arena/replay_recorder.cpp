@@ -1,5 +1,7 @@
 #include "tools/arena/replay_recorder.h"
 
+#include <algorithm>
+
 namespace gearfray::arena {
 namespace {
 
@@ -32,9 +34,12 @@ ReplayTick record(const Match& match) {
     if (match.field_index(place) >= 0) places[static_cast<std::size_t>(match.field_index(place))] = place;
   }
   const TickEvents& events = world.events();
+  // A robot hurt twice in one tick flashes once.
   for (int hurt : events.hurt) {
-    if (hurt >= 0 && hurt < static_cast<int>(places.size()) && places[static_cast<std::size_t>(hurt)] >= 0)
-      tick.hurt.push_back(places[static_cast<std::size_t>(hurt)]);
+    if (hurt < 0 || hurt >= static_cast<int>(places.size())) continue;
+    const int place = places[static_cast<std::size_t>(hurt)];
+    if (place >= 0 && std::find(tick.hurt.begin(), tick.hurt.end(), place) == tick.hurt.end())
+      tick.hurt.push_back(place);
   }
   tick.shot = events.shells_fired > 0;
   tick.collision = events.collisions > 0;

@@ -140,6 +140,21 @@ TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
   }
 }
 
+TEST(Replay, ARobotHurtManyTimesInOneTickReadsBack) {
+  // Two shells bursting by both robots in one tick name each robot twice.
+  Replay replay;
+  replay.entrants = {{"A", true, {}}, {"B", true, {}}};
+  replay.ticks.resize(2);
+  replay.ticks[1].tick = 1;
+  for (ReplayTick& tick : replay.ticks) tick.robots.resize(2);
+  replay.ticks[1].hurt = {0, 1, 0, 1, 1};
+  replay.scores = {0, 0};
+  replay.stats.resize(2);
+  std::variant<Replay, ReplayProblem> read = decode_replay(encode_replay(replay));
+  ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
+  EXPECT_EQ(std::get<Replay>(read).ticks[1].hurt, replay.ticks[1].hurt);
+}
+
 TEST(ReplayFiles, HowManyToKeepAndWhichNamesAreReplays) {
   EXPECT_EQ(replays_kept(nullptr), kDefaultReplaysKept);
   EXPECT_EQ(replays_kept(""), kDefaultReplaysKept);
