@@ -76,12 +76,13 @@ std::string arena_command_line(bool fast, std::span<const std::string> picked_na
 
 ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
-                         std::string_view failure_text) {
+                         std::string_view failure_text,
+                         std::span<const std::string> variables) {
   ArenaRunResult result;
   const bool cleared = clear_old_scores();
   write_message(number, total);
   if (clear_screen) platform().clear_screen();
-  if (platform().run_command(command_line) != kCommandRan) {
+  if (platform().run_command_with(command_line, variables) != kCommandRan) {
     platform().write(failure_text);
     return result;
   }

@@ -49,7 +49,8 @@ struct ArenaRunResult {
 //  1. writes `number` and `total` as "%d %d" into "message.dat" (when it
 //     cannot be created: "Error opening message\n", and the run goes on);
 //  2. clears the screen first when `clear_screen` is set;
-//  3. runs `command_line`; when the command processor cannot be started,
+//  3. runs `command_line` (with `variables`, "NAME=value", in its
+//     environment); when the command processor cannot be started,
 //     prints `failure_text` and ends the run: ran is false, nothing is
 //     added and no stop flag is read;
 //  4. reads one score from "score.dat" for each of `totals` (the running
@@ -61,7 +62,8 @@ struct ArenaRunResult {
 //     number; "Error opening message\n" and 0 when it cannot be opened.
 ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
-                         std::string_view failure_text);
+                         std::string_view failure_text,
+                         std::span<const std::string> variables = {});
 
 }  // namespace gearfray
 

@@ -8,6 +8,8 @@
 #include "match/arena_run.h"
 #include "match/commands.h"
 #include "match/folder_lock.h"
+#include "match/results.h"
+#include "match/run_seed.h"
 #include "platform/platform.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
@@ -159,13 +161,22 @@ void show_match_table(MatchSet& state, int played) {
 
 void play(MatchSet& state) {
   const std::string line = arena_command_line(state.fast, state.robots());
+  ResultsSeries::Settings settings;
+  settings.fast = state.fast;
+  settings.rounds = state.num_matches;
+  settings.robots.assign(state.robots().begin(), state.robots().end());
+  ResultsSeries results(settings);
   for (int match = 1; match <= state.num_matches; ++match) {
     // The arena plays on a cleared screen; in fast mode the last table
     // stays up while the next match runs.
+    const RunSeed seed = next_run_seed();
+    const std::vector<std::int16_t> before(state.totals().begin(), state.totals().end());
+    results.before_run();
     ArenaRunResult run = arena_run(line, static_cast<std::int16_t>(match), state.num_matches,
-                                   state.totals(), !state.fast, kMatchRunFailure);
+                                   state.totals(), !state.fast, kMatchRunFailure, seed.variables());
     // A run that could not take place still counts as one of the matches.
     if (!run.ran) continue;
+    results.after_run({match, 0, 0, seed, state.robots(), before, state.totals(), run.stop != 0});
     if (state.fast) show_match_table(state, match);
     if (run.stop != 0) break;
   }

@@ -12,6 +12,8 @@
 #include "match/arena_run.h"
 #include "match/commands.h"
 #include "match/folder_lock.h"
+#include "match/results.h"
+#include "match/run_seed.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/scan.h"
@@ -165,17 +167,25 @@ void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tour
 
 // One game: the robots of `game` play one run; their totals take the
 // scores. The stop flag, when the run took place.
-std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, int rounds) {
+// Its line goes to the results.
+std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, int rounds,
+                       ResultsSeries& results, int number, int games) {
   std::vector<std::string> names;
   std::vector<std::int16_t> totals;
   for (const tournament_type& robot : game) {
     names.push_back(robot.name);
     totals.push_back(robot.score);
   }
+  const std::vector<std::int16_t> before = totals;
+  const RunSeed seed = next_run_seed();
+  results.before_run();
   ArenaRunResult run = arena_run(arena_command_line(fast, names), static_cast<std::int16_t>(round),
-                                 static_cast<std::int16_t>(rounds), totals, false, kRunFailure);
+                                 static_cast<std::int16_t>(rounds), totals, false, kRunFailure,
+                                 seed.variables());
   for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
-  return run.ran ? run.stop : 0;
+  if (!run.ran) return 0;
+  results.after_run({round, number, games, seed, names, before, totals, run.stop != 0});
+  return run.stop;
 }
 
 }  // namespace
@@ -209,6 +219,7 @@ void tournament(std::int16_t fast) {
 
   platform().clear_screen();
   std::vector<tournament_type> robots = gather_robots();
+  const std::vector<tournament_type> found = robots;
   if (!confirm_table_limit(robots)) return;
   if (!confirm_divisibility(robots, *rpg)) return;
   const std::size_t gpr = robots.size() / static_cast<std::size_t>(*rpg);
@@ -226,13 +237,23 @@ void tournament(std::int16_t fast) {
   // standings leaves no earlier tournament's report behind.
   keeper.keep(1);
 
+  ResultsSeries::Settings settings;
+  settings.tournament = true;
+  settings.fast = fast != 0;
+  settings.robots_per_game = *rpg;
+  settings.rounds = *nmatch;
+  for (std::size_t k = 0; k < found.size(); ++k)
+    (k < robots.size() ? settings.robots : settings.left_out).push_back(found[k].name);
+  ResultsSeries results(settings);
+
   for (int game = 0; game < *nmatch; ++game) {
     sort_by_name(robots);
     shuffle(robots);
     for (std::size_t i = 0; i < gpr; ++i) {
       std::span<tournament_type> players(robots.data() + i * static_cast<std::size_t>(*rpg),
                                          static_cast<std::size_t>(*rpg));
-      if (play_game(fast != 0, players, game + 1, *nmatch) != 0) {
+      if (play_game(fast != 0, players, game + 1, *nmatch, results, static_cast<int>(i) + 1,
+                    static_cast<int>(gpr)) != 0) {
         print("%s", kHaltText);
         report->write(kHaltText);
         keeper.keep(game + 1);

@@ -154,6 +154,12 @@ class BenchPlatform final : public Platform {
   // No terminal to measure: the benchmark never stops to ask for a size.
   std::optional<TerminalSize> terminal_size() override { return std::nullopt; }
   bool wait_for_resize_or_enter(TerminalSize) override { return false; }
+  int run_command_with(std::string_view command_line, std::span<const std::string>) override {
+    return run_command(command_line);
+  }
+  std::optional<std::string> environment_variable(std::string_view name) override {
+    return real_.environment_variable(name);
+  }
   int run_command(std::string_view command_line) override {
     if (!in_process_) {
       int result = real_.run_command(command_line);
@@ -173,6 +179,9 @@ class BenchPlatform final : public Platform {
     return real_.open_write(name);
   }
   std::string stored_name(std::string_view name) override { return real_.stored_name(name); }
+  bool append_file(std::string_view name, std::string_view text) override {
+    return real_.append_file(name, text);
+  }
   bool remove_file(std::string_view name) override { return real_.remove_file(name); }
   bool lock_play_folder() override { return real_.lock_play_folder(); }
   void unlock_play_folder() override { real_.unlock_play_folder(); }

@@ -55,14 +55,23 @@ std::string companion_directory() {
   return companion_directory_for(std::getenv("GEARFRAY_TOOLS"), executable);
 }
 
-std::vector<std::string> command_environment(char** variables, const std::string& tools) {
+std::vector<std::string> command_environment(char** variables, const std::string& tools,
+                                             std::span<const std::string> extra) {
   // The search path the shell uses when PATH is not set at all.
   constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
   std::vector<std::string> environment;
   bool path_set = false;
+  auto named_in_extra = [&](const std::string& variable) {
+    const std::size_t equals = variable.find('=');
+    for (const std::string& added : extra) {
+      if (added.compare(0, added.find('='), variable, 0, equals) == 0) return true;
+    }
+    return false;
+  };
   for (char** entry = variables; *entry != nullptr; ++entry) {
     std::string variable(*entry);
     if (variable.rfind("GEARFRAY_HUB=", 0) == 0) continue;
+    if (named_in_extra(variable)) continue;
     if (!tools.empty() && variable.rfind("PATH=", 0) == 0) {
       std::string rest = variable.substr(5);
       // An empty PATH stays without the current directory: "DIR:" would
@@ -74,15 +83,16 @@ std::vector<std::string> command_environment(char** variables, const std::string
   }
   if (!tools.empty() && !path_set) environment.push_back("PATH=" + tools + ":" + kDefaultPath);
   environment.emplace_back(kHubMarker);
+  environment.insert(environment.end(), extra.begin(), extra.end());
   return environment;
 }
 
-int run_through_shell(std::string_view command_line) {
+int run_through_shell(std::string_view command_line, std::span<const std::string> extra) {
   // The shell is given a C string: a NUL byte (which no file name can hold)
   // would cut the line short into another command, so such a line is not
   // run at all.
   if (command_line.find('\0') != std::string_view::npos) return kCommandNotStarted;
-  std::vector<std::string> environment = command_environment(environ, companion_directory());
+  std::vector<std::string> environment = command_environment(environ, companion_directory(), extra);
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

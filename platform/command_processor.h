@@ -3,6 +3,7 @@
 #ifndef GEARFRAY_PLATFORM_COMMAND_PROCESSOR_H
 #define GEARFRAY_PLATFORM_COMMAND_PROCESSOR_H
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,10 @@ inline constexpr const char* kHubMarker = "GEARFRAY_HUB=1";
 
 // The environment `variables` (ending with nullptr) for a command, with the
 // directory `tools` first on PATH (unchanged when `tools` is empty) and
-// kHubMarker in place of any GEARFRAY_HUB that was set.
-std::vector<std::string> command_environment(char** variables, const std::string& tools);
+// kHubMarker in place of any GEARFRAY_HUB that was set; then each of
+// `extra` ("NAME=value"), in place of any variable of that name.
+std::vector<std::string> command_environment(char** variables, const std::string& tools,
+                                             std::span<const std::string> extra = {});
 
 // Starts /bin/sh -c `command_line` on the terminal as it stands and waits
 // for it to end. kCommandRan once the shell has started and ended, whatever
@@ -35,7 +38,8 @@ std::vector<std::string> command_environment(char** variables, const std::string
 // line holds a NUL byte, which the shell could not be given. While it
 // waits, SIGINT and SIGQUIT are ignored here and keep their effect on the
 // command, as with system().
-int run_through_shell(std::string_view command_line);
+// `extra` ("NAME=value") goes into the command's environment as above.
+int run_through_shell(std::string_view command_line, std::span<const std::string> extra = {});
 
 // For a signal handler that is about to end the program while a command
 // runs, so that no program it started is left running: passes the signal

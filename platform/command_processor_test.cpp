@@ -180,6 +180,7 @@ TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPathAndMarksTheHub) {
     std::vector<std::string> before;
     std::string tools;
     std::vector<std::string> after;
+    std::vector<std::string> extra = {};
   } cases[] = {
       {{"HOME=/h", "PATH=/usr/bin:/bin", "XPATH=/x"}, "/t",
        {"HOME=/h", "PATH=/t:/usr/bin:/bin", "XPATH=/x", "GEARFRAY_HUB=1"}},
@@ -190,13 +191,24 @@ TEST(CommandEnvironment, PutsTheCompanionDirectoryFirstOnPathAndMarksTheHub) {
       {{"PATH="}, "/t", {"PATH=/t", "GEARFRAY_HUB=1"}},
       // one marker, whatever stood there
       {{"GEARFRAY_HUB=", "GEARFRAY_HUBX=2"}, "", {"GEARFRAY_HUBX=2", "GEARFRAY_HUB=1"}},
+      // a variable given for the command takes the place of the program's own
+      {{"GEARFRAY_SEED=5", "GEARFRAY_SEEDX=1", "GEARFRAY_SEE=2"}, "",
+       {"GEARFRAY_SEEDX=1", "GEARFRAY_SEE=2", "GEARFRAY_HUB=1", "GEARFRAY_SEED=77"},
+       {"GEARFRAY_SEED=77"}},
   };
   for (auto& c : cases) {
     std::vector<char*> variables;
     for (auto& v : c.before) variables.push_back(v.data());
     variables.push_back(nullptr);
-    EXPECT_EQ(command_environment(variables.data(), c.tools), c.after) << c.tools;
+    EXPECT_EQ(command_environment(variables.data(), c.tools, c.extra), c.after) << c.tools;
   }
+}
+
+TEST_F(CompanionTest, TheCommandSeesTheVariablesItWasGiven) {
+  EnvironmentOverride seed("GEARFRAY_SEED", "5");
+  const std::vector<std::string> given = {"GEARFRAY_SEED=77"};
+  run_through_shell("echo \"$GEARFRAY_SEED\" > said", given);
+  EXPECT_EQ(said(), "77\n");
 }
 
 TEST_F(CompanionTest, CommandsFindTheCompanionProgramsFirst) {

@@ -86,8 +86,20 @@ int FakePlatform::read_key() {
 }
 
 int FakePlatform::run_command(std::string_view command_line) {
+  return run_command_with(command_line, {});
+}
+
+int FakePlatform::run_command_with(std::string_view command_line,
+                                   std::span<const std::string> given) {
   commands.emplace_back(command_line);
+  command_variables.emplace_back(given.begin(), given.end());
   return on_command ? on_command(commands.back()) : kCommandRan;
+}
+
+std::optional<std::string> FakePlatform::environment_variable(std::string_view name) {
+  auto found = variables.find(std::string(name));
+  if (found == variables.end()) return std::nullopt;
+  return found->second;
 }
 
 std::vector<std::string> FakePlatform::find_files(std::string_view pattern) {
@@ -123,6 +135,11 @@ std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
   if (refused(refuse_write, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "w");
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
+}
+
+bool FakePlatform::append_file(std::string_view name, std::string_view text) {
+  if (refused(refuse_write, name)) return false;
+  return append_case_insensitive(name, text);
 }
 
 bool FakePlatform::lock_play_folder() {

@@ -7,6 +7,7 @@
 #define GEARFRAY_PLATFORM_FAKE_PLATFORM_H
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +61,10 @@ class FakePlatform : public Platform {
   // kCommandRan and does nothing.
   std::vector<std::string> commands;
   std::function<int(const std::string&)> on_command;
+  // The variables each command line was given, beside `commands`.
+  std::vector<std::vector<std::string>> command_variables;
+  // The program's own environment.
+  std::map<std::string, std::string> variables;
 
   // Names (compared without letter case) that fail to open or remove.
   std::set<std::string> refuse_read;
@@ -87,9 +92,13 @@ class FakePlatform : public Platform {
   std::optional<TerminalSize> terminal_size() override { return size; }
   bool wait_for_resize_or_enter(TerminalSize now) override;
   int run_command(std::string_view command_line) override;
+  int run_command_with(std::string_view command_line,
+                       std::span<const std::string> variables) override;
+  std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
+  bool append_file(std::string_view name, std::string_view text) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
   bool lock_play_folder() override;

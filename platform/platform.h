@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,12 @@ class Platform {
   // Runs one command line through the shell: kCommandRan or
   // kCommandNotStarted.
   virtual int run_command(std::string_view command_line) = 0;
+  // The same with `variables` ("NAME=value") in the command's environment,
+  // each in place of any variable of that name the program has.
+  virtual int run_command_with(std::string_view command_line,
+                               std::span<const std::string> variables) = 0;
+  // A variable of the program's own environment; nullopt when it is not set.
+  virtual std::optional<std::string> environment_variable(std::string_view name) = 0;
 
   // --- Directory search in the current directory ---
   // The ordinary files whose names match `pattern` ("*.rac") without
@@ -85,6 +92,9 @@ class Platform {
   // the letter case of its name; writing creates or truncates it.
   virtual std::unique_ptr<TextFile> open_read(std::string_view name) = 0;
   virtual std::unique_ptr<TextFile> open_write(std::string_view name) = 0;
+  // Adds `text` at the end of the file (created when missing), whole or
+  // not at all; false when it could not.
+  virtual bool append_file(std::string_view name, std::string_view text) = 0;
   // The name under which an existing file is stored, whatever the letter
   // case of `name`; `name` itself when there is no such file. For naming
   // the file on a command line.

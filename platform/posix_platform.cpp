@@ -290,11 +290,22 @@ int PosixPlatform::read_key() {
 }
 
 int PosixPlatform::run_command(std::string_view command_line) {
+  return run_command_with(command_line, {});
+}
+
+std::optional<std::string> PosixPlatform::environment_variable(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+int PosixPlatform::run_command_with(std::string_view command_line,
+                                    std::span<const std::string> variables) {
   // The command gets the screen as drawn so far and the terminal in its
   // normal mode; whatever it does to the terminal, it is ours again after.
   flush();
   terminal::restore();
-  int result = run_through_shell(command_line);
+  int result = run_through_shell(command_line, variables);
   terminal::restore();
   output_ += kOwnScreenState;
   shown_.clear();
@@ -317,6 +328,10 @@ bool PosixPlatform::remove_file(std::string_view name) { return remove_case_inse
 std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
   std::FILE* stream = open_case_insensitive(name, "w");
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
+}
+
+bool PosixPlatform::append_file(std::string_view name, std::string_view text) {
+  return append_case_insensitive(name, text);
 }
 
 std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -29,9 +29,13 @@ class PosixPlatform final : public Platform {
   std::optional<TerminalSize> terminal_size() override;
   bool wait_for_resize_or_enter(TerminalSize now) override;
   int run_command(std::string_view command_line) override;
+  int run_command_with(std::string_view command_line,
+                       std::span<const std::string> variables) override;
+  std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
+  bool append_file(std::string_view name, std::string_view text) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
   bool lock_play_folder() override { return folder_lock_.acquire(); }

@@ -127,4 +127,26 @@ std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   return stream;
 }
 
+bool append_case_insensitive(std::string_view name, std::string_view text) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  const std::string stored = stored_name(name);
+  const int fd = files::open_for_writing(stored.c_str(), files::Start::kKept);
+  if (fd < 0) return false;
+  const off_t before = lseek(fd, 0, SEEK_END);
+  bool written = before >= 0;
+  for (std::size_t done = 0; written && done < text.size();) {
+    ssize_t step = ::write(fd, text.data() + done, text.size() - done);
+    if (step < 0 && errno == EINTR) continue;
+    written = step > 0;
+    if (written) done += static_cast<std::size_t>(step);
+  }
+  if (!written && before >= 0) {
+    // Nothing of a part-written text stays behind.
+    while (ftruncate(fd, before) != 0 && errno == EINTR) {
+    }
+  }
+  close(fd);
+  return written;
+}
+
 }  // namespace gearfray

@@ -87,6 +87,12 @@ bool remove_case_insensitive(std::string_view name);
 // whose "message.dat" is replaced so.
 std::FILE* open_case_insensitive(std::string_view name, const char* mode);
 
+// Adds `text` at the end of a file of the current directory (found
+// whatever the letter case of its name, created when missing) in one
+// write; when that fails the file is cut back to what it held, so it never
+// ends in part of `text`. false then, or when it cannot be opened.
+bool append_case_insensitive(std::string_view name, std::string_view text);
+
 }  // namespace gearfray
 
 #endif

@@ -162,5 +162,23 @@ TEST(TextFile, AFailedFlushPutsTheFileBackAsTheLastGoodFlushLeftIt) {
   EXPECT_EQ(dir.get("score.dat"), "");
 }
 
+TEST(TextFile, AppendingAddsWholeLinesToTheFileOfAnyCaseOrNothing) {
+  ScratchDirectory dir;
+  EXPECT_TRUE(append_case_insensitive("results.jsonl", "one\n"));
+  dir.put("Log.TXT", "old\n");
+  EXPECT_TRUE(append_case_insensitive("results.jsonl", "two\n"));
+  EXPECT_TRUE(append_case_insensitive("log.txt", "new\n"));
+  EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\n");
+  EXPECT_EQ(dir.get("Log.TXT"), "old\nnew\n");
+  EXPECT_FALSE(dir.get("log.txt"));
+  {
+    // A disk that fills in the middle of a line keeps none of it.
+    FileSizeLimit limit(10);
+    EXPECT_FALSE(append_case_insensitive("results.jsonl", "a line too long for the disk\n"));
+  }
+  EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\n");
+  EXPECT_FALSE(append_case_insensitive("", "x"));
+}
+
 }  // namespace
 }  // namespace gearfray

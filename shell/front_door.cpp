@@ -9,12 +9,15 @@ namespace gearfray {
 namespace {
 
 constexpr FrontDoorCommand kCommands[] = {
-    {"compile", "compile", "", "", "NAME", "Compile NAME.RBC of this folder into NAME.rac"},
+    {"compile", "compile", "", "", "NAME", "Compile NAME.RBC of this folder into NAME.rac", ""},
     {"match", "arena", "--fast", "fast", "[--fast] ROBOT...",
-     "A match of 2 to 5 robots; --fast: headless"},
-    {"debug", "debug", "", "", "NAME", "Step through the compiled robot NAME.rac"},
-    {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor"},
-    {"league", "league", "", "", "[options] [ROBOT...]", "Rate every robot over many games on every core"},
+     "A match of 2 to 5 robots; --fast: headless", ""},
+    {"replay", "arena", "", "", "FILE", "Play a recorded match (replays/*.gfr) back on the screen",
+     "--replay"},
+    {"debug", "debug", "", "", "NAME", "Step through the compiled robot NAME.rac", ""},
+    {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor", ""},
+    {"league", "league", "", "", "[options] [ROBOT...]",
+     "Rate every robot over many games on every core", ""},
 };
 
 constexpr char kDescription[] =
@@ -81,6 +84,13 @@ FrontDoorAction run(const FrontDoorCommand& command, std::vector<std::string> ar
     const auto end = std::find(arguments.begin(), arguments.end(), "--");
     if (std::find(arguments.begin(), end, command.option) != end)
       action.program = command.other_program;
+  }
+  if (!command.leading.empty()) {
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    const bool help = std::find_if(arguments.begin(), end, [](const std::string& word) {
+                        return word == "--help" || word == "-h";
+                      }) != end;
+    if (!help) arguments.insert(arguments.begin(), std::string(command.leading));
   }
   action.arguments = std::move(arguments);
   return action;

@@ -22,6 +22,9 @@ struct FrontDoorCommand {
   std::string_view other_program;
   std::string_view arguments;  // for the list, "[--fast] ROBOT..."
   std::string_view summary;
+  // An option put before the arguments (empty: none), as "replay FILE"
+  // runs "arena --replay FILE"; left off when the arguments ask for help.
+  std::string_view leading;
 };
 
 std::span<const FrontDoorCommand> front_door_commands();

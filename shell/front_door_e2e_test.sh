@@ -86,7 +86,8 @@ hint="Run 'gearfray --help' for the commands."
 refused "gearfray: 'fight' is not a gearfray command"$'\n'"$hint" "$gearfray" fight ALPHA BETA
 refused "gearfray: unknown option '--fats'"$'\n'"$hint" "$gearfray" --fats
 refused "gearfray: 'fight' is not a gearfray command" "$gearfray" help fight
-refused "Usage: gearfray match [OPTIONS] ROBOT..." "$gearfray" match
+refused "gearfray match: a match needs 2 to 5 robots, not 0"$'\n'"Usage: gearfray match [OPTIONS] [ROBOT...]" "$gearfray" match
+refused "gearfray replay: a replay plays alone, without ROBOT" "$gearfray" replay x.gfr ALPHA
 refused "gearfray match: a match needs 2 to 5 robots, not 1" "$gearfray" match ALPHA
 refused "a match needs 2 to 5 robots, not 1" "$gearfray" match --fast ALPHA
 refused "a match needs 2 to 5 robots, not 6" "$gearfray" match --fast ALPHA BETA ALPHA BETA ALPHA BETA
@@ -98,7 +99,7 @@ refused "is not the name of a robot in this folder" "$gearfray" compile ../ALPHA
 refused "Usage: gearfray debug [OPTIONS] NAME" "$gearfray" debug
 refused "Usage: gearfray edit [OPTIONS] FILE..." "$gearfray" edit
 for program in arena fast; do
-  refused "Usage: $program [OPTIONS] ROBOT..." "$tools/$program"
+  refused "$program: a match needs 2 to 5 robots, not 0"$'\n'"Usage: $program [OPTIONS] [ROBOT...]" "$tools/$program"
   refused "$program: a match needs 2 to 5 robots, not 1" "$tools/$program" ALPHA
   refused "not 7" "$tools/$program" ALPHA BETA ALPHA BETA ALPHA BETA ALPHA
   refused "$program: " "$tools/$program" -q ALPHA BETA

@@ -31,6 +31,12 @@ TEST(FrontDoor, ACommandRunsItsProgramWithTheRestOfTheLine) {
       {{"compile", "--version"}, "compile", "gearfray compile", {"--version"}},
       {{"help", "match"}, "arena", "gearfray match", {"--help"}},
       {{"help", "edit"}, "edit", "gearfray edit", {"--help"}},
+      // a replay plays on the arena's screen
+      {{"replay", "replays/1.gfr"}, "arena", "gearfray replay", {"--replay", "replays/1.gfr"}},
+      {{"replay"}, "arena", "gearfray replay", {"--replay"}},
+      {{"replay", "--help"}, "arena", "gearfray replay", {"--help"}},
+      {{"help", "replay"}, "arena", "gearfray replay", {"--help"}},
+      {{"replay", "--", "-h"}, "arena", "gearfray replay", {"--replay", "--", "-h"}},
   };
   for (const Case& c : cases) {
     const FrontDoorAction action = front_door(c.line);

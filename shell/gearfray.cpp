@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "match/run_seed.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
 
@@ -77,7 +77,7 @@ void print_menu() {
 void gearfray_main() {
   soundOn = 1;
   show_title();
-  seed_random(static_cast<unsigned>(platform().calendar_seconds() & 0xFFFF));
+  seed_play();
 
   while (true) {
     print_menu();

@@ -116,14 +116,15 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   }
   EXPECT_EQ(reported, expected) << report.str();
 
-  // Nothing is left but the report, the two exchange files and the last
-  // game's statistics.
+  // Nothing is left but the report, the two exchange files, the last
+  // game's statistics, the results and the games' replays.
   for (const std::string& name : files_of(folder)) {
     if (prepared.count(name)) continue;
     EXPECT_TRUE(name == "report.dat" || name == "message.dat" || name == "score.dat" ||
-                name == "stats.json")
+                name == "stats.json" || name == "results.jsonl" || name == "replays")
         << name;
   }
+  EXPECT_EQ(files_of(folder + "/replays").size(), 4u);
   fs::remove_all(folder);
   fs::remove_all(tools);
 }

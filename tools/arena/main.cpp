@@ -2,6 +2,7 @@
 // at full speed with one line of result. Both are this file, built twice.
 //
 //   arena [--fast] ROBOT...   /   fast ROBOT...
+//   arena --replay FILE       /   fast --replay FILE
 //
 // Each ROBOT is a robot whose compiled code is ROBOT.rac in the current
 // directory (any letter case); a match holds 2 to 5. A robot that cannot be
@@ -11,7 +12,9 @@
 // operator halted play, else 0. A match that was played exits with status
 // 0; a command line that cannot be played exits with 2 and writes nothing.
 // GEARFRAY_SEED, when set, chooses the seed; `arena` sounds as
-// GEARFRAY_SOUND says, as the hub does. Both leave "stats.json".
+// GEARFRAY_SOUND says, as the hub does. Both leave "stats.json" and record
+// the match in "replays/" (GEARFRAY_REPLAYS_KEEP says how many to keep);
+// --replay plays a recorded match back on the screen.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +26,8 @@
 #include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
+#include "tools/arena/playback.h"
+#include "tools/arena/replay_files.h"
 #include "tools/arena/screen.h"
 #include "tools/arena/session.h"
 
@@ -50,12 +55,34 @@ constexpr char kFooter[] =
     "score.dat holds one score per ROBOT, and message.dat holds 1 when play\n"
     "was halted, else 0. A robot that cannot be loaded is named on standard\n"
     "error and scores 0. GEARFRAY_SEED=N chooses the seed. A command line\n"
-    "that cannot be played writes no file.";
+    "that cannot be played writes no file. Every match is recorded in\n"
+    "replays/ (the newest 500 are kept; GEARFRAY_REPLAYS_KEEP=N keeps N,\n"
+    "=all keeps every one, =0 records none). --replay FILE plays one back:\n"
+    "q quits, space pauses, +/- speed, . or Right steps on, , or Left steps\n"
+    "back, e or End jumps to the end, b or Home to the start.";
 
 // The line as the player reads it: robot names may hold any byte.
 std::string shown(std::string line) {
   for (char& c : line) c = shown_glyph(c);
   return line;
+}
+
+// Plays a recorded match back; 1 when it cannot be played.
+int play_replay(const std::string& file, const std::string& program) {
+  std::variant<Replay, ReplayProblem> loaded = load_replay(file);
+  if (const ReplayProblem* problem = std::get_if<ReplayProblem>(&loaded)) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), shown(problem->text).c_str());
+    return cli::kFailed;
+  }
+  std::string sound_problem;
+  {
+    std::unique_ptr<SoundSetup> sound = SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem);
+    Console console(true);
+    play_back(std::get<Replay>(loaded), console, [&console](std::string_view text) { console.write(text); },
+              sound ? sound->sound() : nullptr);
+  }
+  if (!sound_problem.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), shown(sound_problem).c_str());
+  return 0;
 }
 
 }  // namespace
@@ -67,12 +94,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   bool fast = false;
   app.add_option("ROBOT", names, "2 to 5 robots; the same one may play twice")
-      ->required()
       ->type_name("");
+  std::string replay_file;
+  app.add_option("--replay", replay_file, "Play the recorded match FILE back on the screen")
+      ->type_name("FILE");
   app.add_flag("--fast", fast,
                kOnScreen ? "Play at full speed off the screen, as fast does"
                          : "As arena takes it; fast always plays so");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
+  if (!replay_file.empty()) {
+    if (!names.empty()) return cli::usage_error(app, "a replay plays alone, without ROBOT");
+    return play_replay(replay_file, app.get_name());
+  }
   if (names.size() < static_cast<std::size_t>(kMinRobots) ||
       names.size() > static_cast<std::size_t>(kMaxRobots)) {
     return cli::usage_error(app, "a match needs 2 to " + std::to_string(kMaxRobots) +
@@ -89,9 +122,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<SoundSetup> sound =
         on_screen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
     Console console(on_screen);
+    const ReplaySettings replays{replays_kept(std::getenv(kReplaysKeptVariable)),
+                                 static_cast<std::int64_t>(std::time(nullptr))};
     outcome = run(names, machine_loader(), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
-                  sound ? sound->sound() : nullptr);
+                  sound ? sound->sound() : nullptr, replays);
   }
   if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   // The problems go to standard error, the result of a fast match (the

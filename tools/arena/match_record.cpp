@@ -20,7 +20,8 @@ nlohmann::ordered_json log_json(const std::vector<PrintedValue>& printed) {
 }  // namespace
 
 std::string stats_json(const Match& match, std::uint64_t seed,
-                       const std::optional<MatchNumber>& number, bool halted) {
+                       const std::optional<MatchNumber>& number, bool halted,
+                       const std::string& replay) {
   nlohmann::ordered_json record;
   record["version"] = kStatsVersion;
   record["seed"] = seed;
@@ -47,13 +48,14 @@ std::string stats_json(const Match& match, std::uint64_t seed,
                                 {"ticks_survived", s.ticks_survived},
                                 {"log", log_json(match.log(place))}});
   }
+  record["replay"] = replay.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(replay);
   // A name is the bytes of a file name: what is not UTF-8 is replaced.
   return record.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool write_stats(const Match& match, std::uint64_t seed, const std::optional<MatchNumber>& number,
-                 bool halted) {
-  return write_whole_file(kStatsFile, stats_json(match, seed, number, halted));
+                 bool halted, const std::string& replay) {
+  return write_whole_file(kStatsFile, stats_json(match, seed, number, halted, replay));
 }
 
 int starting_speed(const std::optional<MatchNumber>& number) {

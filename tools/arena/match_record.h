@@ -2,7 +2,8 @@
 // the other tools: "stats.json", one JSON object with the format's
 // version, the seed, the match number, the final tick, and every robot of
 // the command line in its order with its name, score and statistics, and
-// what it printed (its log, [tick, value] pairs, oldest first).
+// what it printed (its log, [tick, value] pairs, oldest first), and the
+// name of the match's replay (null when none was recorded).
 // And the arena's own "arena-speed.txt", the speed chosen on the screen,
 // kept for the next match of the same match set or tournament.
 #ifndef GEARFRAY_TOOLS_ARENA_MATCH_RECORD_H
@@ -20,9 +21,10 @@ inline constexpr const char* kStatsFile = "stats.json";
 inline constexpr int kStatsVersion = 1;
 
 std::string stats_json(const Match& match, std::uint64_t seed,
-                       const std::optional<MatchNumber>& number, bool halted);
+                       const std::optional<MatchNumber>& number, bool halted,
+                       const std::string& replay = {});
 bool write_stats(const Match& match, std::uint64_t seed, const std::optional<MatchNumber>& number,
-                 bool halted);
+                 bool halted, const std::string& replay = {});
 
 inline constexpr const char* kSpeedFile = "arena-speed.txt";
 

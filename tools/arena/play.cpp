@@ -39,9 +39,10 @@ std::array<bool, kToneChannels> driving(const Match& match, bool moving) {
 
 }  // namespace
 
-bool play_fast(Match& match, KeySource& keys) {
+bool play_fast(Match& match, KeySource& keys, const TickObserver& on_tick) {
   while (!match.over()) {
     match.tick();
+    if (on_tick) on_tick(match);
     if (match.world().tick() % kFastKeyInterval == 0) {
       if (keys.stop_requested() || halt_among(decode_keys(keys.take_keys(0)))) return true;
     }
@@ -49,39 +50,37 @@ bool play_fast(Match& match, KeySource& keys) {
   return keys.stop_requested() || halt_among(decode_keys(keys.take_keys(0)));
 }
 
-std::string outcome_line(const Match& match) {
-  const int present = match.present_count();
-  const int left = match.left_count();
+std::string outcome_line(const Scene& scene) {
+  const int present = scene.present_count();
+  const int left = scene.left_count();
   if (present == 0) return "No match: no robot could play";
   if (present == 1) {
-    for (int place = 0; place < match.entrant_count(); ++place) {
-      if (match.body(place) != nullptr) return "No match: only " + match.entrant(place).name + " played";
+    for (const SceneRobot& robot : scene.robots) {
+      if (robot.present) return "No match: only " + robot.name + " played";
     }
   }
   if (left == 1) {
-    for (int place = 0; place < match.entrant_count(); ++place) {
-      const Body* body = match.body(place);
-      if (body != nullptr && body->alive) {
-        return match.entrant(place).name + " wins at tick " + std::to_string(match.world().tick());
-      }
+    for (const SceneRobot& robot : scene.robots) {
+      if (robot.present && robot.alive) return robot.name + " wins at tick " + std::to_string(scene.tick);
     }
   }
   if (left == 0) {
     int last = 0;
     int together = 0;
-    for (int place = 0; place < match.entrant_count(); ++place) {
-      const Body* body = match.body(place);
-      if (body == nullptr) continue;
-      if (body->destroyed_at > last) {
-        last = body->destroyed_at;
+    for (const SceneRobot& robot : scene.robots) {
+      if (!robot.present) continue;
+      if (robot.destroyed_at > last) {
+        last = robot.destroyed_at;
         together = 0;
       }
-      if (body->destroyed_at == last) ++together;
+      if (robot.destroyed_at == last) ++together;
     }
     return "Draw: the last " + std::to_string(together) + " fell together";
   }
   return "Draw: time ran out with " + std::to_string(left) + " left";
 }
+
+std::string outcome_line(const Match& match) { return outcome_line(scene_of(match)); }
 
 PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource& keys,
                           const Output& output) {
@@ -152,6 +151,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
     const bool moving = !paused && layout.fits;
     for (int tick = 0; moving && tick < kSpeeds[speed] && !match.over(); ++tick) {
       match.tick();
+      if (settings.on_tick) settings.on_tick(match);
       const World& world = match.world();
       for (const Burst& burst : world.bursts()) {
         bursts.push_back({burst.at, frame_number + kBurstFrames});

@@ -18,8 +18,11 @@ namespace gearfray::arena {
 // Fast mode looks at the keyboard once in this many ticks.
 inline constexpr int kFastKeyInterval = 64;
 
+// Called after every tick of the match, for its replay.
+using TickObserver = std::function<void(const Match&)>;
+
 // Plays to the end; true when the operator halted play.
-bool play_fast(Match& match, KeySource& keys);
+bool play_fast(Match& match, KeySource& keys, const TickObserver& on_tick = nullptr);
 
 inline constexpr int kFrameMs = 40;  // 25 frames a second
 // Ticks played in one frame at each speed; a match set starts at kStartSpeed.
@@ -61,6 +64,7 @@ struct PlaySettings {
   std::uint64_t seed = 0;
   int speed = kStartSpeed;  // index into kSpeeds
   MatchSound* sound = nullptr;
+  TickObserver on_tick = nullptr;
 };
 
 struct PlayResult {
@@ -74,6 +78,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
                           const Output& output);
 
 // The line at the end of a match: who won, or why nobody did.
+std::string outcome_line(const Scene& scene);
 std::string outcome_line(const Match& match);
 
 }  // namespace gearfray::arena

@@ -59,31 +59,21 @@ std::vector<std::string> wrap(const std::string& text, std::size_t width, std::s
   return lines;
 }
 
-std::string reason_text(const Match& match, int place) {
-  const Entrant& entrant = match.entrant(place);
-  if (entrant.controller == nullptr) return entrant.problem;
-  if (entrant.controller->state() == ProgramState::kFaulted) return entrant.controller->fault();
-  return {};
-}
-
-std::string state_text(const Match& match, int place, bool finished) {
-  const Entrant& entrant = match.entrant(place);
-  const Body* body = match.body(place);
-  if (body == nullptr) return "not loaded";
-  if (!body->alive) return "destroyed at tick " + std::to_string(body->destroyed_at);
-  switch (entrant.controller->state()) {
+std::string state_text(const SceneRobot& robot, bool finished) {
+  if (!robot.present) return "not loaded";
+  if (!robot.alive) return "destroyed at tick " + std::to_string(robot.destroyed_at);
+  switch (robot.state) {
     case ProgramState::kRunning: return "running";
     case ProgramState::kEnded: return "program ended";
     // At the end the lines below hold the statistics, so the reason
     // follows on this line as far as it goes.
-    case ProgramState::kFaulted:
-      return finished ? "program fault: " + reason_text(match, place) : "program fault:";
+    case ProgramState::kFaulted: return finished ? "program fault: " + robot.reason : "program fault:";
   }
   return {};
 }
 
-std::string status_text(const Match& match, const View& view) {
-  std::string tick = std::to_string(match.world().tick());
+std::string status_text(const Scene& scene, const View& view) {
+  std::string tick = std::to_string(scene.tick);
   switch (view.phase) {
     case Phase::kPlaying: return "Tick " + tick + "  speed x" + std::to_string(view.ticks_per_frame);
     case Phase::kPaused: return "Tick " + tick + "  paused";
@@ -104,41 +94,37 @@ std::string printed_text(const PrintedValue& printed) {
   return "printed " + std::to_string(printed.value) + " (tick " + std::to_string(printed.tick) + ")";
 }
 
-void draw_panel(Frame& frame, const Match& match, const View& view, const Layout& layout) {
+void draw_panel(Frame& frame, const Scene& scene, const View& view, const Layout& layout) {
   const int column = layout.panel_column;
   frame.put(column, 1, view.title.empty() ? "Arena" : view.title);
   frame.put(column, 2, "Seed " + std::to_string(view.seed));
-  frame.put(column, 3, status_text(match, view));
+  frame.put(column, 3, status_text(scene, view));
   bool finished = view.phase == Phase::kOver || view.phase == Phase::kHalted;
-  std::vector<int> scores = finished ? match.scores() : std::vector<int>{};
-  std::vector<RobotStats> stats = finished ? match.statistics() : std::vector<RobotStats>{};
-  for (int place = 0; place < std::min(match.entrant_count(), kMaxRobots); ++place) {
+  const int count = std::min(static_cast<int>(scene.robots.size()), kMaxRobots);
+  for (int place = 0; place < count; ++place) {
+    const SceneRobot& robot = scene.robots[static_cast<std::size_t>(place)];
     int row = kFirstRobotRow + place * kRowsPerRobot;
-    const Body* body = match.body(place);
     frame.at(column, row) = {robot_symbol(place), robot_color(place)};
-    std::string line = pad(match.entrant(place).name, kNameWidth);
-    if (body != nullptr) line += " damage " + std::to_string(body->damage);
-    if (finished) line += "  score " + std::to_string(scores[place]);
+    std::string line = pad(robot.name, kNameWidth);
+    if (robot.present) line += " damage " + std::to_string(robot.damage);
+    if (finished) line += "  score " + std::to_string(robot.score);
     frame.put(column + 2, row, line);
-    frame.put(column + kIndent, row + 1, state_text(match, place, finished));
+    frame.put(column + kIndent, row + 1, state_text(robot, finished));
     std::vector<std::string> below;
-    if (finished && body != nullptr) {
-      below = stats_lines(stats[place]);
+    if (finished && robot.present) {
+      below = stats_lines(robot.stats);
     } else {
-      below = wrap(reason_text(match, place), static_cast<std::size_t>(layout.panel_width - kIndent),
-                   kReasonRows);
+      below = wrap(robot.reason, static_cast<std::size_t>(layout.panel_width - kIndent), kReasonRows);
       // While it plays, a robot that is not stopped by a fault shows the
       // last value it printed.
-      if (below.empty()) {
-        const std::vector<PrintedValue> printed = match.log(place);
-        if (!printed.empty()) below.push_back(printed_text(printed.back()));
-      }
+      if (below.empty() && robot.last_printed) below.push_back(printed_text(*robot.last_printed));
     }
     for (std::size_t index = 0; index < below.size(); ++index) {
       frame.put(column + kIndent, row + 2 + static_cast<int>(index), below[index]);
     }
   }
-  frame.put(column, layout.screen.rows, "q quit  space pause  +/- speed");
+  frame.put(column, layout.screen.rows,
+            view.keys.empty() ? "q quit  space pause  +/- speed" : view.keys);
 }
 
 // The centre of a field cell, in subunits.
@@ -170,8 +156,8 @@ void draw_burst(Frame& frame, const Layout& layout, Point at) {
   frame.at(field_column(layout, at), field_row(layout, at)) = {kBurstGlyph, Color::kYellow};
 }
 
-void draw_too_small(Frame& frame, const Match& match, const Layout& layout) {
-  const std::string text = too_small_text(layout.screen, match.entrant_count());
+void draw_too_small(Frame& frame, const Scene& scene, const Layout& layout) {
+  const std::string text = too_small_text(layout.screen, static_cast<int>(scene.robots.size()));
   const auto width = static_cast<std::size_t>(std::max(layout.screen.columns, 1));
   int row = 1;
   for (std::size_t at = 0; at <= text.size() && row <= layout.screen.rows;) {
@@ -239,32 +225,37 @@ int field_row(const Layout& layout, Point at) {
   return layout.field_top + static_cast<int>((kFieldLimit - y) * layout.field_rows / kFieldSubunits);
 }
 
-Frame compose(const Match& match, const View& view, const Layout& layout) {
+Frame compose(const Scene& scene, const View& view, const Layout& layout) {
   Frame frame(layout.screen);
   if (!layout.fits) {
-    draw_too_small(frame, match, layout);
+    draw_too_small(frame, scene, layout);
     return frame;
   }
   draw_border(frame, layout);
-  for (int place = 0; place < match.entrant_count(); ++place) {
-    const Body* body = match.body(place);
-    if (body == nullptr || body->alive) continue;
-    frame.at(field_column(layout, body->at), field_row(layout, body->at)) = {kWreckGlyph,
-                                                                             robot_color(place)};
+  for (std::size_t place = 0; place < scene.robots.size(); ++place) {
+    const SceneRobot& robot = scene.robots[place];
+    if (!robot.present || robot.alive) continue;
+    frame.at(field_column(layout, robot.at), field_row(layout, robot.at)) = {
+        kWreckGlyph, robot_color(static_cast<int>(place))};
   }
-  for (const Shell& shell : match.world().shells()) {
-    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {'.', Color::kWhite};
+  for (Point shell : scene.shells) {
+    frame.at(field_column(layout, shell), field_row(layout, shell)) = {'.', Color::kWhite};
   }
   for (Point burst : view.bursts) draw_burst(frame, layout, burst);
-  for (int place = 0; place < match.entrant_count(); ++place) {
-    const Body* body = match.body(place);
-    if (body == nullptr || !body->alive) continue;
-    bool hit = std::find(view.flashing.begin(), view.flashing.end(), place) != view.flashing.end();
-    frame.at(field_column(layout, body->at), field_row(layout, body->at)) = {robot_symbol(place),
-                                                                             robot_color(place), hit};
+  for (std::size_t place = 0; place < scene.robots.size(); ++place) {
+    const SceneRobot& robot = scene.robots[place];
+    if (!robot.present || !robot.alive) continue;
+    const int at = static_cast<int>(place);
+    bool hit = std::find(view.flashing.begin(), view.flashing.end(), at) != view.flashing.end();
+    frame.at(field_column(layout, robot.at), field_row(layout, robot.at)) = {robot_symbol(at),
+                                                                             robot_color(at), hit};
   }
-  draw_panel(frame, match, view, layout);
+  draw_panel(frame, scene, view, layout);
   return frame;
+}
+
+Frame compose(const Match& match, const View& view, const Layout& layout) {
+  return compose(scene_of(match), view, layout);
 }
 
 std::string redraw(const Frame& shown, const Frame& wanted) {

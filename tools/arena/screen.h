@@ -12,6 +12,7 @@
 
 #include "arena/match.h"
 #include "tools/arena/layout.h"
+#include "tools/arena/scene.h"
 
 namespace gearfray::arena {
 
@@ -56,6 +57,7 @@ struct View {
   std::vector<Point> bursts;  // recent bursts, each shown over its blast
   std::vector<int> flashing;  // entrants (command-line places) just hit
   std::string outcome;        // at the end: who won, or why nobody did
+  std::string keys;           // the keys' line; empty: the match's own
 };
 
 // What a byte of a text shows as on the screen: printable ASCII as it is,
@@ -76,6 +78,7 @@ int field_row(const Layout& layout, Point at);
 
 // The frame for a screen laid out as `layout`; on a screen too small for
 // the match, the text that says so.
+Frame compose(const Scene& scene, const View& view, const Layout& layout);
 Frame compose(const Match& match, const View& view, const Layout& layout);
 
 // The terminal output that turns `shown` into `wanted`: cursor moves,

@@ -5,6 +5,8 @@
 
 #include "arena/seed.h"
 #include "tools/arena/match_record.h"
+#include "tools/arena/replay_files.h"
+#include "tools/arena/replay_recorder.h"
 
 namespace gearfray::arena {
 namespace {
@@ -75,19 +77,21 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound) {
+               MatchSound* sound, const ReplaySettings& replays) {
   MatchSetup setup = prepare(names, loader, seed.base);
   Match match(std::move(setup.entrants), setup.seed);
   RunOutcome outcome;
   bool speed_kept = true;
+  ReplayRecorder recorder(match, setup.base_seed, setup.seed, setup.match_number);
+  const TickObserver record = [&recorder](const Match& played) { recorder.tick(played); };
   if (on_screen) {
     PlaySettings settings{match_title(setup.match_number), setup.base_seed,
-                          starting_speed(setup.match_number), sound};
+                          starting_speed(setup.match_number), sound, record};
     PlayResult played = play_on_screen(match, settings, keys, output);
     outcome.halted = played.halted;
     speed_kept = keep_speed(played.speed, setup.match_number);
   } else {
-    outcome.halted = play_fast(match, keys);
+    outcome.halted = play_fast(match, keys, record);
   }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
@@ -98,7 +102,11 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   for (std::string& problem : finish(outcome.scores, outcome.halted)) {
     outcome.report.push_back(std::move(problem));
   }
-  if (!write_stats(match, setup.base_seed, setup.match_number, outcome.halted)) {
+  const SavedReplay replay =
+      save_replay(recorder.finish(match, outcome.halted), replays.kept, replays.calendar_seconds);
+  if (!replay.problem.empty()) outcome.report.push_back(replay.problem);
+  outcome.replay = replay.name;
+  if (!write_stats(match, setup.base_seed, setup.match_number, outcome.halted, replay.name)) {
     outcome.report.push_back(std::string("cannot write ") + kStatsFile);
   }
   if (!speed_kept) outcome.report.push_back(std::string("cannot write ") + kSpeedFile);

@@ -62,19 +62,27 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 struct RunOutcome {
   bool halted = false;
   std::vector<int> scores;
+  std::string replay;  // the replay's file name, empty when none was written
   // Lines for the operator once the terminal is back: robots that could
   // not be loaded, files that could not be written, and in fast mode the
   // result.
   std::vector<std::string> report;
 };
 
+// Where the match's replay goes: how many of the folder's replays to keep
+// (0: record none; nullopt: keep all) and the time for its name.
+struct ReplaySettings {
+  std::optional<std::size_t> kept = 0;
+  std::int64_t calendar_seconds = 0;
+};
+
 // The whole run: prepare, play on the screen (through `output`, at the
 // speed the last match of the set left, with `sound` when there is one) or
-// fast, then write "score.dat", "message.dat" and "stats.json", also when
-// play was halted.
+// fast, then write "score.dat", "message.dat", the replay and
+// "stats.json", also when play was halted.
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound = nullptr);
+               MatchSound* sound = nullptr, const ReplaySettings& replays = {});
 
 }  // namespace gearfray::arena
 

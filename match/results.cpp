@@ -1,0 +1,151 @@
+#include "match/results.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace gearfray {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kReadPiece = 4096;
+
+// The series of this run of the hub, for the series' names.
+int series_so_far = 0;
+
+// A picked name without its blank.
+std::string robot_name(std::string name) {
+  if (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+Json names_of(const std::vector<std::string>& picked) {
+  Json names = Json::array();
+  for (const std::string& name : picked) names.push_back(robot_name(name));
+  return names;
+}
+
+// A member of an object, null when it has none.
+Json member(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? Json(nullptr) : *found;
+}
+
+// "stats.json" as the last run left it; nullopt when it is missing or
+// not one JSON object of the version this hub reads.
+std::optional<Json> read_arena_stats() {
+  std::unique_ptr<TextFile> file = platform().open_read(kArenaStatsFile);
+  if (!file) return std::nullopt;
+  std::string text;
+  while (std::optional<std::string> piece = file->read_piece(kReadPiece)) text += *piece;
+  Json stats = Json::parse(text, nullptr, false);
+  if (!stats.is_object() || member(stats, "version") != Json(1)) return std::nullopt;
+  return stats;
+}
+
+// The line as it goes to the file: what is not UTF-8 in a robot name is
+// replaced, so every line stays valid JSON.
+std::string line_of(const Json& line) {
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json opening(const Json& fields, const std::string& kind, const std::string& id) {
+  Json line;
+  line["version"] = kResultsVersion;
+  line["kind"] = kind;
+  line["series"] = id;
+  line["time"] = utc_time(platform().calendar_seconds());
+  for (const auto& [key, value] : fields.items()) line[key] = value;
+  return line;
+}
+
+}  // namespace
+
+std::string utc_time(std::int64_t calendar_seconds) {
+  const std::time_t when = static_cast<std::time_t>(calendar_seconds);
+  std::tm parts{};
+  char text[32] = "";
+  if (gmtime_r(&when, &parts) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) {
+    return std::to_string(calendar_seconds);
+  }
+  return text;
+}
+
+ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
+  id_ = utc_time(platform().calendar_seconds()) + "/" + std::to_string(++series_so_far);
+  Json fields;
+  std::optional<std::uint64_t> seed = play_seed();
+  fields["seed"] = seed ? Json(*seed) : Json(nullptr);
+  fields["fast"] = settings.fast;
+  if (settings.tournament) {
+    fields["robots_per_game"] = settings.robots_per_game;
+    fields["rounds"] = settings.rounds;
+    fields["robots_in_play"] = names_of(settings.robots);
+    fields["left_out"] = names_of(settings.left_out);
+  } else {
+    fields["matches"] = settings.rounds;
+    fields["robots_in_play"] = names_of(settings.robots);
+  }
+  platform().append_file(kResultsFile,
+                         line_of(opening(fields, settings.tournament ? "tournament" : "match set", id_)));
+}
+
+void ResultsSeries::before_run() { platform().remove_file(kArenaStatsFile); }
+
+void ResultsSeries::after_run(const Run& run) {
+  const std::optional<Json> stats = read_arena_stats();
+  Json fields;
+  if (settings_.tournament) {
+    fields["round"] = run.number;
+    fields["rounds"] = settings_.rounds;
+    fields["game"] = run.game;
+    fields["games"] = run.games;
+  } else {
+    fields["match"] = run.number;
+    fields["matches"] = settings_.rounds;
+  }
+  fields["run"] = run.seed.run;
+  // The arena's own word for its seed; the one it was given when it left none.
+  const Json arena_seed = stats ? member(*stats, "seed") : Json(nullptr);
+  if (arena_seed.is_number_unsigned()) {
+    fields["seed"] = arena_seed;
+  } else {
+    fields["seed"] = run.seed.seed ? Json(*run.seed.seed) : Json(nullptr);
+  }
+  fields["halted"] = run.halted;
+  fields["tick"] = stats ? member(*stats, "tick") : Json(nullptr);
+  // The arena's statistics count only when they are of these robots.
+  Json arena_robots = stats ? member(*stats, "robots") : Json(nullptr);
+  if (!arena_robots.is_array() || arena_robots.size() != run.robots.size()) arena_robots = nullptr;
+  Json robots = Json::array();
+  for (std::size_t i = 0; i < run.robots.size(); ++i) {
+    Json robot;
+    robot["name"] = robot_name(run.robots[i]);
+    robot["score"] = static_cast<int>(run.totals_after[i]) - static_cast<int>(run.totals_before[i]);
+    robot["total"] = run.totals_after[i];
+    if (arena_robots.is_array()) {
+      const Json& theirs = arena_robots[i];
+      if (member(theirs, "name") == Json(robot_name(run.robots[i]))) {
+        for (const auto& [key, value] : theirs.items()) {
+          if (key != "name" && key != "score") robot[key] = value;
+        }
+      }
+    }
+    robots.push_back(std::move(robot));
+  }
+  fields["robots"] = std::move(robots);
+  const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
+  fields["replay"] = replay.is_string() ? replay : Json(nullptr);
+  platform().append_file(kResultsFile,
+                         line_of(opening(fields, settings_.tournament ? "game" : "match", id_)));
+}
+
+}  // namespace gearfray

@@ -1,0 +1,74 @@
+// The results of play that other programs can read: "results.jsonl" in
+// the play folder, one JSON object a line, appended as play goes on.
+//
+// A match set or tournament first writes one line of its own (its
+// settings, its robots, and for a tournament the robots left out), then
+// one line for every match or game that ran: when, which one, its seed,
+// its robots in command-line order with the score the hub added and the
+// statistics the arena left in "stats.json", and the name of its replay.
+// Every line carries "version" (kResultsVersion) and "kind": "match set" or
+// "tournament" for the opening lines, "match" or "game" for the results;
+// a series' lines share its "series" text.
+#ifndef GEARFRAY_MATCH_RESULTS_H
+#define GEARFRAY_MATCH_RESULTS_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "match/run_seed.h"
+
+namespace gearfray {
+
+inline constexpr char kResultsFile[] = "results.jsonl";
+// What an arena program leaves beside "score.dat": its seed, the final
+// tick, every robot's statistics and the replay's name.
+inline constexpr char kArenaStatsFile[] = "stats.json";
+inline constexpr int kResultsVersion = 1;
+
+// "2026-12-16T18:04:05Z"
+std::string utc_time(std::int64_t calendar_seconds);
+
+// One match set or tournament, from its opening line on.
+class ResultsSeries {
+ public:
+  struct Settings {
+    bool tournament = false;
+    bool fast = false;
+    int robots_per_game = 0;  // tournament
+    int rounds = 0;           // tournament: rounds; match set: matches
+    std::vector<std::string> robots;    // picked names in play
+    std::vector<std::string> left_out;  // tournament: not in play
+  };
+  // Writes the opening line.
+  explicit ResultsSeries(const Settings& settings);
+
+  // Just before a run: the "stats.json" of an earlier run goes, so that a
+  // run which leaves none is not credited with another's.
+  void before_run();
+
+  struct Run {
+    int number = 0;  // match of the set, or round of the tournament, from 1
+    int game = 0;    // tournament: the game of the round, from 1
+    int games = 0;   // tournament: games a round
+    RunSeed seed;
+    std::span<const std::string> robots;         // picked names, command-line order
+    std::span<const std::int16_t> totals_before;  // their totals before the run
+    std::span<const std::int16_t> totals_after;   // and after
+    bool halted = false;
+  };
+  // After a run that took place: its line. A line that cannot be written
+  // is left out; play goes on.
+  void after_run(const Run& run);
+
+  const std::string& id() const { return id_; }
+
+ private:
+  Settings settings_;
+  std::string id_;
+};
+
+}  // namespace gearfray
+
+#endif

@@ -1,0 +1,204 @@
+#include "match/results.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <sstream>
+
+#include "match/arena_run.h"
+#include "match/tournament.h"
+#include "platform/fake_platform.h"
+#include "shell/gearfray.h"
+
+namespace gearfray {
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(UtcTime, IsTheCalendarTimeInUtc) {
+  EXPECT_EQ(utc_time(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(utc_time(1797444245), "2026-12-16T18:04:05Z");
+}
+
+// The lines of "results.jsonl", each parsed.
+std::vector<Json> results_lines(const ScratchDirectory& dir) {
+  std::vector<Json> lines;
+  std::istringstream in(dir.get(kResultsFile).value_or(""));
+  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+// The totals of the last standings block of a report.
+std::map<std::string, int> last_totals(const std::string& report) {
+  std::map<std::string, int> totals;
+  std::istringstream in(report.substr(report.rfind("after round")));
+  std::string skip;
+  std::getline(in, skip);
+  for (std::string name, colon; in >> name;) {
+    int total = 0;
+    in >> colon >> total;  // "NAME :  9" reads as NAME, ":", 9
+    totals[name] = total;
+  }
+  return totals;
+}
+
+class HubResultsTest : public ::testing::Test {
+ protected:
+  HubResultsTest() {
+    // The fake arena: scores from the seed it was given and the robot's
+    // place, "stats.json" as the arena programs leave it (unless this run
+    // is to leave none).
+    fake->on_command = [this](const std::string& line) {
+      const std::vector<std::string>& given = fake->command_variables.back();
+      std::uint64_t seed = given.empty() ? 0 : std::stoull(given[0].substr(given[0].find('=') + 1));
+      std::istringstream words(line);
+      std::string program;
+      words >> program;
+      std::vector<std::string> robots;
+      for (std::string robot; words >> robot;) robots.push_back(robot);
+      std::string scores;
+      Json stats = {{"version", 1}, {"seed", seed}, {"tick", 100 + fake->commands.size()},
+                    {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
+      stats["robots"] = Json::array();
+      for (std::size_t place = 0; place < robots.size(); ++place) {
+        int score = static_cast<int>((seed >> (8 * place)) % 4);
+        scores += std::to_string(score) + " ";
+        stats["robots"].push_back({{"name", robots[place]}, {"score", score}, {"hits", 7 + place},
+                                   {"log", Json::array({Json::array({3, 42})})}});
+      }
+      dir.put(kScoreFile, scores);
+      if (fake->commands.size() != silent_run) dir.put(kArenaStatsFile, stats.dump());
+      dir.put(kMessageFile, "0");
+      return kCommandRan;
+    };
+  }
+
+  // `keys`: past the warning (when there is one), and the last key.
+  void tournament_of(std::initializer_list<const char*> robots, const char* rpg, const char* rounds,
+                     const char* keys = "kk") {
+    for (const char* robot : robots) dir.put(std::string(robot) + ".rac");
+    fake->type_line(rpg);
+    fake->type_line(rounds);
+    fake->type(keys);
+    tournament(1);
+  }
+
+  ScratchDirectory dir;
+  FakePlatformScope fake;
+  std::size_t silent_run = 0;  // the run (from 1) that leaves no "stats.json"
+};
+
+TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsThemUp) {
+  fake->variables["GEARFRAY_SEED"] = "5";
+  fake->seconds = 1797444245;
+  seed_play();
+  silent_run = 4;
+  dir.put(kArenaStatsFile, "{\"version\": 1, \"seed\": 999}");  // an earlier run's
+  tournament_of({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}, "2", "3");
+
+  std::vector<Json> lines = results_lines(dir);
+  ASSERT_EQ(lines.size(), 1u + 3 * 2);
+  const Json& opening = lines[0];
+  EXPECT_EQ(opening["version"], kResultsVersion);
+  EXPECT_EQ(opening["kind"], "tournament");
+  EXPECT_EQ(opening["time"], "2026-12-16T18:04:05Z");
+  EXPECT_EQ(opening["seed"], 5);
+  EXPECT_EQ(opening["fast"], true);
+  EXPECT_EQ(opening["robots_per_game"], 2);
+  EXPECT_EQ(opening["rounds"], 3);
+  EXPECT_EQ(opening["robots_in_play"], Json({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
+  EXPECT_EQ(opening["left_out"], Json({"ECHO"}));
+
+  std::map<std::string, int> added;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const Json& game = lines[k];
+    SCOPED_TRACE(game.dump());
+    EXPECT_EQ(game["kind"], "game");
+    EXPECT_EQ(game["series"], opening["series"]);
+    EXPECT_EQ(game["round"], (k + 1) / 2);
+    EXPECT_EQ(game["game"], 2 - k % 2);
+    EXPECT_EQ(game["games"], 2);
+    EXPECT_EQ(game["run"], k);
+    // The seed that the hub gave this run.
+    EXPECT_EQ(fake->command_variables[k - 1],
+              std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].dump()});
+    // The robots in command-line order.
+    std::istringstream words(fake->commands[k - 1]);
+    std::string word;
+    words >> word;
+    ASSERT_EQ(game["robots"].size(), 2u);
+    for (const Json& robot : game["robots"]) {
+      words >> word;
+      EXPECT_EQ(robot["name"], word);
+      added[robot["name"]] += robot["score"].get<int>();
+      EXPECT_EQ(robot["total"], added[robot["name"]]);
+    }
+    if (k == silent_run) {
+      // No statistics of another run.
+      EXPECT_TRUE(game["tick"].is_null());
+      EXPECT_TRUE(game["replay"].is_null());
+      EXPECT_FALSE(game["robots"][0].contains("hits"));
+    } else {
+      EXPECT_EQ(game["tick"], 100 + k);
+      EXPECT_EQ(game["replay"], "replays/run" + std::to_string(k) + ".gfr");
+      EXPECT_EQ(game["robots"][1]["hits"], 8);
+      EXPECT_EQ(game["robots"][0]["log"], Json::parse("[[3, 42]]"));
+    }
+  }
+  EXPECT_EQ(added, last_totals(dir.get("report.dat").value_or("")));
+}
+
+TEST_F(HubResultsTest, OneSeedGivesTheSameTournamentTwice) {
+  auto play = [&]() {
+    fake->variables["GEARFRAY_SEED"] = "12345";
+    seed_play();
+    dir.put("report.dat", "");
+    dir.put(kResultsFile, "");
+    fake->commands.clear();
+    fake->command_variables.clear();
+    tournament_of({"A", "B", "C", "D", "E", "F"}, "3", "4", "k");
+    std::vector<Json> lines = results_lines(dir);
+    for (Json& line : lines) {
+      line.erase("time");
+      line.erase("series");
+    }
+    return std::make_tuple(fake->commands, fake->command_variables, dir.get("report.dat"), lines);
+  };
+  const auto first = play();
+  fake->seconds += 1000;
+  const auto second = play();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(std::get<3>(first).size(), 1u + 4 * 2);
+}
+
+TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
+  dir.put("A.rac");
+  dir.put("B.rac");
+  for (const char* line : {"a", "0", "a", "1", "n 3", "f", "d"}) fake->type_line(line);
+  fake->on_command = [this](const std::string&) {
+    if (fake->commands.size() == 2) return kCommandNotStarted;
+    dir.put(kScoreFile, "32767 -2");
+    dir.put(kMessageFile, "0");
+    return kCommandRan;
+  };
+  set();
+  std::vector<Json> lines = results_lines(dir);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["kind"], "match set");
+  EXPECT_EQ(lines[0]["matches"], 3);
+  EXPECT_EQ(lines[0]["robots_in_play"], Json({"A", "B"}));
+  EXPECT_TRUE(lines[0]["seed"].is_null());
+  EXPECT_EQ(lines[1]["kind"], "match");
+  EXPECT_EQ(lines[1]["match"], 1);
+  EXPECT_EQ(lines[2]["match"], 3);  // match 2 could not be run
+  EXPECT_TRUE(lines[2]["seed"].is_null());
+  // What the hub added: the second 32767 only saturates the total.
+  EXPECT_EQ(lines[1]["robots"], Json::parse(R"([{"name": "A", "score": 32767, "total": 32767},
+                                                {"name": "B", "score": -2, "total": -2}])"));
+  EXPECT_EQ(lines[2]["robots"], Json::parse(R"([{"name": "A", "score": 0, "total": 32767},
+                                                {"name": "B", "score": -2, "total": -4}])"));
+}
+
+}  // namespace
+}  // namespace gearfray

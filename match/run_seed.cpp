@@ -1,0 +1,55 @@
+#include "match/run_seed.h"
+
+#include <charconv>
+
+#include "arena/random.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+
+namespace gearfray {
+
+namespace {
+
+std::optional<std::uint64_t> chosen_seed;
+std::int64_t runs_so_far = 0;
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_seed(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+void seed_play() {
+  std::optional<std::string> text = platform().environment_variable(kSeedVariable);
+  chosen_seed = text ? parse_seed(*text) : std::nullopt;
+  runs_so_far = 0;
+  if (chosen_seed) {
+    seed_random(static_cast<unsigned>(*chosen_seed & 0xFFFFFFFFu));
+  } else {
+    seed_random(static_cast<unsigned>(platform().calendar_seconds() & 0xFFFF));
+  }
+}
+
+std::optional<std::uint64_t> play_seed() { return chosen_seed; }
+
+std::uint64_t run_seed(std::uint64_t base, std::int64_t run) {
+  return arena::mix64(base ^ arena::mix64(static_cast<std::uint64_t>(run) + 0x5eed));
+}
+
+std::vector<std::string> RunSeed::variables() const {
+  if (!seed) return {};
+  return {std::string(kSeedVariable) + "=" + std::to_string(*seed)};
+}
+
+RunSeed next_run_seed() {
+  RunSeed next;
+  next.run = ++runs_so_far;
+  if (chosen_seed) next.seed = run_seed(*chosen_seed, next.run);
+  return next;
+}
+
+}  // namespace gearfray
