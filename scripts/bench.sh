@@ -5,7 +5,12 @@
 # baseline measured in the same run, so that two versions can be compared
 # line by line. Takes some minutes; nothing here is part of ./test.
 #
-#   scripts/bench.sh [BUILD_FOLDER]
+#   scripts/bench.sh [BUILD_FOLDER] [SECTION...]
+#
+# SECTION is any of tournament, screen, machine, league, sound, memory;
+# without one, every section runs. (A build folder is named by a path with
+# a slash in it, so "scripts/bench.sh ./build-release league" or
+# "scripts/bench.sh league".)
 #
 # GEARFRAY_BENCH_OLD_COMPILE=PATH names another version's compile program:
 # its peak memory on the same 1 MB robots is printed beside this one's
@@ -17,8 +22,26 @@
 # resident memory). Without strace the screen figures are left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-release}
+build=$root/build-release
+if [ $# -gt 0 ] && [[ $1 == */* ]]; then
+  build=$1
+  shift
+fi
+sections=("$@")
 jobs=2
+# True when section $1 was asked for, or when none was.
+want() {
+  local section
+  [ ${#sections[@]} -eq 0 ] && return 0
+  for section in "${sections[@]}"; do [ "$section" = "$1" ] && return 0; done
+  return 1
+}
+for section in "${sections[@]}"; do
+  case $section in
+    tournament | screen | machine | league | sound | memory) ;;
+    *) echo "bench.sh: no section named $section (tournament screen machine league sound memory)" >&2; exit 2 ;;
+  esac
+done
 
 "$root/scripts/deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
@@ -59,7 +82,13 @@ figure() {
     printf \"%s: %.4g %s (%.4g %s)\n\", name, $2, unit, $4, note }"
 }
 
+# Five compiled sample robots, for the arena programs.
+mkdir -p "$scratch/arena"
+"$root/scripts/prepare-play-folder.sh" "$scratch/arena" "$root/robots/samples" "$tools/compile" >/dev/null 2>&1
+robots=(RAMMER SITTER SNIPER TRACKER WALLER)
+
 # --- tournament overhead per game ----------------------------------------
+if want tournament; then
 
 # The tournament, the bare runs and the shell starts take turns game by
 # game; the hub alone is the tournament with the stand-in in-process.
@@ -84,7 +113,10 @@ figure directory_search_200_cpu "$(column "$search" cpu_time) * 1e6" us \
 figure command_setup_cpu "$(column "$setup" cpu_time) * 1e6" us "$(column "$setup" cpu_time) / $sc" \
   "of a shell start's CPU time"
 
+fi
+
 # --- screen output ---------------------------------------------------------
+if want screen; then
 
 # Bytes and write calls to standard output of the hub whose keyboard
 # types the printf format `before`, then `repeated` `count` times, then
@@ -111,11 +143,6 @@ per_redraw() {
   figure "${name}_bytes" "($wb - $ob) / $count" bytes "($wb - $ob) / $count / $text" "of its text alone"
   figure "${name}_writes" "($wc - $oc) / $count" writes "($wc - $oc) / $count" "of one write"
 }
-
-# Five compiled sample robots, for the arena programs.
-mkdir -p "$scratch/arena"
-"$root/scripts/prepare-play-folder.sh" "$scratch/arena" "$root/robots/samples" "$tools/compile" >/dev/null 2>&1
-robots=(RAMMER SITTER SNIPER TRACKER WALLER)
 
 if command -v strace >/dev/null; then
   mkdir -p "$scratch/menu"
@@ -151,7 +178,10 @@ else
   echo "screen figures: n/a (strace is not installed)"
 fi
 
+fi
+
 # --- the robot machine, the compiler, fast matches ---------------------------
+if want machine; then
 
 # The machine (threaded dispatch), its switch dispatch, the baseline machine
 # (the machine before its threaded dispatch) and the loop in C++, in one
@@ -229,13 +259,19 @@ figure fast_sample_ticks "$(column "$samples" ticks_per_s)" ticks/s \
 figure fast_busy_match "$(column "$busy" cpu_time) * 1e3" ms \
   "$(column "$busy" cpu_time) / $(column "$empty" cpu_time)" "of idle robots' 10,000 ticks"
 
-# --- the league ----------------------------------------------------------------
+fi
 
-# The same 100 games of the five sample robots (seed 1, 100 games each of
-# 5): played bare by `fast` one after another in one folder by a shell
-# loop, the baseline; by the league on one core; and by the league on every
-# core. Each is run twice and the faster run counts, wall time and CPU time
-# (the process's and its children's) apart.
+# --- the league ----------------------------------------------------------------
+if want league; then
+
+# The same games of the five sample robots (seed 1, 100 games each of 5):
+# played bare by `fast` one after another in one folder by a shell loop, the
+# baseline; bare again by one such loop a core at once, each in a folder of
+# its own with every core's share of the games (what this machine gives
+# independent processes on all its cores: the most a runner can reach here);
+# by the league on one core; and by the league on every core. Each is run
+# three times and the fastest run counts, wall time and CPU time (the
+# process's and its children's) apart.
 cores=$(nproc)
 mkdir -p "$scratch/league" "$scratch/bare"
 cp "$scratch/arena/"*.rac "$scratch/league/"
@@ -246,13 +282,25 @@ cat >"$scratch/bare/bare.sh" <<BARE
 while read -r number seed names; do
   printf '1 1\n' >message.dat
   GEARFRAY_SEED=\$seed '$tools/fast' \$names >/dev/null
-done <plan.txt
+done <\${1:-plan.txt}
 BARE
-# "wall cpu" in seconds, the better of two runs each, in folder $1.
-best_of_two() {
+# Core c's share: every cores-th game from the c-th, in folder bare-c.
+for ((c = 1; c <= cores; c++)); do
+  mkdir -p "$scratch/bare-$c"
+  cp "$scratch/arena/"*.rac "$scratch/bare-$c/"
+  awk -v c="$c" -v n="$cores" '(NR - c) % n == 0' "$scratch/bare/plan.txt" >"$scratch/bare-$c/plan.txt"
+done
+cat >"$scratch/bare/split.sh" <<SPLIT
+for ((c = 1; c <= $cores; c++)); do
+  (cd "$scratch/bare-\$c" && bash "$scratch/bare/bare.sh") &
+done
+wait
+SPLIT
+# "wall cpu" in seconds, the best of three runs each, in folder $1.
+best_of_three() {
   local folder=$1 i wall cpu best_wall=1e9 best_cpu=1e9
   shift
-  for i in 1 2; do
+  for i in 1 2 3; do
     rm -f "$folder"/league.*
     read -r wall cpu <<<"$(cd "$folder" && /usr/bin/time -f '%e %U %S' -o "$scratch/time" "$@" >/dev/null 2>&1
       awk '{ print $1, $2 + $3 }' "$scratch/time")"
@@ -261,19 +309,28 @@ best_of_two() {
   done
   echo "$best_wall $best_cpu"
 }
-read -r bare_wall bare_cpu <<<"$(best_of_two "$scratch/bare" bash bare.sh)"
-read -r one_wall one_cpu <<<"$(best_of_two "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs 1)"
+read -r bare_wall bare_cpu <<<"$(best_of_three "$scratch/bare" bash bare.sh)"
+read -r split_wall split_cpu <<<"$(best_of_three "$scratch/bare" bash split.sh)"
+read -r one_wall one_cpu <<<"$(best_of_three "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs 1)"
 cp "$scratch/league/league.json" "$scratch/one.json"
-read -r all_wall all_cpu <<<"$(best_of_two "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs "$cores")"
+read -r all_wall all_cpu <<<"$(best_of_three "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs "$cores")"
 cmp -s "$scratch/one.json" "$scratch/league/league.json" ||
   echo "(the league on $cores cores rated differently from one core)"
 figure bare_fast_game_cpu "$bare_cpu / $games * 1e3" "ms a game" 1 "baseline: fast run by a shell loop"
 figure league_game_cpu "$one_cpu / $games * 1e3" "ms a game" "$one_cpu / $bare_cpu" "of a bare fast run's CPU time"
 figure league_games_1_core "$games / $one_wall" games/s "$bare_wall / $one_wall" "of bare fast runs one after another"
+figure bare_fast_games_all_cores "$games / $split_wall" games/s "($bare_wall / $split_wall) / $cores" \
+  "parallel efficiency of independent fast loops on $cores cores: this machine's own"
 figure league_games_all_cores "$games / $all_wall" games/s "($one_wall / $all_wall) / $cores" \
   "parallel efficiency on $cores cores"
+figure league_parallel_share "(($one_wall / $all_wall) / $cores) / (($bare_wall / $split_wall) / $cores)" "" \
+  "(($one_wall / $all_wall) / $cores) / (($bare_wall / $split_wall) / $cores)" \
+  "of the machine's own parallel efficiency"
+
+fi
 
 # --- sound -------------------------------------------------------------------
+if want sound; then
 
 for name in Renderer Speaker Emulator_CNemuopl Emulator_CEmuopl Emulator_CTemuopl \
   Emulator_CKemuopl Emulator_CWemuopl; do
@@ -282,7 +339,10 @@ for name in Renderer Speaker Emulator_CNemuopl Emulator_CEmuopl Emulator_CTemuop
     "$(column "$row" cpu_time)" "of real time"
 done
 
+fi
+
 # --- peak resident memory ------------------------------------------------------
+if want memory; then
 
 peak_kb() { /usr/bin/time -f %M -o "$scratch/peak" "$@" >/dev/null 2>&1 || true; cat "$scratch/peak"; }
 
@@ -348,3 +408,4 @@ if [ -n "$old_compile" ]; then compile_peaks _old "$old_compile"; fi
 fast_kb=$(cd "$scratch/arena" && printf '1 1' >message.dat &&
   GEARFRAY_SEED=1 peak_kb "$tools/fast" "${robots[@]}")
 figure peak_rss_fast_match "$fast_kb" KiB "$fast_kb / $shell_kb" "of /bin/sh"
+fi
