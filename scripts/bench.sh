@@ -281,9 +281,11 @@ games=$(wc -l <"$scratch/bare/plan.txt")
 cat >"$scratch/bare/bare.sh" <<BARE
 while read -r number seed names; do
   printf '1 1\n' >message.dat
-  GEARFRAY_SEED=\$seed '$tools/fast' \$names >/dev/null
+  GEARFRAY_SEED=\$seed GEARFRAY_REPLAYS_KEEP=0 '$tools/fast' \$names >/dev/null
 done <\${1:-plan.txt}
 BARE
+# Neither records replays, as the league's games do not (their scratch
+# folders go when they end).
 # Core c's share: every cores-th game from the c-th, in folder bare-c.
 for ((c = 1; c <= cores; c++)); do
   mkdir -p "$scratch/bare-$c"

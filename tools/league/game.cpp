@@ -75,6 +75,9 @@ std::string status_text(int wait_status) {
   }
   if (chdir(folder.c_str()) != 0) _exit(127);
   setenv("GEARFRAY_SEED", seed.c_str(), 1);
+  // The scratch folder goes when the game ends, and its replay with it: a
+  // game of the league records none.
+  setenv("GEARFRAY_REPLAYS_KEEP", "0", 1);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
