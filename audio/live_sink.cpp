@@ -68,16 +68,56 @@ void quiet_alsa() {
 
 void ignore_sdl_log(void*, int, SDL_LogPriority, const char*) {}
 
+// The few functions of SDL that live sound uses, looked up when sound is
+// first asked for. SDL and the audio, display and codec libraries it brings
+// with it (some fifty) are loaded only then, so a program that plays no
+// live sound (fast, the compiler, the league's games) starts without them.
+struct Sdl {
+  decltype(&SDL_LogSetOutputFunction) log_set_output_function = nullptr;
+  decltype(&SDL_SetHint) set_hint = nullptr;
+  decltype(&SDL_InitSubSystem) init_sub_system = nullptr;
+  decltype(&SDL_QuitSubSystem) quit_sub_system = nullptr;
+  decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
+  decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
+  decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
+};
+
+template <typename Function>
+bool find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// SDL's functions, or null when the library is not on the machine.
+const Sdl* sdl() {
+  static const Sdl* const loaded = []() -> const Sdl* {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);  // kept for the process
+    if (library == nullptr) return nullptr;
+    static Sdl functions;
+    bool all = find(library, "SDL_LogSetOutputFunction", functions.log_set_output_function) &&
+               find(library, "SDL_SetHint", functions.set_hint) &&
+               find(library, "SDL_InitSubSystem", functions.init_sub_system) &&
+               find(library, "SDL_QuitSubSystem", functions.quit_sub_system) &&
+               find(library, "SDL_OpenAudioDevice", functions.open_audio_device) &&
+               find(library, "SDL_PauseAudioDevice", functions.pause_audio_device) &&
+               find(library, "SDL_CloseAudioDevice", functions.close_audio_device);
+    return all ? &functions : nullptr;
+  }();
+  return loaded;
+}
+
 class LiveSink final : public SoundSink {
  public:
   static std::unique_ptr<LiveSink> open() {
     quiet_alsa();
-    SDL_LogSetOutputFunction(ignore_sdl_log, nullptr);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "gearfray");
-    std::unique_ptr<LiveSink> sink(new LiveSink());
+    const Sdl* sdl = gearfray::sdl();
+    if (sdl == nullptr) return nullptr;
+    sdl->log_set_output_function(ignore_sdl_log, nullptr);
+    sdl->set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->set_hint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "gearfray");
+    std::unique_ptr<LiveSink> sink(new LiveSink(*sdl));
     QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (sdl->init_sub_system(SDL_INIT_AUDIO) != 0) return nullptr;
     sink->initialised_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
@@ -89,19 +129,19 @@ class LiveSink final : public SoundSink {
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the device wants, and
     // the stream keeps the one rate that all the timing counts in.
-    sink->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    sink->device_ = sdl->open_audio_device(nullptr, 0, &wanted, &obtained, 0);
     if (sink->device_ == 0) return nullptr;
     sink->scheduler_ = std::make_unique<LiveScheduler>(
         static_cast<std::size_t>(obtained.samples) * kLatencyBlocks);
-    SDL_PauseAudioDevice(sink->device_, 0);
+    sdl->pause_audio_device(sink->device_, 0);
     return sink;
   }
 
   ~LiveSink() override {
     QuietStandardError quiet;
     // Closing waits for the device's thread, which then touches nothing.
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_.close_audio_device(device_);
+    if (initialised_) sdl_.quit_sub_system(SDL_INIT_AUDIO);
   }
 
   void port_write(std::uint16_t port, std::uint8_t value) override {
@@ -117,7 +157,7 @@ class LiveSink final : public SoundSink {
   }
 
  private:
-  LiveSink() = default;
+  explicit LiveSink(const Sdl& sdl) : sdl_(sdl) {}
 
   void push(const SoundEvent& event) {
     scheduler_->push(event, std::max(ahead_until_ns_, steady_nanoseconds()));
@@ -129,6 +169,7 @@ class LiveSink final : public SoundSink {
                            static_cast<std::size_t>(bytes) / sizeof(std::int16_t), steady_nanoseconds());
   }
 
+  const Sdl& sdl_;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<LiveScheduler> scheduler_;
