@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
@@ -114,6 +116,28 @@ TEST_F(ArenaProgram, ArenaShowsTheMatchAndHaltsOnQ) {
   EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_EQ(dir.get("score.dat"), "0 0 0\n");
   EXPECT_TRUE(session.wait_for_anywhere("NOBODY: cannot find the compiled robot NOBODY.rac"));
+  EXPECT_TRUE(terminal_restored(session));
+}
+
+// An arrow whose bytes reach the arena in two reads is one key that does
+// nothing; an Escape that nothing follows halts play.
+TEST_F(ArenaProgram, AnArrowSentInTwoPartsIsNoEscape) {
+  PtySession session(launcher(GEARFRAY_ARENA_BINARY, "B1 B2"), dir.path(),
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off"});
+  ASSERT_TRUE(session.wait_for(panel_column(3), 2, "Seed 42"));
+  session.type(" ");
+  ASSERT_TRUE(session.wait_for_anywhere("paused"));
+  session.type("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  session.type("[A");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(session.wait_for_anywhere("paused")) << session.screen();
+  EXPECT_FALSE(dir.get("message.dat") == "1\n") << "the arrow halted play";
+  session.type("\x1b");
+  int status = session.wait_exit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.get("message.dat"), "1\n");
   EXPECT_TRUE(terminal_restored(session));
 }
 

@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "terminal/keys.h"
 #include "terminal/owner.h"
+#include "tools/arena/keys.h"
 
 namespace gearfray::arena {
 namespace {
@@ -90,7 +92,17 @@ std::string Console::take_keys(int wait_ms) {
   char buffer[256];
   ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n <= 0) return {};
-  return std::string(buffer, static_cast<std::size_t>(n));
+  std::string keys(buffer, static_cast<std::size_t>(n));
+  // A key that the terminal sent in two reads is read whole before it is
+  // decoded; an Escape that nothing follows in time is the Escape key.
+  for (int more = 0; more < 8 && ends_in_a_cut_key(keys); ++more) {
+    pollfd rest{STDIN_FILENO, POLLIN, 0};
+    if (poll(&rest, 1, terminal::kEscapeSequenceMs) <= 0 || (rest.revents & POLLIN) == 0) break;
+    n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    keys.append(buffer, static_cast<std::size_t>(n));
+  }
+  return keys;
 }
 
 std::optional<ScreenSize> Console::screen_size() {

@@ -40,4 +40,20 @@ std::vector<Command> decode_keys(std::string_view bytes) {
   return commands;
 }
 
+bool ends_in_a_cut_key(std::string_view bytes) {
+  std::size_t at = 0;
+  bool cut = false;
+  // A byte asked for with a wait is the rest of a key; asked for past the
+  // end, the key is cut.
+  const terminal::ByteSource next = [&](int milliseconds) {
+    if (at < bytes.size()) return static_cast<int>(static_cast<unsigned char>(bytes[at++]));
+    if (milliseconds >= 0) cut = true;
+    return -1;
+  };
+  const terminal::PutBack put_back = [&](int) { --at; };
+  while (!cut && terminal::read_key(next, put_back) != terminal::kKeyEnd) {
+  }
+  return cut;
+}
+
 }  // namespace gearfray::arena

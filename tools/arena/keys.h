@@ -15,6 +15,12 @@ enum class Command { kHalt, kPause, kFaster, kSlower };
 
 std::vector<Command> decode_keys(std::string_view bytes);
 
+// Whether the bytes end in the middle of a key (an Escape, or a sequence or
+// a UTF-8 character cut short): the terminal may send the rest in a later
+// read, which the reader waits for (terminal::kEscapeSequenceMs) before it
+// decodes, so that an arrow split over two reads is not taken for Escape.
+bool ends_in_a_cut_key(std::string_view bytes);
+
 }  // namespace gearfray::arena
 
 #endif

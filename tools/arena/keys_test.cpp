@@ -29,5 +29,28 @@ TEST(Keys, TheOperatorsKeys) {
   }
 }
 
+TEST(Keys, AKeyCutShortAtTheEndOfARead) {
+  struct Case {
+    std::string bytes;
+    bool cut;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", false},
+           {"q", false},
+           {"\x1b", true},          // Escape alone, or the start of a sequence
+           {"\x1b[", true},
+           {"q\x1b[1;", true},
+           {"\x1bO", true},
+           {"\x1b[A", false},
+           {"\x1b[A\x1b", true},
+           {"\x1bq", false},        // alt-q
+           {"\xc3", true},          // the first byte of a two-byte character
+           {"\xc3\xa9", false},
+           {"\xe2\x82", true},
+       }) {
+    EXPECT_EQ(ends_in_a_cut_key(c.bytes), c.cut) << testing::PrintToString(c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace gearfray::arena
