@@ -11,6 +11,7 @@
 #include "arena/seed.h"
 #include "robots/rac_format.h"
 #include "tools/arena/machine_loader.h"
+#include "tools/arena/recorded_matches.h"
 
 namespace gearfray::arena {
 namespace {
@@ -22,30 +23,6 @@ std::string read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct RecordedMatch {
-  std::uint64_t seed = 0;
-  std::vector<std::string> robots;
-  std::string record;  // from "tick" on, as record() writes it
-};
-
-// matches.txt: "match SEED NAME...", then the record, then a blank line.
-std::vector<RecordedMatch> recorded_matches() {
-  std::istringstream in(read(fs::path(GEARFRAY_FIRST_EDITION) / "matches.txt"));
-  std::vector<RecordedMatch> matches;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("match ", 0) == 0) {
-      std::istringstream words(line.substr(6));
-      RecordedMatch match;
-      words >> match.seed;
-      for (std::string name; words >> name;) match.robots.push_back(name);
-      matches.push_back(match);
-    } else if (!line.empty() && !matches.empty()) {
-      matches.back().record += line + "\n";
-    }
-  }
-  return matches;
-}
 
 // Plays the match to its end, as the arena programs do with match number
 // 0, and writes down how it ended.
@@ -81,7 +58,8 @@ std::string record(const RecordedMatch& recorded) {
 }
 
 TEST(FirstEdition, RecordedMatchesPlayTheSameAgain) {
-  const std::vector<RecordedMatch> matches = recorded_matches();
+  const std::vector<RecordedMatch> matches =
+      recorded_matches(read(fs::path(GEARFRAY_FIRST_EDITION) / "matches.txt"));
   ASSERT_GE(matches.size(), 5u);
   for (const RecordedMatch& match : matches) {
     SCOPED_TRACE("seed " + std::to_string(match.seed));

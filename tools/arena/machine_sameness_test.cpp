@@ -22,6 +22,7 @@
 #include "robots/machine.h"
 #include "robots/rac_format.h"
 #include "tools/arena/body_world.h"
+#include "tools/arena/recorded_matches.h"
 
 namespace gearfray::arena {
 namespace {
@@ -102,32 +103,8 @@ std::uint64_t machine_hash(const robots::Robot& robot) {
   return hash.value();
 }
 
-struct RecordedMatch {
-  std::uint64_t seed = 0;
-  std::vector<std::string> robots;  // "folder/NAME": folder first-edition or machine-sameness
-  std::string record;
-};
-
+// Robot names are "folder/NAME": folder first-edition or machine-sameness.
 const fs::path kTestdata = fs::path(GEARFRAY_FIRST_EDITION).parent_path();
-
-// matches.txt: "match SEED ROBOT...", then the record, then a blank line.
-std::vector<RecordedMatch> recorded_matches(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<RecordedMatch> matches;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("match ", 0) == 0) {
-      std::istringstream words(line.substr(6));
-      RecordedMatch match;
-      words >> match.seed;
-      for (std::string name; words >> name;) match.robots.push_back(name);
-      matches.push_back(match);
-    } else if (!line.empty() && !matches.empty()) {
-      matches.back().record += line + "\n";
-    }
-  }
-  return matches;
-}
 
 std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
   const std::uint64_t seed = match_seed(recorded.seed, 0);
