@@ -41,6 +41,8 @@ struct Options {
   std::string json_file = "league.json";
   std::string ratings_file;
   bool plan = false;
+  bool processes = false;  // each game by fast in a process of its own
+  GameConditions conditions;
   std::string play_game;
   std::string rate;
   std::vector<std::string> robots;
@@ -168,7 +170,9 @@ int run_play_game(const Options& options) {
   std::map<std::string, std::string> files = gather_robots();
   for (std::string& robot : game->robots) robot = choose_field({robot}, files).front();
   std::string error;
-  std::optional<GameResult> result = play_game(*game, fast_program(), files, error);
+  std::optional<GameResult> result =
+      options.processes ? play_game(*game, fast_program(), files, options.conditions, error)
+                        : play_game_here(*game, load_robots({*game}, files), options.conditions, nullptr, error);
   if (!result) throw Refusal(error);
   std::printf("%s\n", result_line(*result).c_str());
   return 0;
@@ -190,7 +194,7 @@ int run_rate(const Options& options) {
 }
 
 int run_league(const Options& options) {
-  const std::string fast = fast_program();
+  const std::string fast = options.processes ? fast_program() : std::string();
   std::vector<std::string> left_out;
   std::map<std::string, std::string> files = gather_robots(&left_out);
   for (const std::string& file : left_out) {
@@ -249,6 +253,7 @@ int run_league(const Options& options) {
   runner.jobs = jobs;
   runner.fast_program = fast;
   runner.files = files;
+  runner.conditions = options.conditions;
   runner.finished = [&](const GameResult& result) {
     std::fprintf(out, "%s\n", result_line(result).c_str());
     std::fflush(out);
@@ -286,12 +291,14 @@ int league_main(int argc, char** argv) {
   Options options;
   CLI::App app;
   cli::set_up(app, "league", argc > 0 ? argv[0] : nullptr,
-              "Rates compiled robots from many games played by fast, on every core.", "");
+              "Rates compiled robots from many games played on every core.", "");
   std::uint64_t seed = 0;
   CLI::Option* seed_option = app.add_option("--seed", seed, "the seed of the schedule (default: from the clock)");
   app.add_option("--games", options.games, "games each robot plays")->check(CLI::Range(1, 100000))->capture_default_str();
   app.add_option("--size", options.size, "robots in each game")->check(CLI::Range(kMinGameSize, kMaxGameSize))->capture_default_str();
   app.add_option("--jobs", options.jobs, "games at once (default: the number of cores)")->check(CLI::Range(1, 1024));
+  app.add_flag("--processes", options.processes,
+               "play each game by fast in a process of its own, as GNU parallel does, not on threads of this one");
   app.add_flag("--resume", options.resume, "go on with the league of the results file");
   app.add_option("--results", options.results_file, "the results file, one JSON line a game")->capture_default_str();
   app.add_option("--csv", options.csv_file, "the leaderboard as CSV")->capture_default_str();
@@ -305,6 +312,7 @@ int league_main(int argc, char** argv) {
   play->excludes(rate);
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (seed_option->count() > 0) options.seed = seed;
+  options.conditions = conditions_from_environment();
   try {
     if (options.plan) return run_plan(options);
     if (!options.play_game.empty()) return run_play_game(options);

@@ -15,13 +15,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena/match.h"
+#include "arena/seed.h"
 #include "files/directory.h"
+#include "files/ordinary_file.h"
+#include "tools/arena/machine_loader.h"
 
 namespace gearfray::league {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kRulesVariable[] = "GEARFRAY_RULES";
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -62,7 +68,8 @@ std::string status_text(int wait_status) {
 // In the child: the program in `folder`, its output silenced, with the
 // signals as a fresh program has them.
 [[noreturn]] void exec_in(const std::string& folder, const std::string& program,
-                          const std::vector<std::string>& arguments, const std::string& seed) {
+                          const std::vector<std::string>& arguments, const std::string& seed,
+                          const GameConditions& conditions) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -78,6 +85,11 @@ std::string status_text(int wait_status) {
   // The scratch folder goes when the game ends, and its replay with it: a
   // game of the league records none.
   setenv("GEARFRAY_REPLAYS_KEEP", "0", 1);
+  if (conditions.rules) {
+    setenv(kRulesVariable, conditions.rules->c_str(), 1);
+  } else {
+    unsetenv(kRulesVariable);
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -86,7 +98,78 @@ std::string status_text(int wait_status) {
   _exit(127);
 }
 
+robots::LoadResult load_file(const std::string& file) {
+  robots::LoadResult result;
+  std::optional<std::string> bytes = files::read_file(file, robots::kMaxRacBytes);
+  if (!bytes) {
+    result.error = "cannot read " + file;
+  } else if (bytes->size() > robots::kMaxRacBytes) {
+    result.error = file + " is too big for a compiled robot";
+  } else {
+    result = robots::load_rac(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                                            bytes->size()));
+    if (!result) result.error = file + ": " + result.error;
+  }
+  return result;
+}
+
 }  // namespace
+
+GameConditions conditions_from_environment() {
+  GameConditions conditions;
+  if (const char* rules = std::getenv(kRulesVariable)) conditions.rules = rules;
+  return conditions;
+}
+
+LoadedRobots load_robots(const std::vector<Game>& games, const std::map<std::string, std::string>& files) {
+  LoadedRobots robots;
+  for (const Game& game : games) {
+    for (const std::string& robot : game.robots) {
+      if (robots.count(robot)) continue;
+      auto file = files.find(robot);
+      if (file != files.end()) robots.emplace(robot, load_file(file->second));
+    }
+  }
+  return robots;
+}
+
+std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& robots,
+                                         const GameConditions& conditions,
+                                         const std::atomic<bool>* stop, std::string& error) {
+  // Today's world has one edition of the rules; the conditions are handed
+  // on to it as it gains more.
+  (void)conditions;
+  // As `fast` plays it: match 1 of 1 of the base seed.
+  const std::uint64_t seed = arena::match_seed(game.seed, 1);
+  std::vector<arena::Entrant> entrants;
+  for (std::size_t place = 0; place < game.robots.size(); ++place) {
+    auto loaded = robots.find(game.robots[place]);
+    if (loaded == robots.end()) {
+      error = "no compiled robot " + game.robots[place] + " (" + game.robots[place] + ".rac) in this folder";
+      return std::nullopt;
+    }
+    arena::Entrant entrant;
+    entrant.name = game.robots[place];
+    if (place >= static_cast<std::size_t>(arena::kMaxRobots)) {
+      entrant.problem = "only " + std::to_string(arena::kMaxRobots) + " robots play in one match";
+    } else if (loaded->second) {
+      entrant.controller =
+          arena::machine_controller(loaded->second.program, arena::robot_seed(seed, static_cast<int>(place)));
+    } else {
+      entrant.problem = loaded->second.error;
+    }
+    entrants.push_back(std::move(entrant));
+  }
+  arena::Match match(std::move(entrants), seed);
+  while (!match.over()) {
+    match.tick();
+    if (stop != nullptr && match.world().tick() % kStopInterval == 0 && stop->load(std::memory_order_relaxed)) {
+      error = "game " + std::to_string(game.number) + ": play was halted";
+      return std::nullopt;
+    }
+  }
+  return GameResult{game, match.scores()};
+}
 
 std::map<std::string, std::string> gather_robots(std::vector<std::string>* left_out) {
   std::vector<std::string> files = search_directory("*.rac");
@@ -116,7 +199,7 @@ std::string companion_folder() {
 
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
-                                      std::string& error) {
+                                      const GameConditions& conditions, std::string& error) {
   std::string pattern = (fs::temp_directory_path() / "gearfray-league-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
@@ -141,7 +224,7 @@ std::optional<RunningGame> start_game(const Game& game, const std::string& fast_
   std::ofstream(fs::path(running.scratch) / "message.dat") << "1 1\n";
   std::string seed = std::to_string(game.seed);
   running.pid = fork();
-  if (running.pid == 0) exec_in(running.scratch, fast_program, game.robots, seed);
+  if (running.pid == 0) exec_in(running.scratch, fast_program, game.robots, seed, conditions);
   if (running.pid < 0) {
     error = std::string("cannot start ") + fast_program + ": " + std::strerror(errno);
     fs::remove_all(running.scratch, failure);
@@ -182,8 +265,8 @@ void abandon_game(const RunningGame& running) {
 
 std::optional<GameResult> play_game(const Game& game, const std::string& fast_program,
                                     const std::map<std::string, std::string>& files,
-                                    std::string& error) {
-  std::optional<RunningGame> running = start_game(game, fast_program, files, error);
+                                    const GameConditions& conditions, std::string& error) {
+  std::optional<RunningGame> running = start_game(game, fast_program, files, conditions, error);
   if (!running) return std::nullopt;
   int status = 0;
   while (waitpid(running->pid, &status, 0) < 0) {

@@ -1,21 +1,38 @@
-// One league game played by the real arena program `fast` in a scratch
-// folder of its own, which holds copies of the game's robots and the
-// exchange files, so that games running at once never share a file and
-// the play folder is never written.
+// One league game, played in one of two ways with the same result: in this
+// process, with a world and machines of its own (play_game_here), or by
+// the real arena program `fast` in a scratch folder of its own, which
+// holds copies of the game's robots and the exchange files, so that games
+// running at once never share a file and the play folder is never written.
 #ifndef GEARFRAY_TOOLS_LEAGUE_GAME_H
 #define GEARFRAY_TOOLS_LEAGUE_GAME_H
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "robots/rac_format.h"
 #include "tools/league/results.h"
 #include "tools/league/schedule.h"
 
 namespace gearfray::league {
+
+// What every game of a run plays under, read from the environment once
+// when the run starts and handed to each game, so that games played here
+// and games played by `fast` play alike.
+struct GameConditions {
+  // GEARFRAY_RULES as the run was started with; nullopt when it is not
+  // set. A game played by `fast` is given it, whatever its environment
+  // says by then.
+  std::optional<std::string> rules;
+};
+
+// The conditions of this process's environment.
+GameConditions conditions_from_environment();
 
 // The compiled robots of the current folder (8.3 names ending in .rac, any
 // letter case), robot name to file name, the robot name being the file
@@ -41,7 +58,7 @@ struct RunningGame {
 // with `error` said, when that fails; nothing is left behind then.
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
-                                      std::string& error);
+                                      const GameConditions& conditions, std::string& error);
 
 // After the program ended with `wait_status`: the result from score.dat,
 // or nullopt with `error` said when the game did not finish (the program
@@ -52,10 +69,32 @@ std::optional<GameResult> finish_game(const RunningGame& running, int wait_statu
 // Kills a game at once and removes its scratch folder.
 void abandon_game(const RunningGame& running);
 
+// The compiled robots of a run, each read and checked once, robot name to
+// what loading its file gave (a refused file stays: its robot sits its
+// games out with score 0, as it does in `fast`). Shared by every game: a
+// loaded program is never written.
+using LoadedRobots = std::map<std::string, robots::LoadResult>;
+
+// Loads the robots that `games` name from their files (`files`: robot name
+// to the file in the current folder); a robot without a file is left out.
+LoadedRobots load_robots(const std::vector<Game>& games, const std::map<std::string, std::string>& files);
+
+// Plays a game in this process as `fast` plays it in its scratch folder
+// (match 1 of 1 with the game's seed as the base seed, the robots from
+// empty memory), with its own world and machines, so that any number of
+// games can play at once on threads. A robot's fault or endless loop costs
+// that robot only. nullopt, with `error` said, when a robot of the game
+// has no file, or when `stop` became true (it is looked at every
+// kStopInterval ticks).
+inline constexpr int kStopInterval = 64;
+std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& robots,
+                                         const GameConditions& conditions,
+                                         const std::atomic<bool>* stop, std::string& error);
+
 // start_game, the wait and finish_game in one.
 std::optional<GameResult> play_game(const Game& game, const std::string& fast_program,
                                     const std::map<std::string, std::string>& files,
-                                    std::string& error);
+                                    const GameConditions& conditions, std::string& error);
 
 }  // namespace gearfray::league
 

@@ -99,7 +99,7 @@ class LeagueEndToEnd : public ::testing::Test {
 
 std::string* LeagueEndToEnd::compiled_ = nullptr;
 
-TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoAndThroughGnuParallel) {
+TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoInProcessesAndThroughGnuParallel) {
   const std::string options = "--seed 11 --games 4 --size 3";
   fs::path one = play_folder("one");
   ASSERT_EQ(run(one, "league " + options + " --jobs 1 > out.txt 2>&1"), 0) << read(one / "out.txt");
@@ -109,6 +109,12 @@ TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoAndThroughGnuPar
   const std::string leaderboard = read(one / "league.json");
   ASSERT_NE(leaderboard.find("\"robot\": \"SNIPER\""), std::string::npos) << leaderboard;
   EXPECT_EQ(read(two / "league.json"), leaderboard);
+  // Each game by fast in a process of its own, as before the games played
+  // on threads: the same league.
+  fs::path processes = play_folder("processes");
+  ASSERT_EQ(run(processes, "league " + options + " --jobs 2 --processes > out.txt 2>&1"), 0)
+      << read(processes / "out.txt");
+  EXPECT_EQ(read(processes / "league.json"), leaderboard);
   EXPECT_EQ(read(two / "league.csv"), read(one / "league.csv"));
   // The same games with the same points, whatever order they finished in.
   std::vector<GameResult> games = read_results(read(one / "league.jsonl")).results;

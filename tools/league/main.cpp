@@ -1,5 +1,5 @@
 // league: rates every compiled robot of the folder from many games played
-// by `fast`; see tools/league/command.h for its forms.
+// on every core; see tools/league/command.h for its forms.
 #include <cstdio>
 #include <exception>
 

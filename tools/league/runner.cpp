@@ -3,9 +3,16 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "tools/league/game.h"
 
@@ -67,6 +74,7 @@ class SignalScope {
   SignalScope(const SignalScope&) = delete;
   SignalScope& operator=(const SignalScope&) = delete;
 
+  // Until a signal comes (a child ended, a stop was asked for).
   void wait() { sigsuspend(&waiting_mask_); }
 
  private:
@@ -76,47 +84,176 @@ class SignalScope {
   struct sigaction before_child_;
 };
 
-}  // namespace
+// What happened to games[index]: its result, or why it has none.
+using Finished = std::function<void(std::size_t index, const GameResult& result)>;
+using Failed = std::function<void(std::size_t index, const std::string& error)>;
 
-RunEnd run_games(const std::vector<Game>& games, const RunnerSetup& setup) {
+// How long the thread that hands on the results waits at most before it
+// looks for a stop again.
+constexpr std::chrono::milliseconds kStopCheck(20);
+
+// Each game by `fast` in a process of its own, up to `jobs` at once.
+RunEnd run_in_processes(const std::vector<Game>& games, const RunnerSetup& setup, std::size_t jobs,
+                        const Finished& finished, const Failed& failed) {
   SignalScope signals;
-  std::deque<Game> waiting(games.begin(), games.end());
-  std::vector<RunningGame> running;
-  const std::size_t jobs = setup.jobs < 1 ? 1 : static_cast<std::size_t>(setup.jobs);
+  std::deque<std::size_t> waiting;
+  for (std::size_t index = 0; index < games.size(); ++index) waiting.push_back(index);
+  struct Started {
+    std::size_t index;
+    RunningGame game;
+  };
+  std::vector<Started> running;
   while (!waiting.empty() || !running.empty()) {
     if (stop_pending()) {
-      for (const RunningGame& game : running) abandon_game(game);
+      for (const Started& started : running) abandon_game(started.game);
       return RunEnd::kStopped;
     }
     while (!waiting.empty() && running.size() < jobs) {
-      std::string error;
-      std::optional<RunningGame> started = start_game(waiting.front(), setup.fast_program, setup.files, error);
-      if (started) {
-        running.push_back(std::move(*started));
-      } else if (setup.failed) {
-        setup.failed(waiting.front(), error);
-      }
+      const std::size_t index = waiting.front();
       waiting.pop_front();
+      std::string error;
+      std::optional<RunningGame> started =
+          start_game(games[index], setup.fast_program, setup.files, setup.conditions, error);
+      if (started) {
+        running.push_back({index, std::move(*started)});
+      } else {
+        failed(index, error);
+      }
     }
     bool reaped = false;
     for (std::size_t i = 0; i < running.size();) {
       int status = 0;
-      pid_t ended = waitpid(running[i].pid, &status, WNOHANG);
-      if (ended != running[i].pid) {
+      pid_t ended = waitpid(running[i].game.pid, &status, WNOHANG);
+      if (ended != running[i].game.pid) {
         ++i;
         continue;
       }
       reaped = true;
-      RunningGame game = std::move(running[i]);
+      Started game = std::move(running[i]);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
       std::string error;
-      std::optional<GameResult> result = finish_game(game, status, error);
-      if (result && setup.finished) setup.finished(*result);
-      if (!result && setup.failed && !stop_pending()) setup.failed(game.game, error);
+      std::optional<GameResult> result = finish_game(game.game, status, error);
+      if (result) finished(game.index, *result);
+      if (!result && !stop_pending()) failed(game.index, error);
     }
     if (!reaped && !running.empty() && !stop_requested) signals.wait();
   }
   return RunEnd::kAllPlayed;
+}
+
+// Every game in this process, on `jobs` threads that each take the next
+// game not yet begun; this thread hands the results on as they come.
+RunEnd run_on_threads(const std::vector<Game>& games, const RunnerSetup& setup, std::size_t jobs,
+                      const Finished& finished, const Failed& failed) {
+  // The stop signals are held back here and, inherited, on every thread
+  // started below, so that they wait for this thread's look at them.
+  SignalScope signals;
+  const LoadedRobots robots = load_robots(games, setup.files);
+  struct Outcome {
+    std::size_t index;
+    std::optional<GameResult> result;
+    std::string error;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Outcome> outcomes;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&]() {
+    for (std::size_t index = next++; index < games.size() && !stop.load(); index = next++) {
+      Outcome outcome{index, std::nullopt, {}};
+      try {
+        outcome.result = play_game_here(games[index], robots, setup.conditions, &stop, outcome.error);
+      } catch (const std::exception& e) {
+        // Memory ran out, say: this game is lost, the others go on.
+        outcome.error = "game " + std::to_string(games[index].number) + ": " + e.what();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        outcomes.push_back(std::move(outcome));
+      }
+      changed.notify_one();
+    }
+  };
+  std::vector<std::thread> threads;
+  auto join_all = [&]() {
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+  };
+  try {
+    for (std::size_t i = 0; i < std::min(jobs, games.size()); ++i) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for play all the same; none at all cannot.
+    if (threads.empty()) throw;
+  }
+  std::size_t handed_on = 0;
+  RunEnd end = RunEnd::kAllPlayed;
+  while (handed_on < games.size()) {
+    std::deque<Outcome> ready;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait_for(lock, kStopCheck, [&] { return !outcomes.empty(); });
+      ready.swap(outcomes);
+    }
+    const bool stopping = stop_pending();
+    if (stopping) stop = true;
+    for (Outcome& outcome : ready) {
+      ++handed_on;
+      if (outcome.result) {
+        finished(outcome.index, *outcome.result);
+      } else if (!stopping) {
+        failed(outcome.index, outcome.error);
+      }
+    }
+    if (stopping) {
+      end = RunEnd::kStopped;
+      break;
+    }
+  }
+  join_all();
+  return end;
+}
+
+RunEnd run_indexed(const std::vector<Game>& games, const RunnerSetup& setup, const Finished& finished,
+                   const Failed& failed) {
+  const std::size_t jobs = setup.jobs < 1 ? 1 : static_cast<std::size_t>(setup.jobs);
+  if (setup.fast_program.empty()) return run_on_threads(games, setup, jobs, finished, failed);
+  return run_in_processes(games, setup, jobs, finished, failed);
+}
+
+}  // namespace
+
+RunEnd run_games(const std::vector<Game>& games, const RunnerSetup& setup) {
+  return run_indexed(
+      games, setup,
+      [&](std::size_t, const GameResult& result) {
+        if (setup.finished) setup.finished(result);
+      },
+      [&](std::size_t index, const std::string& error) {
+        if (setup.failed) setup.failed(games[index], error);
+      });
+}
+
+PlayedGames play_games(const std::vector<Game>& games, const RunnerSetup& setup,
+                       const std::function<void(int done, int total)>& progress) {
+  PlayedGames played;
+  played.results.resize(games.size());
+  played.errors.resize(games.size());
+  int done = 0;
+  const int total = static_cast<int>(games.size());
+  played.end = run_indexed(
+      games, setup,
+      [&](std::size_t index, const GameResult& result) {
+        played.results[index] = result;
+        if (setup.finished) setup.finished(result);
+        if (progress) progress(++done, total);
+      },
+      [&](std::size_t index, const std::string& error) {
+        played.errors[index] = error;
+        if (setup.failed) setup.failed(games[index], error);
+        if (progress) progress(++done, total);
+      });
+  return played;
 }
 
 }  // namespace gearfray::league
