@@ -26,6 +26,9 @@ build=$root/build-release
 if [ $# -gt 0 ] && [[ $1 == */* ]]; then
   build=$1
   shift
+  # The script changes folder as it goes: a relative build folder is taken
+  # from where it was started.
+  [[ $build == /* ]] || build=$PWD/$build
 fi
 sections=("$@")
 jobs=2
@@ -48,7 +51,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEARFRAY_TESTS=OFF >/dev/null
 fi
 ninja -C "$build" -j"$jobs" gearfray arena fast compile league tournament_standin \
-  tournament_bench robots_bench arena_bench audio_bench >/dev/null
+  tournament_bench robots_bench arena_bench audio_bench machine_kernel >/dev/null
 
 bin=$build/bin
 tools=$build/libexec/gearfray
@@ -245,6 +248,65 @@ if command -v perf >/dev/null && perf stat -x, -e cycles -o "$scratch/perf" true
 else
   echo "machine_cycles_per_instruction: n/a (perf stat cannot count cycles here: $(command -v perf >/dev/null && echo 'no hardware counters' || echo 'perf is not installed'))"
 fi
+# Two kernels, the same work with the same checksum in the robot language
+# (on the machine, through machine_kernel), in Lua 5.4, in LuaJIT's
+# interpreter (-joff) and with its compiler, and in C++ at -O2
+# (scripts/machine/): a sieve below 4,000 with the array handed to a
+# function, and a targeting loop with a random generator, squared distances
+# and a call. Each prints its checksum and the CPU seconds of its work; the
+# fastest of three runs counts, and every time is a ratio of the same run's
+# peers.
+kernels=$root/scripts/machine
+g++ -O2 -o "$scratch/kernels" "$kernels/kernels.cpp"
+# "checksum seconds" of the fastest of three runs of the command.
+best_kernel() {
+  local i out sum seconds best_sum="" best=1e9
+  for i in 1 2 3; do
+    out=$("$@") || return 1
+    read -r sum seconds _ <<<"$out"
+    best_sum=$sum
+    best=$(awk "BEGIN { print ($seconds < $best) ? $seconds : $best }")
+  done
+  echo "$best_sum $best"
+}
+peers=(robot cpp)
+labels=("the robot machine" "C++ at -O2")
+command -v lua5.4 >/dev/null && peers+=(lua54) && labels+=("Lua 5.4")
+command -v luajit >/dev/null && peers+=(luajit_interpreter luajit) &&
+  labels+=("LuaJIT's interpreter" "LuaJIT with its compiler")
+for kernel in sieve target; do
+  source_file=$kernels/${kernel^^}.RBC
+  reps=$(awk '/^const REPS = / { gsub(/;/, "", $4); print $4 }' "$source_file")
+  declare -A time=() sum=()
+  for peer in "${peers[@]}"; do
+    case $peer in
+      robot) command=("$bin/machine_kernel" "$source_file") ;;
+      cpp) command=("$scratch/kernels" "$kernel" "$reps") ;;
+      lua54) command=(lua5.4 "$kernels/$kernel.lua") ;;
+      luajit_interpreter) command=(luajit -joff "$kernels/$kernel.lua") ;;
+      luajit) command=(luajit "$kernels/$kernel.lua") ;;
+    esac
+    read -r "sum[$peer]" "time[$peer]" <<<"$(best_kernel "${command[@]}")"
+    [ "${sum[$peer]}" = "${sum[robot]}" ] ||
+      echo "(kernel $kernel: $peer's checksum ${sum[$peer]} is not the robot's ${sum[robot]})"
+  done
+  # The robot machine's time against LuaJIT's interpreter's (or C++'s,
+  # without LuaJIT); every peer's time with the robot machine's as a
+  # ratio of it.
+  base=cpp
+  [ -n "${time[luajit_interpreter]:-}" ] && base=luajit_interpreter
+  figure "kernel_${kernel}_robot" "${time[robot]} * 1e3" ms "${time[robot]} / ${time[$base]}" \
+    "of $([ $base = cpp ] && echo "C++'s" || echo "LuaJIT's interpreter's") time"
+  for i in "${!peers[@]}"; do
+    peer=${peers[$i]}
+    [ "$peer" = robot ] && continue
+    figure "kernel_${kernel}_$peer" "${time[$peer]} * 1e3" ms "${time[robot]} / ${time[$peer]}" \
+      "the robot machine's time over ${labels[$i]}'s"
+  done
+  unset time sum
+done
+[ ${#peers[@]} -eq 5 ] || echo "(kernels: lua5.4 or luajit is not installed; scripts/deps.sh installs them)"
+
 compile=$(bench_csv "$bin/robots_bench" BM_CompileThousandLines)
 tokens=$(bench_csv "$bin/robots_bench" BM_TokenizeThousandLines)
 figure compile_1000_lines "$(column "$compile" cpu_time) * 1e3" ms \
@@ -269,9 +331,10 @@ if want league; then
 # baseline; bare again by one such loop a core at once, each in a folder of
 # its own with every core's share of the games (what this machine gives
 # independent processes on all its cores: the most a runner can reach here);
-# by the league on one core; and by the league on every core. Each is run
-# three times and the fastest run counts, wall time and CPU time (the
-# process's and its children's) apart.
+# by the league on one core; by the league on every core; and by the league
+# on every core with a process a game (--processes, the runner that the
+# games on threads replaced). Each is run three times and the fastest run
+# counts, wall time and CPU time (the process's and its children's) apart.
 cores=$(nproc)
 mkdir -p "$scratch/league" "$scratch/bare"
 cp "$scratch/arena/"*.rac "$scratch/league/"
@@ -318,6 +381,10 @@ cp "$scratch/league/league.json" "$scratch/one.json"
 read -r all_wall all_cpu <<<"$(best_of_three "$scratch/league" "$tools/league" --seed 1 --games 100 --size 5 --jobs "$cores")"
 cmp -s "$scratch/one.json" "$scratch/league/league.json" ||
   echo "(the league on $cores cores rated differently from one core)"
+read -r processes_wall processes_cpu <<<"$(best_of_three "$scratch/league" "$tools/league" --seed 1 --games 100 \
+  --size 5 --jobs "$cores" --processes)"
+cmp -s "$scratch/one.json" "$scratch/league/league.json" ||
+  echo "(the league with a process a game rated differently from the league on threads)"
 figure bare_fast_game_cpu "$bare_cpu / $games * 1e3" "ms a game" 1 "baseline: fast run by a shell loop"
 figure league_game_cpu "$one_cpu / $games * 1e3" "ms a game" "$one_cpu / $bare_cpu" "of a bare fast run's CPU time"
 figure league_games_1_core "$games / $one_wall" games/s "$bare_wall / $one_wall" "of bare fast runs one after another"
@@ -325,6 +392,10 @@ figure bare_fast_games_all_cores "$games / $split_wall" games/s "($bare_wall / $
   "parallel efficiency of independent fast loops on $cores cores: this machine's own"
 figure league_games_all_cores "$games / $all_wall" games/s "($one_wall / $all_wall) / $cores" \
   "parallel efficiency on $cores cores"
+figure league_processes_games_all_cores "$games / $processes_wall" games/s "$processes_wall / $all_wall" \
+  "the league's games a second on threads over those with a process a game, on $cores cores"
+figure league_processes_game_cpu "$processes_cpu / $games * 1e3" "ms a game" "$all_cpu / $processes_cpu" \
+  "the league's CPU time on threads over that with a process a game"
 figure league_parallel_share "(($one_wall / $all_wall) / $cores) / (($bare_wall / $split_wall) / $cores)" "" \
   "(($one_wall / $all_wall) / $cores) / (($bare_wall / $split_wall) / $cores)" \
   "of the machine's own parallel efficiency"
