@@ -160,6 +160,21 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
   &&handler_kLocalConst##name, &&handler_kLocalLocal##name, &&handler_kConst##name##StoreLocal,
         GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
+        &&handler_kLocalConstStoreRefAt,
+        &&handler_kLocalRefAt,
+        &&handler_kStoreLocalJump,
+        &&handler_kStoreLocalLocalLocalJumpNotLess,
+        &&handler_kConstCall,
+#define GEARFRAY_LABEL_OF(name, expression)                                                   \
+  &&handler_kLocalLocal##name##StoreLocal, &&handler_kGlobalConst##name, &&handler_kGlobalLocal##name, \
+      &&handler_kConst##name##StoreGlobal,
+        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+#define GEARFRAY_LABEL_OF(name, expression) &&handler_kConst##name##JumpIfZero,
+        GEARFRAY_COMPARISONS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+        &&handler_kLocalLocalAddStoreLocalJump,
+        &&handler_kLocalLocalSubStoreLocalJump,
   };
   static_assert(std::size(kLabels) == kHandlerCount);
   if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
@@ -686,6 +701,120 @@ dispatch:  // the threaded dispatch never comes here
   }
     GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_HANDLERS)
 #undef GEARFRAY_TRIPLE_HANDLERS
+    HANDLER(kLocalConstStoreRefAt) {
+      const Cell index = fp[ip[0].a];
+      const std::int32_t reference = ip[2].a;
+      Cell* element = nullptr;
+      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
+        element = referenced(fp[reference], index);
+      if (element == nullptr) goto handler_kLoadLocal;  // a fault two steps on
+      FITS_OR(3, kLoadLocal);
+      sp[0] = index;
+      *element = sp[1] = ip[1].a;
+      t = sp[-1];  // the element may be the top of the stack
+      ip += 3;
+      NEXT();
+    }
+    HANDLER(kLocalRefAt) {
+      const Cell index = fp[ip[0].a];
+      const std::int32_t reference = ip[1].a;
+      Cell* element = nullptr;
+      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
+        element = referenced(fp[reference], index);
+      if (element == nullptr) goto handler_kLoadLocal;  // a fault one step on
+      FITS_OR(2, kLoadLocal);
+      sp[0] = index;
+      sp[0] = t = *element;
+      ++sp;
+      ip += 2;
+      NEXT();
+    }
+    HANDLER(kStoreLocalJump) {
+      FITS_OR(2, kStoreLocal);
+      fp[ip[0].a] = t;
+      t = *(--sp - 1);
+      ip = code + ip[1].a;
+      NEXT();
+    }
+    HANDLER(kStoreLocalLocalLocalJumpNotLess) {
+      FITS_OR(4, kStoreLocal);
+      fp[ip[0].a] = t;
+      --sp;
+      const Cell x = sp[0] = fp[ip[1].a];
+      const Cell y = sp[1] = fp[ip[2].a];
+      t = sp[-1];
+      ip = !(x < y) ? code + ip[3].a : ip + 4;
+      NEXT();
+    }
+    HANDLER(kConstCall) {
+      FITS_OR(2, kConst);
+      *sp++ = t = ip->a;
+      ++ip;
+      goto handler_kCall;  // paid for already
+    }
+#define GEARFRAY_WIDE_HANDLERS(name, expression)  \
+  HANDLER(kLocalLocal##name##StoreLocal) {        \
+    FITS_OR(4, kLoadLocal);                       \
+    const Cell x = fp[ip[0].a];                   \
+    const Cell y = sp[1] = fp[ip[1].a];           \
+    fp[ip[3].a] = sp[0] = (expression);           \
+    t = sp[-1];                                   \
+    ip += 4;                                      \
+    NEXT();                                       \
+  }                                               \
+  HANDLER(kGlobalConst##name) {                   \
+    FITS_OR(3, kLoadGlobal);                      \
+    const Cell x = globals[ip[0].a];              \
+    const Cell y = sp[1] = ip[1].a;               \
+    *sp++ = t = (expression);                     \
+    ip += 3;                                      \
+    NEXT();                                       \
+  }                                               \
+  HANDLER(kGlobalLocal##name) {                   \
+    FITS_OR(3, kLoadGlobal);                      \
+    const Cell x = globals[ip[0].a];              \
+    const Cell y = sp[1] = fp[ip[1].a];           \
+    *sp++ = t = (expression);                     \
+    ip += 3;                                      \
+    NEXT();                                       \
+  }                                               \
+  HANDLER(kConst##name##StoreGlobal) {            \
+    FITS_OR(3, kConst);                           \
+    const Cell x = t;                             \
+    const Cell y = sp[0] = ip[0].a;               \
+    globals[ip[2].a] = sp[-1] = (expression);     \
+    t = *(--sp - 1);                              \
+    ip += 3;                                      \
+    NEXT();                                       \
+  }
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_WIDE_HANDLERS)
+#undef GEARFRAY_WIDE_HANDLERS
+#define GEARFRAY_CONST_TEST_HANDLER(name, expression) \
+  HANDLER(kConst##name##JumpIfZero) {                 \
+    FITS_OR(3, kConst);                               \
+    const Cell x = t;                                 \
+    const Cell y = sp[0] = ip[0].a;                   \
+    const Cell value = sp[-1] = (expression);         \
+    --sp;                                             \
+    t = sp[-1];                                       \
+    ip = value == 0 ? code + ip[2].a : ip + 3;        \
+    NEXT();                                           \
+  }
+    GEARFRAY_COMPARISONS(GEARFRAY_CONST_TEST_HANDLER)
+#undef GEARFRAY_CONST_TEST_HANDLER
+#define GEARFRAY_LOOP_END_HANDLER(name, expression) \
+  HANDLER(kLocalLocal##name##StoreLocalJump) {      \
+    FITS_OR(5, kLoadLocal);                         \
+    const Cell x = fp[ip[0].a];                     \
+    const Cell y = sp[1] = fp[ip[1].a];             \
+    fp[ip[3].a] = sp[0] = (expression);             \
+    t = sp[-1];                                     \
+    ip = code + ip[4].a;                            \
+    NEXT();                                         \
+  }
+    GEARFRAY_LOOP_END_HANDLER(Add, wrap_add(x, y))
+    GEARFRAY_LOOP_END_HANDLER(Sub, wrap_sub(x, y))
+#undef GEARFRAY_LOOP_END_HANDLER
     case Handler::kCount:
       break;
   }

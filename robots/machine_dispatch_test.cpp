@@ -102,6 +102,40 @@ const struct {
      "var a[5]; var g;\n"
      "func at(cells[], k) { return cells[k]; }\n"
      "func main() { var i = 0; while true { g = g + at(a, i); i += 1; } }\n"},
+    {"the benchmark's sieve, on a global and a local array",
+     "var flags[60]; var checksum;\n"
+     "func sieve(f[], n) {\n"
+     "  var count = 0; var i;\n"
+     "  for i = 2 to n - 1 { f[i] = 1; }\n"
+     "  for i = 2 to n - 1 { if f[i] == 1 { count += 1; var j = i + i; while j < n { f[j] = 0; j += i; } } }\n"
+     "  return count;\n"
+     "}\n"
+     "func main() {\n"
+     "  var mine[50]; var r;\n"
+     "  for r = 1 to 6 { checksum = (checksum * 31 + sieve(flags, 60 - r % 2) + sieve(mine, 50) + r) % 1000003; }\n"
+     "}\n"},
+    {"the benchmark's targeting loop",
+     "var seed = 1; var checksum;\n"
+     "func rand(limit) { seed = (seed * 75 + 74) % 65537; return seed % limit; }\n"
+     "func distance2(ax, ay, bx, by) { var dx = ax - bx; var dy = ay - by; return dx * dx + dy * dy; }\n"
+     "func main() {\n"
+     "  var r;\n"
+     "  for r = 1 to 40 {\n"
+     "    var x = rand(1000); var y = rand(1000); var best = 3000000; var nearest = -1; var k;\n"
+     "    for k = 0 to 7 { var d = distance2(x, y, rand(1000), rand(1000)); if d < best { best = d; nearest = k; } }\n"
+     "    checksum = (checksum + best + nearest) % 1000000;\n"
+     "    var q = checksum; q = q - r; q = q * r; q = q / 3; q = q % 97; q = q & 255; q = q | 4; q = q ^ 9;\n"
+     "    q = q << 2; q = q >> 1; seed = seed - 1; seed = seed * 1; seed = seed / 1; seed = seed % 65537;\n"
+     "    seed = seed & 65535; seed = seed | 1; seed = seed ^ 2; seed = seed << 0; seed = seed >> 0;\n"
+     "    if q != 3 { checksum += q; } if q <= 40 { checksum += 1; } if q > 50 { checksum -= 1; }\n"
+     "    if q >= 60 { checksum += 2; } if q < 7 { checksum += 5; } if q == 8 { checksum += 6; }\n"
+     "    var w = q; var step = r % 5 + 1; while w > 0 { checksum += 1; w -= step; }\n"
+     "  }\n"
+     "}\n"},
+    {"a store through an array parameter past its end",
+     "var a[5]; var g;\n"
+     "func put(cells[], k) { cells[k] = 7; cells[k] = g; return cells[k]; }\n"
+     "func main() { var i = 0; while true { g = g + put(a, i); i += 1; } }\n"},
     {"calls nested too deep",
      "var g;\n"
      "func down(n) { g += 1; if n < 1 { return 0; } return down(n - 1) + 1; }\n"

@@ -1,5 +1,5 @@
 // The handlers of the robot machine's run loop: one for each opcode, and
-// superinstructions, each of which carries out a run of two to four
+// superinstructions, each of which carries out a run of two to five
 // instructions that compiled robots use often, as one step of the loop. A
 // superinstruction still counts as the instructions it stands for; the run
 // loop takes it only when the whole run fits in the budget and none of its
@@ -80,6 +80,31 @@ enum class Handler : std::uint16_t {
   kLocalConst##name, kLocalLocal##name, kConst##name##StoreLocal,
   GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_HANDLERS)
 #undef GEARFRAY_TRIPLE_HANDLERS
+  // load.l i; const k; store.r[] r  (an element of an array parameter set)
+  kLocalConstStoreRefAt,
+  // load.l i; load.r[] r
+  kLocalRefAt,
+  // store.l a; jump t  (the end of a loop's body)
+  kStoreLocalJump,
+  // store.l a; load.l b; load.l c; jnlt t
+  kStoreLocalLocalLocalJumpNotLess,
+  // const k; call f
+  kConstCall,
+  // load.l a; load.l b; a binary operator; store.l c / load.g g; const k;
+  // a binary operator / load.g g; load.l a; a binary operator / const k; a
+  // binary operator; store.g g
+#define GEARFRAY_WIDE_HANDLERS(name, expression) \
+  kLocalLocal##name##StoreLocal, kGlobalConst##name, kGlobalLocal##name, kConst##name##StoreGlobal,
+  GEARFRAY_BINARY_OPERATORS(GEARFRAY_WIDE_HANDLERS)
+#undef GEARFRAY_WIDE_HANDLERS
+  // const k; a comparison; jz t
+#define GEARFRAY_CONST_TEST_HANDLERS(name, expression) kConst##name##JumpIfZero,
+  GEARFRAY_COMPARISONS(GEARFRAY_CONST_TEST_HANDLERS)
+#undef GEARFRAY_CONST_TEST_HANDLERS
+  // load.l a; load.l b; add / sub; store.l c; jump t  (x += y at the end
+  // of a loop's body)
+  kLocalLocalAddStoreLocalJump,
+  kLocalLocalSubStoreLocalJump,
   kCount
 };
 
@@ -92,16 +117,34 @@ static_assert(static_cast<int>(Handler::kLocalLocal) == kOpCount);
 struct Fusion {
   Handler handler;
   std::uint8_t length;
-  std::array<Op, 4> ops;
+  std::array<Op, 5> ops;  // the first `length`
 };
 
 inline constexpr Fusion kFusions[] = {
     // The longest first: the decoder takes the first that matches.
+    {Handler::kLocalLocalAddStoreLocalJump, 5, {Op::kLoadLocal, Op::kLoadLocal, Op::kAdd, Op::kStoreLocal, Op::kJump}},
+    {Handler::kLocalLocalSubStoreLocalJump, 5, {Op::kLoadLocal, Op::kLoadLocal, Op::kSub, Op::kStoreLocal, Op::kJump}},
     {Handler::kGlobalConstAddStoreGlobal, 4, {Op::kLoadGlobal, Op::kConst, Op::kAdd, Op::kStoreGlobal}},
 #define GEARFRAY_TEST_FUSIONS(name, expression)                                      \
   {Handler::kLocalConst##name##JumpIfZero, 4, {Op::kLoadLocal, Op::kConst, Op::k##name, Op::kJumpIfZero}},
     GEARFRAY_COMPARISONS(GEARFRAY_TEST_FUSIONS)
 #undef GEARFRAY_TEST_FUSIONS
+#define GEARFRAY_WIDE_FUSIONS(name, expression)                                                    \
+  {Handler::kLocalLocal##name##StoreLocal, 4, {Op::kLoadLocal, Op::kLoadLocal, Op::k##name, Op::kStoreLocal}},
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_WIDE_FUSIONS)
+#undef GEARFRAY_WIDE_FUSIONS
+    {Handler::kStoreLocalLocalLocalJumpNotLess, 4, {Op::kStoreLocal, Op::kLoadLocal, Op::kLoadLocal, Op::kJumpNotLess}},
+    {Handler::kLocalConstStoreRefAt, 3, {Op::kLoadLocal, Op::kConst, Op::kStoreRefAt, Op::kHalt}},
+#define GEARFRAY_CONST_TEST_FUSIONS(name, expression) \
+  {Handler::kConst##name##JumpIfZero, 3, {Op::kConst, Op::k##name, Op::kJumpIfZero, Op::kHalt}},
+    GEARFRAY_COMPARISONS(GEARFRAY_CONST_TEST_FUSIONS)
+#undef GEARFRAY_CONST_TEST_FUSIONS
+#define GEARFRAY_GLOBAL_FUSIONS(name, expression)                                               \
+  {Handler::kGlobalConst##name, 3, {Op::kLoadGlobal, Op::kConst, Op::k##name, Op::kHalt}},      \
+  {Handler::kGlobalLocal##name, 3, {Op::kLoadGlobal, Op::kLoadLocal, Op::k##name, Op::kHalt}},  \
+  {Handler::kConst##name##StoreGlobal, 3, {Op::kConst, Op::k##name, Op::kStoreGlobal, Op::kHalt}},
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_GLOBAL_FUSIONS)
+#undef GEARFRAY_GLOBAL_FUSIONS
     {Handler::kLocalLocalJumpNotLess, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kJumpNotLess, Op::kHalt}},
     {Handler::kLocalLocalRefAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadRefAt, Op::kHalt}},
     {Handler::kLocalLocalGlobalAt, 3, {Op::kLoadLocal, Op::kLoadLocal, Op::kLoadGlobalAt, Op::kHalt}},
@@ -114,6 +157,7 @@ inline constexpr Fusion kFusions[] = {
 #undef GEARFRAY_TRIPLE_FUSIONS
     {Handler::kLocalGlobalAt, 2, {Op::kLoadLocal, Op::kLoadGlobalAt, Op::kHalt, Op::kHalt}},
     {Handler::kLocalLocalAt, 2, {Op::kLoadLocal, Op::kLoadLocalAt, Op::kHalt, Op::kHalt}},
+    {Handler::kLocalRefAt, 2, {Op::kLoadLocal, Op::kLoadRefAt, Op::kHalt, Op::kHalt}},
 #define GEARFRAY_OPERAND_FUSIONS(name, expression)                                   \
   {Handler::kLocal##name, 2, {Op::kLoadLocal, Op::k##name, Op::kHalt, Op::kHalt}},  \
   {Handler::kConst##name, 2, {Op::kConst, Op::k##name, Op::kHalt, Op::kHalt}},      \
@@ -126,12 +170,14 @@ inline constexpr Fusion kFusions[] = {
     {Handler::kAddStoreLocal, 2, {Op::kAdd, Op::kStoreLocal, Op::kHalt, Op::kHalt}},
     {Handler::kConstStoreLocal, 2, {Op::kConst, Op::kStoreLocal, Op::kHalt, Op::kHalt}},
     {Handler::kIncLocalJump, 2, {Op::kIncLocal, Op::kJump, Op::kHalt, Op::kHalt}},
+    {Handler::kStoreLocalJump, 2, {Op::kStoreLocal, Op::kJump, Op::kHalt, Op::kHalt}},
+    {Handler::kConstCall, 2, {Op::kConst, Op::kCall, Op::kHalt, Op::kHalt}},
 };
 
 namespace handler_checks {
 constexpr bool fusions_sound() {
   bool seen[kHandlerCount] = {};
-  std::uint8_t longest = 4;
+  std::uint8_t longest = 5;
   for (const Fusion& fusion : kFusions) {
     const int handler = static_cast<int>(fusion.handler);
     if (handler < kOpCount || seen[handler]) return false;
