@@ -175,6 +175,9 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
 #undef GEARFRAY_LABEL_OF
         &&handler_kLocalLocalAddStoreLocalJump,
         &&handler_kLocalLocalSubStoreLocalJump,
+#define GEARFRAY_LABEL_OF(name, expression) &&handler_k##name##Return,
+        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
   };
   static_assert(std::size(kLabels) == kHandlerCount);
   if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
@@ -815,6 +818,22 @@ dispatch:  // the threaded dispatch never comes here
     GEARFRAY_LOOP_END_HANDLER(Add, wrap_add(x, y))
     GEARFRAY_LOOP_END_HANDLER(Sub, wrap_sub(x, y))
 #undef GEARFRAY_LOOP_END_HANDLER
+#define GEARFRAY_RETURN_HANDLER(name, expression)  \
+  HANDLER(k##name##Return) {                       \
+    FITS_OR(2, k##name);                           \
+    const Cell x = sp[-2];                         \
+    const Cell y = t;                              \
+    const Cell result = sp[-2] = (expression);     \
+    const Frame frame = frames_.back();            \
+    frames_.pop_back();                            \
+    sp = fp;                                       \
+    *sp++ = t = result;                            \
+    fp = stack + frame.frame_base;                 \
+    ip = code + frame.return_pc;                   \
+    NEXT();                                        \
+  }
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_HANDLER)
+#undef GEARFRAY_RETURN_HANDLER
     case Handler::kCount:
       break;
   }

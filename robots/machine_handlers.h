@@ -105,6 +105,10 @@ enum class Handler : std::uint16_t {
   // of a loop's body)
   kLocalLocalAddStoreLocalJump,
   kLocalLocalSubStoreLocalJump,
+  // a binary operator; return  (return x op y)
+#define GEARFRAY_RETURN_HANDLERS(name, expression) k##name##Return,
+  GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_HANDLERS)
+#undef GEARFRAY_RETURN_HANDLERS
   kCount
 };
 
@@ -172,6 +176,10 @@ inline constexpr Fusion kFusions[] = {
     {Handler::kIncLocalJump, 2, {Op::kIncLocal, Op::kJump, Op::kHalt, Op::kHalt}},
     {Handler::kStoreLocalJump, 2, {Op::kStoreLocal, Op::kJump, Op::kHalt, Op::kHalt}},
     {Handler::kConstCall, 2, {Op::kConst, Op::kCall, Op::kHalt, Op::kHalt}},
+#define GEARFRAY_RETURN_FUSIONS(name, expression) \
+  {Handler::k##name##Return, 2, {Op::k##name, Op::kReturn, Op::kHalt, Op::kHalt}},
+    GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_FUSIONS)
+#undef GEARFRAY_RETURN_FUSIONS
 };
 
 namespace handler_checks {

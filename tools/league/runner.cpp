@@ -178,7 +178,9 @@ RunEnd run_on_threads(const std::vector<Game>& games, const RunnerSetup& setup, 
   std::vector<std::thread> threads;
   auto join_all = [&]() {
     stop = true;
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
   };
   try {
     for (std::size_t i = 0; i < std::min(jobs, games.size()); ++i) threads.emplace_back(work);
@@ -186,6 +188,13 @@ RunEnd run_on_threads(const std::vector<Game>& games, const RunnerSetup& setup, 
     // Fewer threads than asked for play all the same; none at all cannot.
     if (threads.empty()) throw;
   }
+  // The threads are joined however this ends, also when a callback throws.
+  struct Joiner {
+    const std::function<void()>& join;
+    ~Joiner() { join(); }
+  };
+  const std::function<void()> join = join_all;
+  Joiner joiner{join};
   std::size_t handed_on = 0;
   RunEnd end = RunEnd::kAllPlayed;
   while (handed_on < games.size()) {
@@ -210,7 +219,6 @@ RunEnd run_on_threads(const std::vector<Game>& games, const RunnerSetup& setup, 
       break;
     }
   }
-  join_all();
   return end;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "tools/league/schedule.h"
 
@@ -155,6 +156,16 @@ TEST_F(Runner, AStopEndsTheGamesOnThreadsAtOnceAndKeepsTheFinishedOnes) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGINT));
+}
+
+TEST_F(Runner, ACallbackThatThrowsEndsTheRunWithTheThreadsJoined) {
+  std::vector<Game> games;
+  for (int number = 1; number <= 20; ++number) {
+    games.push_back({number, static_cast<std::uint64_t>(number), {"LOOPER", "FAULTER"}});
+  }
+  RunnerSetup with = setup(3, false);
+  with.finished = [](const GameResult&) { throw std::runtime_error("cannot write the results"); };
+  EXPECT_THROW(run_games(games, with), std::runtime_error);
 }
 
 }  // namespace
