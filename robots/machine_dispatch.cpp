@@ -370,8 +370,18 @@ dispatch:  // the threaded dispatch never comes here
         frames_.push_back(Frame{static_cast<std::uint32_t>(ip - code) + 1,
                                 static_cast<std::uint32_t>(fp - stack)});
         fp = stack + arguments;
-        std::fill(fp + f.parameters, fp + f.locals, 0);
+        // Most functions have a few locals beyond their parameters: set
+        // them here rather than through a call of memset.
+        Cell* local = fp + f.parameters;
         sp = fp + f.locals;
+        switch (sp - local) {
+          case 4: local[3] = 0; [[fallthrough]];
+          case 3: local[2] = 0; [[fallthrough]];
+          case 2: local[1] = 0; [[fallthrough]];
+          case 1: local[0] = 0; [[fallthrough]];
+          case 0: break;
+          default: std::fill(local, sp, 0);
+        }
         t = sp[-1];
         ip = code + f.entry;
         NEXT();
