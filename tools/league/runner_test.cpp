@@ -168,5 +168,31 @@ TEST_F(Runner, ACallbackThatThrowsEndsTheRunWithTheThreadsJoined) {
   EXPECT_THROW(run_games(games, with), std::runtime_error);
 }
 
+TEST_F(Runner, AGameInAProcessPlaysUnderTheRulesTheRunWasGivenWhateverTheEnvironmentSaysLater) {
+  // A stand-in for fast that notes the rules it was given and scores.
+  const fs::path seen = *folder_ / "rules-seen.txt";
+  const fs::path program = *folder_ / "standin-fast";
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"${GEARFRAY_RULES-unset}\" >> '" << seen.string()
+                         << "'\necho 1 0 > score.dat\necho 0 > message.dat\n";
+  fs::permissions(program, fs::perms::owner_all);
+  const std::vector<Game> games = {{1, 3, {"SNIPER", "TRACKER"}}};
+  setenv("GEARFRAY_RULES", "9", 1);
+  for (const std::optional<std::string>& rules : {std::optional<std::string>("2"), std::optional<std::string>()}) {
+    RunnerSetup with = setup(1, true);
+    with.fast_program = program.string();
+    with.conditions.rules = rules;
+    EXPECT_EQ(lines_of(games, with), std::vector<std::string>{
+                                         "{\"game\":1,\"points\":[1,0],\"robots\":[\"SNIPER\",\"TRACKER\"],\"seed\":3}"});
+  }
+  unsetenv("GEARFRAY_RULES");
+  EXPECT_EQ(conditions_from_environment().rules, std::nullopt);
+  std::ifstream in(seen);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "2");
+  EXPECT_EQ(second, "unset");
+}
+
 }  // namespace
 }  // namespace gearfray::league
