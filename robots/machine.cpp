@@ -104,7 +104,7 @@ std::uint32_t Robot::scan_extra(Cell width) const {
 }
 
 std::uint32_t Robot::next_cost() const {
-  if (pc_ >= program_->code.size() || state_ != RobotState::kRunning) return 1;
+  if (pc_ >= program_->code.size() || stack_.empty()) return 1;
   const Instruction& in = program_->code[pc_];
   if (in.op != Op::kBuiltin || in.a != static_cast<std::int32_t>(Builtin::kScan)) return 1;
   // The width is the value on top of the stack.

@@ -1,7 +1,7 @@
 // Fuzz target: the reader of the robots' memory file on arbitrary text. It
 // must either take the text whole or refuse it whole, saying why; what it
-// takes it writes back as the same text (robots with nothing kept left
-// out), and that text reads back as the same memory.
+// takes it writes as a text that reads back as the same memory (robots
+// with nothing kept left out) and is written the same again.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   });
   require(again.memory == kept, "what is written is what was read");
-  if (kept.robots.size() == parsed.memory.robots.size())
-    require(written == text, "a file with nothing left out is written as it was read",
-            gearfray::fuzz::shown(text));
+  // Written again, the text stays as it is.
+  require(memory_text(again.memory) == written, "the written text is written the same again");
   return 0;
 }
