@@ -117,7 +117,7 @@ std::vector<std::string> robot_rows(Debugger& debugger, std::size_t width) {
                  f.wanted_speed(), f.shots_fired(), f.shells_in_flight()),
           width),
       fit(sense_row(senses), width),
-      fit(format("Target  x %d  y %d  damage %d   ", f.target_x(), f.target_y(), f.target_damage()) +
+      fit(format("Target  x %d  y %d  damage %d   ", f.target_x(), f.target_y(), f.opponent_damage()) +
               shown(f.opponent().describe()),
           width),
   };
