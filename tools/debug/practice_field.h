@@ -69,7 +69,9 @@ class PracticeField : public robots::RobotWorld {
   void tick();
 
   Cell ticks() const { return world_.tick(); }
-  Cell target_damage() const { return world_.robot(target_).damage; }
+  // The opponent's damage (the robot's own sense target_damage() is what its
+  // last scan saw).
+  Cell opponent_damage() const { return world_.robot(target_).damage; }
   Cell target_x() const { return target_body_.x(); }
   Cell target_y() const { return target_body_.y(); }
   const Opponent& opponent() const { return opponent_; }
