@@ -98,7 +98,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
   // What the tick of record `at` brought: its bursts and flashes.
   auto take_effects = [&](std::size_t at) {
     const ReplayTick& tick = replay.ticks[at];
-    for (Point burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
+    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst.at, frame_number + kBurstFrames});
     for (int place : tick.hurt) {
       if (place >= 0 && place < robots) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
     }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +17,8 @@ constexpr std::uint64_t kMaxEntrants = 16;
 constexpr std::uint64_t kMaxText = 4096;
 constexpr std::uint64_t kMaxTicks = 1000000;
 constexpr std::uint64_t kMaxShells = 256;
+constexpr int kMaxPower = 3;
+constexpr std::uint64_t kMaxRules = 1000;
 
 enum RobotFlag : std::uint8_t {
   kAlive = 1,
@@ -25,6 +28,7 @@ enum RobotFlag : std::uint8_t {
   kPrinted = 16,    // a new last printed value follows
   kFault = 32,      // the fault text follows
   kDestroyed = 64,  // the tick it was destroyed in follows
+  kHeading = 128,   // version 2 on: its heading follows
 };
 enum TickFlag : std::uint8_t { kShot = 1, kCollision = 2, kDestroyedAny = 4 };
 
@@ -147,6 +151,25 @@ RobotStats read_stats(Reader& in) {
   return stats;
 }
 
+// A shell or a burst: its point, then (version 2 on) n its owner's place
+// plus one (0: not known) and n its power.
+void write_shot(Writer& out, Point at, int owner, int power) {
+  out.point(at);
+  out.number(owner < 0 ? 0 : static_cast<std::uint64_t>(owner) + 1);
+  out.number(static_cast<std::uint64_t>(std::clamp(power, 1, kMaxPower)));
+}
+template <typename Shot>
+Shot read_shot(Reader& in, int version, std::uint64_t robots) {
+  Shot shot;
+  shot.at = in.point();
+  if (version >= 2) {
+    shot.owner = static_cast<int>(in.number(robots, "a shell names no such robot")) - 1;
+    shot.power = static_cast<int>(in.number(kMaxPower, "a shell's power is out of range"));
+    if (shot.power < 1) throw Damaged{"a shell's power is out of range"};
+  }
+  return shot;
+}
+
 std::string encode_body(const Replay& replay) {
   Writer out;
   out.number(replay.base_seed);
@@ -156,6 +179,7 @@ std::string encode_body(const Replay& replay) {
     out.signed_number(replay.number->number);
     out.signed_number(replay.number->total);
   }
+  out.number(static_cast<std::uint64_t>(std::max(replay.rules, 0)));
   const std::size_t count = std::min<std::size_t>(replay.entrants.size(), kMaxEntrants);
   out.number(count);
   for (std::size_t place = 0; place < count; ++place) {
@@ -180,6 +204,7 @@ std::string encode_body(const Replay& replay) {
       if (robot.last_printed && robot.last_printed != was.last_printed) flags |= kPrinted;
       if (robot.fault != was.fault) flags |= kFault;
       if (robot.destroyed_at != was.destroyed_at) flags |= kDestroyed;
+      if (robot.heading != was.heading) flags |= kHeading;
       out.byte(flags);
       out.signed_number(wrapped_difference(robot.at.x, was.at.x));
       out.signed_number(wrapped_difference(robot.at.y, was.at.y));
@@ -190,14 +215,15 @@ std::string encode_body(const Replay& replay) {
       }
       if (flags & kFault) out.text(robot.fault);
       if (flags & kDestroyed) out.signed_number(robot.destroyed_at);
+      if (flags & kHeading) out.signed_number(robot.heading);
       was = robot;
     }
     const std::size_t shells = std::min<std::size_t>(tick.shells.size(), kMaxShells);
     out.number(shells);
-    for (std::size_t i = 0; i < shells; ++i) out.point(tick.shells[i]);
+    for (std::size_t i = 0; i < shells; ++i) write_shot(out, tick.shells[i].at, tick.shells[i].owner, tick.shells[i].power);
     const std::size_t bursts = std::min<std::size_t>(tick.bursts.size(), kMaxShells);
     out.number(bursts);
-    for (std::size_t i = 0; i < bursts; ++i) out.point(tick.bursts[i]);
+    for (std::size_t i = 0; i < bursts; ++i) write_shot(out, tick.bursts[i].at, tick.bursts[i].owner, tick.bursts[i].power);
     const std::size_t hurt = std::min<std::size_t>(tick.hurt.size(), kMaxShells);
     out.number(hurt);
     for (std::size_t i = 0; i < hurt; ++i) out.number(static_cast<std::uint64_t>(tick.hurt[i]));
@@ -212,7 +238,7 @@ std::string encode_body(const Replay& replay) {
   return std::move(out.bytes());
 }
 
-Replay decode_body(std::string_view body) {
+Replay decode_body(std::string_view body, int version) {
   Reader in(body);
   Replay replay;
   replay.base_seed = in.number();
@@ -220,6 +246,8 @@ Replay decode_body(std::string_view body) {
   const std::uint8_t has_number = in.byte();
   if (has_number > 1) throw Damaged{"the match number is damaged"};
   if (has_number) replay.number = MatchNumber{in.int_number(), in.int_number()};
+  replay.rules = version >= 2 ? static_cast<int>(in.number(kMaxRules, "its rules edition is out of range"))
+                              : kSecondEdition;
   const std::uint64_t count = in.number(kMaxEntrants, "it names too many robots");
   if (count == 0) throw Damaged{"it names no robot"};
   for (std::uint64_t place = 0; place < count; ++place) {
@@ -248,7 +276,8 @@ Replay decode_body(std::string_view body) {
       if (!replay.entrants[place].present) continue;
       ReplayRobot robot = before[place];
       const std::uint8_t flags = in.byte();
-      if (flags & 0x80 || ((flags & kStateMask) >> kStateShift) > 2) throw Damaged{"a robot's state is damaged"};
+      if ((version < 2 && (flags & kHeading)) || ((flags & kStateMask) >> kStateShift) > 2)
+        throw Damaged{"a robot's state is damaged"};
       robot.alive = flags & kAlive;
       robot.moving = flags & kMoving;
       robot.state = static_cast<ProgramState>((flags & kStateMask) >> kStateShift);
@@ -264,13 +293,17 @@ Replay decode_body(std::string_view body) {
       if (flags & kPrinted) robot.last_printed = PrintedValue{in.int_number(), in.int_number()};
       if (flags & kFault) robot.fault = in.text();
       if (flags & kDestroyed) robot.destroyed_at = in.int_number();
+      if (flags & kHeading) {
+        robot.heading = in.int_number();
+        if (robot.heading < 0 || robot.heading >= 360) throw Damaged{"a robot's heading is out of range"};
+      }
       tick.robots[place] = robot;
       before[place] = std::move(robot);
     }
     const std::uint64_t shells = in.number(kMaxShells, "a tick holds too many shells");
-    for (std::uint64_t i = 0; i < shells; ++i) tick.shells.push_back(in.point());
+    for (std::uint64_t i = 0; i < shells; ++i) tick.shells.push_back(read_shot<SceneShell>(in, version, count));
     const std::uint64_t bursts = in.number(kMaxShells, "a tick holds too many bursts");
-    for (std::uint64_t i = 0; i < bursts; ++i) tick.bursts.push_back(in.point());
+    for (std::uint64_t i = 0; i < bursts; ++i) tick.bursts.push_back(read_shot<SceneBurst>(in, version, count));
     const std::uint64_t hurt = in.number(kMaxShells, "a tick names too many robots");
     for (std::uint64_t i = 0; i < hurt; ++i)
       tick.hurt.push_back(static_cast<int>(in.number(count - 1, "a tick names no such robot")));
@@ -301,7 +334,9 @@ Scene Replay::scene(std::size_t index) const {
   const ReplayTick& tick = ticks[index];
   const bool at_end = index + 1 == ticks.size();
   scene.tick = tick.tick;
+  scene.rules = rules;
   scene.shells = tick.shells;
+  scene.bursts = tick.bursts;
   for (std::size_t place = 0; place < entrants.size(); ++place) {
     const ReplayEntrant& entrant = entrants[place];
     SceneRobot robot;
@@ -310,6 +345,7 @@ Scene Replay::scene(std::size_t index) const {
     if (entrant.present && place < tick.robots.size()) {
       const ReplayRobot& at = tick.robots[place];
       robot.at = at.at;
+      robot.heading = at.heading;
       robot.damage = at.damage;
       robot.alive = at.alive;
       robot.destroyed_at = at.destroyed_at;
@@ -349,9 +385,10 @@ std::variant<Replay, ReplayProblem> decode_replay(std::string_view bytes) {
   }
   const int version = static_cast<unsigned char>(bytes[kMagicSize]) |
                       static_cast<unsigned char>(bytes[kMagicSize + 1]) << 8;
-  if (version != kReplayVersion) {
+  if (version < kOldestReplayVersion || version > kReplayVersion) {
     return ReplayProblem{"it is a replay of version " + std::to_string(version) +
-                         ", and this program reads version " + std::to_string(kReplayVersion) +
+                         ", and this program reads versions " + std::to_string(kOldestReplayVersion) +
+                         " to " + std::to_string(kReplayVersion) +
                          (version > kReplayVersion ? " (a newer program made it)" : "")};
   }
   if (bytes.size() < kHeaderSize) return ReplayProblem{"it is damaged: it ends too early"};
@@ -366,7 +403,7 @@ std::variant<Replay, ReplayProblem> decode_replay(std::string_view bytes) {
     return ReplayProblem{"it is damaged: its contents do not unpack"};
   }
   try {
-    return decode_body(body);
+    return decode_body(body, version);
   } catch (const Damaged& damaged) {
     return ReplayProblem{std::string("it is damaged: ") + damaged.what};
   }

@@ -17,12 +17,15 @@
 
 namespace gearfray::arena {
 
-inline constexpr int kReplayVersion = 1;
+inline constexpr int kReplayVersion = 2;
+// The oldest version this program still reads.
+inline constexpr int kOldestReplayVersion = 1;
 inline constexpr char kReplayMagic[] = "GFREPLAY";  // the first 8 bytes
 
 // One robot at one tick.
 struct ReplayRobot {
   Point at;
+  int heading = 0;
   int damage = 0;
   bool alive = false;
   int destroyed_at = -1;
@@ -37,8 +40,8 @@ struct ReplayRobot {
 struct ReplayTick {
   int tick = 0;
   std::vector<ReplayRobot> robots;  // one per entrant; absent ones stay default
-  std::vector<Point> shells;
-  std::vector<Point> bursts;
+  std::vector<SceneShell> shells;
+  std::vector<SceneBurst> bursts;
   std::vector<int> hurt;  // command-line places that took damage
   bool shot = false;
   bool collision = false;
@@ -55,6 +58,7 @@ struct Replay {
   std::uint64_t base_seed = 0;   // as the panel shows it
   std::uint64_t match_seed = 0;  // the match's own, from the base and the number
   std::optional<MatchNumber> number;
+  int rules = kSecondEdition;  // the world's rules edition it was played under
   std::vector<ReplayEntrant> entrants;
   std::vector<ReplayTick> ticks;  // at least the one before play
   bool halted = false;

@@ -31,7 +31,8 @@ void check(std::string_view bytes) {
   const Layout layout = layout_for({kScreenColumns, kScreenRows}, static_cast<int>(replay.entrants.size()));
   View view;
   for (std::size_t index : {std::size_t{0}, replay.ticks.size() / 2, replay.ticks.size() - 1}) {
-    view.bursts = replay.ticks[index].bursts;
+    view.bursts.clear();
+    for (const SceneBurst& burst : replay.ticks[index].bursts) view.bursts.push_back(burst.at);
     view.flashing = replay.ticks[index].hurt;
     redraw(Frame(), compose(replay.scene(index), view, layout));
   }

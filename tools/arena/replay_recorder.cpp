@@ -15,6 +15,7 @@ ReplayTick record(const Match& match) {
     const Entrant& entrant = match.entrant(place);
     if (body != nullptr && entrant.controller != nullptr) {
       robot.at = body->at;
+      robot.heading = body->heading;
       robot.damage = body->damage;
       robot.alive = body->alive;
       robot.destroyed_at = body->destroyed_at;
@@ -26,13 +27,12 @@ ReplayTick record(const Match& match) {
     }
     tick.robots.push_back(std::move(robot));
   }
-  for (const Shell& shell : world.shells()) tick.shells.push_back(shell.at);
-  for (const Burst& burst : world.bursts()) tick.bursts.push_back(burst.at);
-  // The events name robots by their index on the field.
-  std::vector<int> places(static_cast<std::size_t>(world.robot_count()), -1);
-  for (int place = 0; place < match.entrant_count(); ++place) {
-    if (match.field_index(place) >= 0) places[static_cast<std::size_t>(match.field_index(place))] = place;
-  }
+  // The world names robots by their index on the field.
+  const std::vector<int> places = command_line_places(match);
+  for (const Shell& shell : world.shells())
+    tick.shells.push_back({shell.at, command_line_place(places, shell.owner), 1});
+  for (const Burst& burst : world.bursts())
+    tick.bursts.push_back({burst.at, command_line_place(places, burst.owner), 1});
   const TickEvents& events = world.events();
   // A robot hurt twice in one tick flashes once.
   for (int hurt : events.hurt) {
@@ -54,6 +54,7 @@ ReplayRecorder::ReplayRecorder(const Match& match, std::uint64_t base_seed, std:
   replay_.base_seed = base_seed;
   replay_.match_seed = match_seed;
   replay_.number = number;
+  replay_.rules = kSecondEdition;
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);
     replay_.entrants.push_back({entrant.name, match.body(place) != nullptr, entrant.problem});

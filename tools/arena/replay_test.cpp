@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tools/arena/match_record.h"
 #include "tools/arena/play.h"
@@ -99,8 +100,85 @@ TEST(Replay, EveryTickReadsBackAsTheMatchShowedIt) {
   }
   EXPECT_GT(bursts, 0u);
   EXPECT_GT(hurt, 0u);
+  // Who fired each shell, and where each robot heads (compared above with
+  // the match's own), are really there: the hunters fire, the faulty one turns.
+  EXPECT_EQ(replay.rules, kSecondEdition);
+  std::set<int> owners;
+  std::set<int> headings;
+  for (std::size_t index = 0; index < replay.ticks.size(); ++index) {
+    const Scene scene = replay.scene(index);
+    for (const SceneShell& shell : scene.shells) owners.insert(shell.owner);
+    for (const SceneBurst& burst : scene.bursts) owners.insert(burst.owner);
+    headings.insert(scene.robots[2].heading);
+  }
+  EXPECT_EQ(owners, (std::set<int>{0, 1}));
+  EXPECT_GT(headings.size(), 10u);
   // Compact: a few bytes a tick.
   EXPECT_LT(bytes.size(), replay.ticks.size() * 16) << bytes.size() << " bytes";
+}
+
+// Every member of every record as text, the way the tests of older
+// versions compare what they read with what the program that wrote them
+// read: FNV-1a of the whole.
+std::uint64_t digest_of_records(const Replay& replay) {
+  auto point = [](Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
+  std::string all;
+  for (std::size_t index = 0; index < replay.ticks.size(); ++index) {
+    const Scene scene = replay.scene(index);
+    const ReplayTick& tick = replay.ticks[index];
+    std::string line = std::to_string(scene.tick);
+    for (const SceneRobot& r : scene.robots) {
+      line += "|" + r.name + " " + std::to_string(r.present) + " " + point(r.at) + " " + std::to_string(r.damage) +
+              " " + std::to_string(r.alive) + " " + std::to_string(r.destroyed_at) + " " + std::to_string(r.moving) +
+              " " + std::to_string(static_cast<int>(r.state)) + " " + r.reason + " " +
+              (r.last_printed ? std::to_string(r.last_printed->tick) + ":" + std::to_string(r.last_printed->value)
+                              : "-") +
+              " " + std::to_string(r.score) + " " + std::to_string(r.stats.shells_fired) + " " +
+              std::to_string(r.stats.hits) + " " + std::to_string(r.stats.damage_dealt) + " " +
+              std::to_string(r.stats.damage_taken) + " " + std::to_string(r.stats.robots_destroyed) + " " +
+              std::to_string(r.stats.ticks_survived);
+    }
+    line += "|s";
+    for (const SceneShell& shell : scene.shells) line += " " + point(shell.at);
+    line += "|b";
+    for (const SceneBurst& burst : scene.bursts) line += " " + point(burst.at);
+    line += "|h";
+    for (int hurt : tick.hurt) line += " " + std::to_string(hurt);
+    line += "|" + std::to_string(tick.shot) + std::to_string(tick.collision) + std::to_string(tick.destroyed) + "\n";
+    all += line;
+  }
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : all) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+TEST(Replay, OlderVersionsStillPlayAsTheyDid) {
+  // version-1.gfr: the match of EveryTickReadsBackAsTheMatchShowedIt as the
+  // first version recorded it; the digest is what that version's reader read.
+  struct Fixture {
+    const char* file;
+    std::size_t records;
+    std::uint64_t digest;
+  } fixtures[] = {
+      {"version-1.gfr", 2001, 0x0fe2c49a770d8707ull},
+  };
+  for (const Fixture& fixture : fixtures) {
+    std::variant<Replay, ReplayProblem> read = load_replay(std::string(GEARFRAY_REPLAY_FIXTURES) + "/" + fixture.file);
+    ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
+    const Replay& replay = std::get<Replay>(read);
+    ASSERT_EQ(replay.ticks.size(), fixture.records) << fixture.file;
+    EXPECT_EQ(digest_of_records(replay), fixture.digest) << fixture.file;
+    // What it did not record reads as the defaults.
+    EXPECT_EQ(replay.rules, kSecondEdition);
+    const Scene scene = replay.scene(replay.ticks.size() - 1);
+    EXPECT_EQ(scene.robots[0].heading, 0);
+    ASSERT_FALSE(scene.shells.empty());
+    EXPECT_EQ(scene.shells[0].owner, -1);
+    EXPECT_EQ(scene.shells[0].power, 1);
+  }
 }
 
 TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
@@ -113,7 +191,7 @@ TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
   EXPECT_TRUE(std::get<Replay>(decode_replay(good)).halted);
 
   std::string newer = good;
-  newer[8] = 2;
+  newer[8] = 3;
   std::string older = good;
   older[8] = 0;
   std::string flipped = good;
@@ -126,8 +204,8 @@ TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
   } cases[] = {
       {"", "it is not a replay"},
       {"hello world, not a replay at all", "it is not a replay"},
-      {newer, "it is a replay of version 2, and this program reads version 1 (a newer program made it)"},
-      {older, "it is a replay of version 0, and this program reads version 1"},
+      {newer, "it is a replay of version 3, and this program reads versions 1 to 2 (a newer program made it)"},
+      {older, "it is a replay of version 0, and this program reads versions 1 to 2"},
       {good.substr(0, 12), "it is damaged: it ends too early"},
       {good.substr(0, good.size() - 3), "it is damaged: its contents do not unpack"},
       {flipped, "it is damaged: its contents do not unpack"},
@@ -229,7 +307,7 @@ TEST_F(SessionReplays, AFileThatCannotBeReadIsNamedInTheRefusal) {
   read = load_replay("foreign.gfr");
   ASSERT_TRUE(std::holds_alternative<ReplayProblem>(read));
   EXPECT_EQ(std::get<ReplayProblem>(read).text,
-            "cannot play foreign.gfr: it is a replay of version 9, and this program reads version 1 "
+            "cannot play foreign.gfr: it is a replay of version 9, and this program reads versions 1 to 2 "
             "(a newer program made it)");
 }
 
