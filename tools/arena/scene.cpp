@@ -54,8 +54,7 @@ Scene scene_of(const Match& match) {
     } else {
       robot.state = entrant.controller->state();
       if (robot.state == ProgramState::kFaulted) robot.reason = entrant.controller->fault();
-      const std::vector<PrintedValue> printed = match.log(place);
-      if (!printed.empty()) robot.last_printed = printed.back();
+      robot.last_printed = entrant.controller->last_printed();
     }
     robot.score = scores[static_cast<std::size_t>(place)];
     robot.stats = stats[static_cast<std::size_t>(place)];
