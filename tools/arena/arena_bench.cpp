@@ -14,9 +14,11 @@
 //    recorder), and the baseline IdleEveryTickCopied, the recorder as it
 //    was before (every robot's whole state, fault text and log copied into
 //    every tick).
-//  - Printing, recorded as `fast` records: FivePrintingRobots print once a
-//    tick and wait; the baseline FiveWaitingRobots only wait. The same
-//    pair ...EveryTickCopied with the recorder as it was.
+//  - Printing, recorded as `fast` records: FivePrintingRobots print the
+//    time once a tick and wait; the baseline FiveWaitingRobots read the
+//    time into a variable instead. The same
+//    pair ...Unrecorded as the league plays, and ...EveryTickCopied with
+//    the recorder as it was.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   && ninja -C build-release arena_bench && build-release/bin/arena_bench
 #include <strings.h>
@@ -212,20 +214,33 @@ BENCHMARK(IdleUnrecorded)->Unit(benchmark::kMillisecond);
 
 // Robots that never move nor get hurt, for the full 10,000 ticks, recorded.
 void waiting(benchmark::State& state, const char* body, Recording recording = Recording::kReplay) {
-  auto robot = build("WAITER", std::string("func main() {\n    while true {\n") + body + "        wait(1);\n    }\n}\n");
+  auto robot = build("WAITER", std::string("var n;\nfunc main() {\n    while true {\n") + body +
+                                   "        wait(1);\n    }\n}\n");
+  if (!robot) state.SkipWithError("the robot does not compile");
   std::vector<std::shared_ptr<const robots::Program>> programs(5, robot);
   std::int64_t ticks = 0;
   for (auto _ : state) ticks += play(programs, 7, recording);
   report(state, ticks);
 }
-void FiveWaitingRobots(benchmark::State& state) { waiting(state, ""); }
-void FivePrintingRobots(benchmark::State& state) { waiting(state, "        print(time());\n"); }
+// The robots that do not print read the time all the same, to keep
+// their other work the same.
+constexpr char kReadsTime[] = "        n = time();\n";
+constexpr char kPrintsTime[] = "        print(time());\n";
+void FiveWaitingRobots(benchmark::State& state) { waiting(state, kReadsTime); }
+void FivePrintingRobots(benchmark::State& state) { waiting(state, kPrintsTime); }
 BENCHMARK(FiveWaitingRobots)->Unit(benchmark::kMillisecond);
 BENCHMARK(FivePrintingRobots)->Unit(benchmark::kMillisecond);
+// The same two unrecorded, as the league and GEARFRAY_REPLAYS_KEEP=0 play.
+void FiveWaitingRobotsUnrecorded(benchmark::State& state) { waiting(state, kReadsTime, Recording::kNone); }
+void FivePrintingRobotsUnrecorded(benchmark::State& state) { waiting(state, kPrintsTime, Recording::kNone); }
+BENCHMARK(FiveWaitingRobotsUnrecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(FivePrintingRobotsUnrecorded)->Unit(benchmark::kMillisecond);
 // The same two with the recorder as it was, for the cost printing had.
-void FiveWaitingRobotsEveryTickCopied(benchmark::State& state) { waiting(state, "", Recording::kEveryTickCopied); }
+void FiveWaitingRobotsEveryTickCopied(benchmark::State& state) {
+  waiting(state, kReadsTime, Recording::kEveryTickCopied);
+}
 void FivePrintingRobotsEveryTickCopied(benchmark::State& state) {
-  waiting(state, "        print(time());\n", Recording::kEveryTickCopied);
+  waiting(state, kPrintsTime, Recording::kEveryTickCopied);
 }
 BENCHMARK(FiveWaitingRobotsEveryTickCopied)->Unit(benchmark::kMillisecond);
 BENCHMARK(FivePrintingRobotsEveryTickCopied)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,9 @@ constexpr std::size_t kHeaderSize = kMagicSize + 2 + 4;
 // packed bytes could hold are damaged, and are refused before any memory
 // is taken for them.
 constexpr std::uint64_t kMostUnpackedPerPacked = 1040;
+// zlib's fastest levels: the records repeat much, which its thorough
+// levels search at great length for a few bytes (a tenth of a match's time).
+constexpr int kPackingLevel = 3;
 constexpr std::uint64_t kMaxEntrants = 16;
 constexpr std::uint64_t kMaxText = 4096;
 constexpr std::uint64_t kMaxShells = 256;
@@ -25,6 +28,7 @@ constexpr int kFullTurn = 360;
 // a seek rebuilds at most that much.
 constexpr std::size_t kKeyRecords = 512;
 constexpr std::size_t kKeyBytes = 8192;
+constexpr std::size_t kFirstRoom = 16384;
 
 // --- Version 3's records (docs/replay-format.md, "Records") ---
 // A unit's first byte: 0 a quiet run, else a record with these parts.
@@ -362,16 +366,18 @@ Replay decode_old_body(std::string_view body, int version) {
 
 // --- Version 3 ---
 
-std::string encode_body(const Replay& replay) {
-  std::string body;
-  Writer out(body);
+// The contents but for the records, which go between the two parts as
+// they are: the opening (with the records' count and length) and the end.
+std::pair<std::string, std::string> body_parts(const Replay& replay) {
+  std::pair<std::string, std::string> parts;
   const std::size_t count = std::min<std::size_t>(replay.entrants.size(), kMaxEntrants);
-  write_opening(out, replay, count);
-  out.number(replay.records);
-  out.number(replay.changes.size());
-  body += replay.changes;
-  write_end(out, replay, count);
-  return body;
+  Writer opening(parts.first);
+  write_opening(opening, replay, count);
+  opening.number(replay.records);
+  opening.number(replay.changes.size());
+  Writer end(parts.second);
+  write_end(end, replay, count);
+  return parts;
 }
 
 // The cursor's records come from a replay's own writer, or from a file
@@ -542,7 +548,8 @@ void ReplayCursor::read_unit() {
         const std::int64_t printed_tick = static_cast<std::int64_t>(now_.tick) + in.int_number();
         if (printed_tick < std::numeric_limits<int>::min() || printed_tick > std::numeric_limits<int>::max())
           throw Damaged{"a number is out of range"};
-        robot.last_printed = PrintedValue{static_cast<int>(printed_tick), in.int_number()};
+        const int value = summed_int(robot.last_printed ? robot.last_printed->value : 0, in.signed_number());
+        robot.last_printed = PrintedValue{static_cast<int>(printed_tick), value};
       }
       if (flags & kNewFault) {
         robot.fault = in.text();
@@ -638,6 +645,8 @@ ReplayWriter::ReplayWriter(Replay replay) : replay_(std::move(replay)) {
   replay_.records = 0;
   replay_.keys.clear();
   const std::size_t count = replay_.entrants.size();
+  // Room for a busy match's first records, so that it seldom moves.
+  replay_.changes.reserve(kFirstRoom);
   last_.robots.resize(count);
   last_faults_.resize(count);
   fault_places_.resize(count);
@@ -736,7 +745,8 @@ void ReplayWriter::add(const ReplayTick& record, std::uint64_t faults_may_differ
       if (flags & kStatus) out.byte(status_of(now));
       if (flags & kNewPrint) {
         out.signed_number(static_cast<std::int64_t>(now.last_printed->tick) - tick);
-        out.signed_number(now.last_printed->value);
+        out.signed_number(static_cast<std::int64_t>(now.last_printed->value) -
+                          (was.last_printed ? was.last_printed->value : 0));
       }
       if (flags & kNewFault) {
         const std::size_t at = out.text(now.fault);
@@ -791,6 +801,7 @@ void ReplayWriter::add(const ReplayTick& record, std::uint64_t faults_may_differ
 
 Replay ReplayWriter::finish(bool halted, std::vector<int> scores, std::vector<RobotStats> stats) {
   flush_quiet();
+  replay_.changes.shrink_to_fit();
   replay_.halted = halted;
   replay_.scores = std::move(scores);
   replay_.stats = std::move(stats);
@@ -828,19 +839,34 @@ std::size_t Replay::held_bytes() const {
 }
 
 std::string encode_replay(const Replay& replay) {
-  const std::string body = encode_body(replay);
-  uLongf packed_size = compressBound(static_cast<uLong>(body.size()));
-  std::string packed(packed_size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                reinterpret_cast<const Bytef*>(body.data()), static_cast<uLong>(body.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
-    return {};
-  }
-  packed.resize(packed_size);
+  // Packed straight from the replay's own records, without a copy of them.
+  const auto [opening, end] = body_parts(replay);
+  const std::string_view pieces[] = {opening, replay.changes, end};
+  std::size_t body_size = 0;
+  for (std::string_view piece : pieces) body_size += piece.size();
+  if (body_size > std::numeric_limits<std::uint32_t>::max()) return {};
+  z_stream stream{};
+  if (deflateInit(&stream, kPackingLevel) != Z_OK) return {};
   std::string file(kReplayMagic, kMagicSize);
   put_u16(file, static_cast<std::uint16_t>(kReplayVersion));
-  put_u32(file, static_cast<std::uint32_t>(body.size()));
-  return file + packed;
+  put_u32(file, static_cast<std::uint32_t>(body_size));
+  const std::size_t header = file.size();
+  file.resize(header + deflateBound(&stream, static_cast<uLong>(body_size)));
+  stream.next_out = reinterpret_cast<Bytef*>(file.data() + header);
+  stream.avail_out = static_cast<uInt>(file.size() - header);
+  bool packed = true;
+  for (std::size_t i = 0; i < std::size(pieces) && packed; ++i) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
+    stream.avail_in = static_cast<uInt>(pieces[i].size());
+    const int flush = i + 1 == std::size(pieces) ? Z_FINISH : Z_NO_FLUSH;
+    const int result = deflate(&stream, flush);
+    packed = flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+  }
+  const std::size_t packed_size = stream.total_out;
+  deflateEnd(&stream);
+  if (!packed) return {};
+  file.resize(header + packed_size);
+  return file;
 }
 
 std::variant<Replay, ReplayProblem> decode_replay(std::string_view bytes) {
