@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tools/arena/match_record.h"
@@ -403,15 +406,33 @@ TEST(Replay, RefusesACraftedReplayBeyondItsBoundsAndSaysWhy) {
 }
 
 TEST(ReplayFiles, HowManyToKeepAndWhichNamesAreReplays) {
-  EXPECT_EQ(replays_kept(nullptr), kDefaultReplaysKept);
-  EXPECT_EQ(replays_kept(""), kDefaultReplaysKept);
-  EXPECT_EQ(replays_kept("2000"), 2000u);
-  EXPECT_EQ(replays_kept("0"), 0u);
-  EXPECT_EQ(replays_kept("all"), std::nullopt);
-  EXPECT_EQ(replays_kept("lots"), kDefaultReplaysKept);
+  struct Case {
+    const char* value;
+    std::optional<std::size_t> kept;
+    bool warned;
+  } cases[] = {
+      {nullptr, kDefaultReplaysKept, false}, {"", kDefaultReplaysKept, false}, {"2000", 2000u, false},
+      {"0", 0u, false}, {"all", std::nullopt, false},
+      // Values that mean nothing: the default, and a word.
+      {"lots", kDefaultReplaysKept, true}, {"ALL", kDefaultReplaysKept, true}, {"-1", kDefaultReplaysKept, true},
+      {"1e3", kDefaultReplaysKept, true}, {" 5", kDefaultReplaysKept, true}, {"+3", kDefaultReplaysKept, true},
+      {"99999999999999999999999", kDefaultReplaysKept, true},
+  };
+  for (const Case& c : cases) {
+    const ReplaysKept kept = read_replays_kept(c.value);
+    const char* shown = c.value ? c.value : "(unset)";
+    EXPECT_EQ(kept.kept, c.kept) << shown;
+    EXPECT_EQ(!kept.warning.empty(), c.warned) << shown;
+    if (c.warned) {
+      EXPECT_NE(kept.warning.find(std::string("=") + c.value + " means nothing"), std::string::npos);
+    }
+  }
   EXPECT_EQ(replay_sequence("00000042-20261216-180405.gfr"), 42u);
+  EXPECT_EQ(replay_sequence("100000000-20261216-180405.gfr"), 100000000u);
+  EXPECT_EQ(replay_sequence("18446744073709551615-20261216-180405.gfr"), 18446744073709551615u);
   for (const char* other : {"0000042-20261216-180405.gfr", "00000042-20261216-180405.txt",
-                            "0000004x-20261216-180405.gfr", "00000042_20261216-180405.gfr", "mine.gfr"}) {
+                            "0000004x-20261216-180405.gfr", "00000042_20261216-180405.gfr", "mine.gfr",
+                            "000000042-20261216-180405.gfr", "18446744073709551616-20261216-180405.gfr"}) {
     EXPECT_EQ(replay_sequence(other), std::nullopt) << other;
   }
 }
@@ -420,7 +441,7 @@ class SessionReplays : public testing::Test {
  protected:
   RunOutcome fast(std::optional<std::size_t> kept, std::int64_t now = 1797444245) {
     return run({"A", "B"}, scripted_loader(), SeedChoice{1234, true, {}}, false, keys,
-               [](std::string_view) {}, nullptr, ReplaySettings{kept, now});
+               [](std::string_view) {}, nullptr, ReplaySettings{kept, now, {}});
   }
   std::vector<std::string> replay_files() {
     std::vector<std::string> names;
@@ -468,6 +489,56 @@ TEST_F(SessionReplays, OnlyTheNewestAreKeptAndOtherFilesAreLeftAlone) {
   EXPECT_EQ(dir.get(kStatsFile).value_or("").find("\"replay\": null") != std::string::npos, true);
   for (int match = 0; match < 3; ++match) fast(std::nullopt);
   EXPECT_EQ(replay_files().size(), 6u);
+}
+
+TEST_F(SessionReplays, NumbersGoOnPast99999999AndMatchesOfOneSecondEachHaveTheirOwn) {
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  std::filesystem::create_directory(dir.path() + "/replays");
+  dir.put("replays/99999999-20200101-000000.gfr", "an old one");
+  std::vector<std::string> named;
+  for (int match = 0; match < 3; ++match) {
+    named.push_back(fast(2).replay);
+    const std::string stats = dir.get(kStatsFile).value_or("");
+    EXPECT_NE(stats.find("\"replay\": \"" + named.back() + "\""), std::string::npos) << stats;
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"replays/100000000-20261216-180405.gfr",
+                                             "replays/100000001-20261216-180405.gfr",
+                                             "replays/100000002-20261216-180405.gfr"}));
+  EXPECT_EQ(replay_files(), (std::vector<std::string>{"100000001-20261216-180405.gfr",
+                                                      "100000002-20261216-180405.gfr"}));
+}
+
+TEST_F(SessionReplays, AReplaysThatIsNoOrdinaryFolderIsNotUsed) {
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  std::filesystem::create_directory(dir.path() + "/elsewhere");
+  dir.put("elsewhere/00000001-20200101-000000.gfr", "someone's");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link", [&] { std::filesystem::create_directory_symlink(dir.path() + "/elsewhere", dir.path() + "/replays"); }},
+      {"a file", [&] { dir.put("replays", "a file"); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo((dir.path() + "/replays").c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() + "/replays");
+    c.make();
+    std::filesystem::remove(dir.path() + "/" + kScoreFile);
+    const RunOutcome outcome = fast(1);
+    EXPECT_EQ(outcome.replay, "") << c.what;
+    EXPECT_NE(std::find(outcome.report.begin(), outcome.report.end(),
+                        std::string("replays is not an ordinary folder (") + c.what + "); no replay is recorded"),
+              outcome.report.end())
+        << c.what;
+    EXPECT_TRUE(dir.get(kScoreFile)) << "the match is played with " << c.what;
+    EXPECT_NE(dir.get(kStatsFile).value_or("").find("\"replay\": null"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(dir.get("elsewhere/00000001-20200101-000000.gfr"), "someone's");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "/elsewhere"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(SessionReplays, AFileThatCannotBeReadIsNamedInTheRefusal) {

@@ -99,6 +99,7 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
+  if (!replays.warning.empty()) outcome.report.push_back(replays.warning);
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);
     if (entrant.controller == nullptr) outcome.report.push_back(entrant.name + ": " + entrant.problem);
