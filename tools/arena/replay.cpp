@@ -850,22 +850,27 @@ std::string encode_replay(const Replay& replay) {
   std::string file(kReplayMagic, kMagicSize);
   put_u16(file, static_cast<std::uint16_t>(kReplayVersion));
   put_u32(file, static_cast<std::uint32_t>(body_size));
-  const std::size_t header = file.size();
-  file.resize(header + deflateBound(&stream, static_cast<uLong>(body_size)));
-  stream.next_out = reinterpret_cast<Bytef*>(file.data() + header);
-  stream.avail_out = static_cast<uInt>(file.size() - header);
+  // Packed a piece at a time, so that no buffer of the largest size it
+  // could take is cleared first.
+  char chunk[16384];
   bool packed = true;
   for (std::size_t i = 0; i < std::size(pieces) && packed; ++i) {
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pieces[i].data()));
     stream.avail_in = static_cast<uInt>(pieces[i].size());
     const int flush = i + 1 == std::size(pieces) ? Z_FINISH : Z_NO_FLUSH;
-    const int result = deflate(&stream, flush);
-    packed = flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    int result = Z_OK;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(chunk);
+      stream.avail_out = sizeof chunk;
+      result = deflate(&stream, flush);
+      if (result == Z_STREAM_ERROR) break;
+      file.append(chunk, sizeof chunk - stream.avail_out);
+      if (result == Z_BUF_ERROR && stream.avail_out != 0) break;  // no progress: a fault
+    } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    packed = flush == Z_FINISH ? result == Z_STREAM_END : result != Z_STREAM_ERROR && stream.avail_in == 0;
   }
-  const std::size_t packed_size = stream.total_out;
   deflateEnd(&stream);
   if (!packed) return {};
-  file.resize(header + packed_size);
   return file;
 }
 
