@@ -545,7 +545,9 @@ void ReplayCursor::read_unit() {
         robot.state = static_cast<ProgramState>(status >> 2);
       }
       if (flags & kNewPrint) {
-        const std::int64_t printed_tick = static_cast<std::int64_t>(now_.tick) + in.int_number();
+        const std::int64_t back = in.signed_number();
+        if (back > (std::int64_t{1} << 33) || back < -(std::int64_t{1} << 33)) throw Damaged{"a number is out of range"};
+        const std::int64_t printed_tick = static_cast<std::int64_t>(now_.tick) + back;
         if (printed_tick < std::numeric_limits<int>::min() || printed_tick > std::numeric_limits<int>::max())
           throw Damaged{"a number is out of range"};
         const int value = summed_int(robot.last_printed ? robot.last_printed->value : 0, in.signed_number());

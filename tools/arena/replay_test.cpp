@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "tools/arena/match_record.h"
@@ -403,6 +404,25 @@ TEST(Replay, RefusesACraftedReplayBeyondItsBoundsAndSaysWhy) {
   EXPECT_EQ(std::get<Replay>(good).scene(2).robots[0].heading, 0);
   EXPECT_EQ(std::get<Replay>(good).scene(3).robots[0].heading, 135);
   EXPECT_EQ(std::get<Replay>(good).scene(3).tick, 3);
+
+  // The extremes a file of an older version may hold read back from the
+  // records they become: a value printed at the lowest tick there is.
+  std::string extremes = opening(1, 2);
+  put_number(extremes, 2);
+  put_signed(extremes, 0);
+  for (int place = 0; place < 2; ++place) extremes.append(4, '\0');
+  extremes.append(4, '\0');
+  put_signed(extremes, std::numeric_limits<int>::max());
+  extremes += static_cast<char>(16);
+  extremes.append(3, '\0');
+  put_signed(extremes, std::numeric_limits<int>::min());
+  put_signed(extremes, std::numeric_limits<int>::min());
+  extremes.append(8, '\0');  // the other robot, and the tick's shells, bursts, hurt and events
+  const std::variant<Replay, ReplayProblem> far = decode_replay(replay_file(1, extremes + ending(2)));
+  ASSERT_TRUE(std::holds_alternative<Replay>(far)) << std::get<ReplayProblem>(far).text;
+  const Scene last = std::get<Replay>(far).scene(1);
+  EXPECT_EQ(last.tick, std::numeric_limits<int>::max());
+  EXPECT_EQ(last.robots[0].last_printed, (PrintedValue{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}));
 }
 
 TEST(ReplayFiles, HowManyToKeepAndWhichNamesAreReplays) {
