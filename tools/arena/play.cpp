@@ -87,6 +87,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
   View view;
   view.title = settings.title;
   view.seed = settings.seed;
+  view.totals = settings.totals;
   int speed = std::clamp(settings.speed, 0, kSpeedCount - 1);
   bool paused = false;
   bool halted = false;

@@ -1,6 +1,7 @@
 #include "tools/arena/screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tools/colour/colour.h"
 
@@ -100,14 +101,24 @@ void draw_panel(Frame& frame, const Scene& scene, const View& view, const Layout
   frame.put(column, 2, "Seed " + std::to_string(view.seed));
   frame.put(column, 3, status_text(scene, view));
   bool finished = view.phase == Phase::kOver || view.phase == Phase::kHalted;
+  const bool totals = !view.totals.empty() && view.totals.size() == scene.robots.size();
   const int count = std::min(static_cast<int>(scene.robots.size()), kMaxRobots);
   for (int place = 0; place < count; ++place) {
     const SceneRobot& robot = scene.robots[static_cast<std::size_t>(place)];
     int row = kFirstRobotRow + place * kRowsPerRobot;
     frame.at(column, row) = {robot_symbol(place), robot_color(place)};
     std::string line = pad(robot.name, kNameWidth);
-    if (robot.present) line += " damage " + std::to_string(robot.damage);
-    if (finished) line += "  score " + std::to_string(robot.score);
+    if (totals && finished) {
+      // The damage stays in the statistics below ("taken"): the line has
+      // room for the score and the new total.
+      const int total = std::clamp(view.totals[static_cast<std::size_t>(place)] + robot.score,
+                                   int{INT16_MIN}, int{INT16_MAX});
+      line += " score " + std::to_string(robot.score) + "  total " + std::to_string(total);
+    } else {
+      if (robot.present) line += " damage " + std::to_string(robot.damage);
+      if (finished) line += "  score " + std::to_string(robot.score);
+      if (totals) line += "  total " + std::to_string(view.totals[static_cast<std::size_t>(place)]);
+    }
     frame.put(column + 2, row, line);
     frame.put(column + kIndent, row + 1, state_text(robot, finished));
     std::vector<std::string> below;

@@ -58,6 +58,9 @@ struct View {
   std::vector<int> flashing;  // entrants (command-line places) just hit
   std::string outcome;        // at the end: who won, or why nobody did
   std::string keys;           // the keys' line; empty: the match's own
+  // A match set's running totals before this match, one per robot (none:
+  // empty); at the end the panel shows them with this match's scores added.
+  std::vector<int> totals;
 };
 
 // What a byte of a text shows as on the screen: printable ASCII as it is,

@@ -239,6 +239,28 @@ TEST(Screen, TheEndShowsTheOutcomeScoresAndStatistics) {
   EXPECT_EQ(row(11), "  taken 0  kills 0  ticks 1");
 }
 
+// A match set's running totals: before the match while it plays; at the
+// end with the match's score added (the damage is in "taken" below). Totals
+// that do not match the robots show nowhere.
+TEST(Screen, AMatchSetsRunningTotalsStandInThePanel) {
+  std::vector<Entrant> entrants;
+  entrants.push_back({"ALPHA", sitter(), {}});
+  entrants.push_back({"TANK", std::make_unique<Faulty>(), {}});
+  Match match(std::move(entrants), 8);
+  match.world().robot(1).damage = kMaxDamage;
+  match.world().advance();
+  View view;
+  view.totals = {12, 300};
+  auto row = [&](int r) { return panel(compose(match, view, kClassic), kClassic, r); };
+  EXPECT_EQ(row(4), "1 ALPHA    damage 0  total 12");
+  EXPECT_EQ(row(8), "2 TANK     damage 100  total 300");
+  view.phase = Phase::kOver;
+  EXPECT_EQ(row(4), "1 ALPHA    score 1  total 13");
+  EXPECT_EQ(row(8), "2 TANK     score 0  total 300");
+  view.totals = {1, 2, 3};
+  EXPECT_EQ(row(4), "1 ALPHA    damage 0  score 1");
+}
+
 TEST(Redraw, OnlyChangedCellsAreSent) {
   Match match(three_robots(), 8);
   Frame blank;
