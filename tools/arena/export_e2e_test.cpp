@@ -66,7 +66,7 @@ TEST_F(ExportedReplay, AsciinemaPlaysTheRecordingToTheMatchsEnd) {
   Terminal terminal({80, 24});
   terminal.feed(*dir.get("shown.txt"));
   const std::string screen = terminal.screen();
-  const Scene end = match.scene(match.ticks.size() - 1);
+  const Scene end = match.scene(match.record_count());
   EXPECT_NE(screen.find(outcome_line(end)), std::string::npos) << screen;
   EXPECT_NE(screen.find("Seed 20261216"), std::string::npos) << screen;
   for (std::size_t place = 0; place < end.robots.size(); ++place) {
@@ -82,8 +82,7 @@ TEST_F(ExportedReplay, ThePageDrawsTheReplayAtTheTickTheTimeBarChooses) {
   if (!browser) GTEST_SKIP() << "chromium is not installed (scripts/deps.sh installs it): the page is not opened";
   // A tick at which every robot that is still alive stands apart from the
   // others, so that none is drawn over another.
-  std::size_t record = match.ticks.size() / 3;
-  const ReplayTick& tick = match.ticks[record];
+  const ReplayTick tick = match.record(match.record_count() / 3);
   std::string fragment = "#check=" + std::to_string(tick.tick);
   std::vector<std::size_t> drawn;
   for (std::size_t place = 0; place < tick.robots.size(); ++place) {
@@ -93,7 +92,7 @@ TEST_F(ExportedReplay, ThePageDrawsTheReplayAtTheTickTheTimeBarChooses) {
     fragment += ";" + std::to_string(robot.at.x / 1000.0) + "," + std::to_string(robot.at.y / 1000.0);
   }
   // And where the first robot stood at the start, when it has moved far.
-  const Point start = match.ticks[0].robots[drawn[0]].at;
+  const Point start = match.record(0).robots[drawn[0]].at;
   const Point now = tick.robots[drawn[0]].at;
   const bool moved = std::abs(start.x - now.x) + std::abs(start.y - now.y) > 60 * kSubunits;
   if (moved) fragment += ";" + std::to_string(start.x / 1000.0) + "," + std::to_string(start.y / 1000.0);
@@ -107,7 +106,7 @@ TEST_F(ExportedReplay, ThePageDrawsTheReplayAtTheTickTheTimeBarChooses) {
   const json seen = json::parse(*check);
   EXPECT_EQ(seen["errors"], json::array());
   EXPECT_EQ(seen["tick"], tick.tick);
-  EXPECT_EQ(seen["shown"], "Tick " + std::to_string(tick.tick) + " of " + std::to_string(match.ticks.back().tick));
+  EXPECT_EQ(seen["shown"], "Tick " + std::to_string(tick.tick) + " of " + std::to_string(match.record(match.record_count()).tick));
   EXPECT_EQ(seen["saved"], fs::file_size(replay)) << "the page carries the replay";
   auto rgb = [](const std::string& colour) {
     return std::vector<int>{std::stoi(colour.substr(1, 2), nullptr, 16), std::stoi(colour.substr(3, 2), nullptr, 16),

@@ -60,7 +60,7 @@ Cast read_cast(const std::string& text) {
 
 TEST(Asciicast, ShowsEveryFrameAtItsTimeAndEndsOnTheLastFrameHeld) {
   const Replay replay = recorded_match(200);
-  const int ticks = replay.ticks.back().tick;
+  const int ticks = replay.record(replay.record_count()).tick;
   for (int speed : {4, 8}) {
     SCOPED_TRACE(speed);
     Cast cast = read_cast(replay_cast(replay, speed));
@@ -86,7 +86,7 @@ TEST(Asciicast, ShowsEveryFrameAtItsTimeAndEndsOnTheLastFrameHeld) {
       last = compose(scene, shown, layout);
     });
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(terminal.row(row), last->row_text(row)) << row;
-    EXPECT_NE(terminal.screen().find(outcome_line(replay.scene(replay.ticks.size() - 1))), std::string::npos);
+    EXPECT_NE(terminal.screen().find(outcome_line(replay.scene(replay.record_count()))), std::string::npos);
   }
 }
 
@@ -96,7 +96,7 @@ TEST(Asciicast, TheFramesFollowTheViewersTimeline) {
   std::vector<Phase> phases;
   each_frame(replay, 8, [&](int number, std::size_t record, const Scene& scene, const View& view) {
     EXPECT_EQ(number, static_cast<int>(records.size()));
-    EXPECT_EQ(scene.tick, replay.ticks[record].tick);
+    EXPECT_EQ(scene.tick, replay.record(record).tick);
     records.push_back(record);
     phases.push_back(view.phase);
   });
@@ -114,17 +114,29 @@ TEST(ReplayPage, CarriesTheReplayAndTheFiguresItDrawsFrom) {
   ASSERT_NE(from, std::string::npos);
   const std::size_t to = page.find("</script>", from);
   const json data = json::parse(page.substr(from + start.size(), to - from - start.size()));
-  ASSERT_EQ(data["ticks"].size(), replay.ticks.size());
-  for (std::size_t record : {std::size_t{0}, std::size_t{150}, replay.ticks.size() - 1}) {
+  ASSERT_EQ(data["ticks"].size(), replay.record_count());
+  for (std::size_t record : {std::size_t{0}, std::size_t{150}, replay.record_count() - 1}) {
+    const ReplayTick tick = replay.record(record);
     for (std::size_t place = 0; place < 3; ++place) {
-      const ReplayRobot& robot = replay.ticks[record].robots[place];
+      const ReplayRobot& robot = tick.robots[place];
       EXPECT_EQ(data["x"][place][record], robot.at.x / 100) << record;
       EXPECT_EQ(data["y"][place][record], robot.at.y / 100) << record;
       EXPECT_EQ(data["damage"][place][record], robot.damage) << record;
       EXPECT_EQ(data["alive"][place].get<std::string>()[record], robot.alive ? '1' : '0');
+      EXPECT_EQ(data["heading"][place][record], robot.heading) << record;
     }
-    EXPECT_EQ(data["shells"][record].size(), 2 * replay.ticks[record].shells.size());
+    ASSERT_EQ(data["shells"][record].size(), 4 * tick.shells.size());
+    for (std::size_t i = 0; i < tick.shells.size(); ++i) {
+      EXPECT_EQ(data["shells"][record][4 * i + 2], tick.shells[i].owner);
+      EXPECT_EQ(data["shells"][record][4 * i + 3], tick.shells[i].power);
+    }
   }
+  // The hunters shoot: their shells are in the figures with their owners.
+  bool owned = false;
+  for (std::size_t record = 0; record < replay.record_count(); ++record) {
+    for (const SceneShell& shell : replay.record(record).shells) owned = owned || shell.owner >= 0;
+  }
+  EXPECT_TRUE(owned);
   EXPECT_EQ(data["robots"][3]["present"], false);
   EXPECT_EQ(data["end"]["scores"], replay.scores);
   EXPECT_EQ(data["speed"], 4);

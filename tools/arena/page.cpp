@@ -63,7 +63,7 @@ std::string state_text(const ReplayRobot& robot) {
   switch (robot.state) {
     case ProgramState::kRunning: return "running";
     case ProgramState::kEnded: return "program ended";
-    case ProgramState::kFaulted: return "program fault: " + robot.fault;
+    case ProgramState::kFaulted: return "program fault: " + std::string(robot.fault);
   }
   return {};
 }
@@ -86,7 +86,7 @@ std::string base64(const std::string& bytes) {
 // Every robot's damage over the match: one line a robot, ticks along.
 std::string damage_chart(const Replay& replay) {
   constexpr double kWidth = 640, kHeight = 220, kLeft = 40, kRight = 12, kTop = 10, kBottom = 30;
-  const int last_tick = std::max(1, replay.ticks.back().tick);
+  const int last_tick = std::max(1, replay.record(replay.record_count()).tick);
   auto x = [&](int tick) { return kLeft + static_cast<double>(tick) / last_tick * (kWidth - kLeft - kRight); };
   auto y = [&](int damage) {
     return kTop + (1.0 - static_cast<double>(damage) / kMaxDamage) * (kHeight - kTop - kBottom);
@@ -108,12 +108,13 @@ std::string damage_chart(const Replay& replay) {
     if (!replay.entrants[place].present) continue;
     std::string points;
     int before = -1;
-    for (std::size_t record = 0; record < replay.ticks.size(); ++record) {
-      const ReplayTick& tick = replay.ticks[record];
+    ReplayCursor cursor(replay);
+    for (bool more = true; more; more = cursor.next()) {
+      const ReplayTick& tick = cursor.record();
       if (place >= tick.robots.size()) continue;
       const int damage = std::min(tick.robots[place].damage, kMaxDamage);
       // A step at each change is enough to draw the line.
-      if (damage == before && record + 1 != replay.ticks.size()) continue;
+      if (damage == before && !cursor.at_end()) continue;
       if (before >= 0) points += format("%.2f,%.2f ", x(tick.tick), y(before));
       points += format("%.2f,%.2f ", x(tick.tick), y(damage));
       before = damage;
@@ -173,23 +174,30 @@ std::string page_data(const Replay& replay, int ticks_per_frame) {
   json destroyed = json::array();
   const std::size_t count = replay.entrants.size();
   std::vector<json> x(count, json::array()), y(count, json::array()), damage(count, json::array());
+  std::vector<json> heading(count, json::array());
   std::vector<std::string> alive(count);
   std::vector<json> states(count, json::array()), printed(count, json::array());
   std::vector<std::string> last_state(count);
   std::vector<std::optional<PrintedValue>> last_printed(count);
-  for (std::size_t record = 0; record < replay.ticks.size(); ++record) {
-    const ReplayTick& tick = replay.ticks[record];
+  ReplayCursor cursor(replay);
+  for (bool more = true; more; more = cursor.next()) {
+    const std::size_t record = cursor.index();
+    const ReplayTick& tick = cursor.record();
     ticks.push_back(tick.tick);
+    // Shells and bursts four figures each: where, the owner's place (-1:
+    // none known) and the power.
     json flat = json::array();
-    for (Point shell : tick.shells) {
-      flat.push_back(tenths(shell.x));
-      flat.push_back(tenths(shell.y));
+    for (const SceneShell& shell : tick.shells) {
+      for (std::int64_t figure : {tenths(shell.at.x), tenths(shell.at.y), std::int64_t{shell.owner},
+                                  std::int64_t{shell.power}})
+        flat.push_back(figure);
     }
     shells.push_back(flat);
     json burst_flat = json::array();
-    for (Point burst : tick.bursts) {
-      burst_flat.push_back(tenths(burst.x));
-      burst_flat.push_back(tenths(burst.y));
+    for (const SceneBurst& burst : tick.bursts) {
+      for (std::int64_t figure : {tenths(burst.at.x), tenths(burst.at.y), std::int64_t{burst.owner},
+                                  std::int64_t{burst.power}})
+        burst_flat.push_back(figure);
     }
     bursts.push_back(burst_flat);
     hurt.push_back(tick.hurt);
@@ -197,6 +205,7 @@ std::string page_data(const Replay& replay, int ticks_per_frame) {
     for (std::size_t place = 0; place < count; ++place) {
       const ReplayRobot robot = place < tick.robots.size() ? tick.robots[place] : ReplayRobot{};
       x[place].push_back(tenths(robot.at.x));
+      heading[place].push_back(robot.heading);
       y[place].push_back(tenths(robot.at.y));
       damage[place].push_back(robot.damage);
       alive[place] += robot.alive ? '1' : '0';
@@ -216,6 +225,7 @@ std::string page_data(const Replay& replay, int ticks_per_frame) {
   data["x"] = x;
   data["y"] = y;
   data["damage"] = damage;
+  data["heading"] = heading;
   data["alive"] = alive;
   data["states"] = states;
   data["printed"] = printed;
@@ -223,7 +233,7 @@ std::string page_data(const Replay& replay, int ticks_per_frame) {
   data["bursts"] = bursts;
   data["hurt"] = hurt;
   data["destroyed"] = destroyed;
-  const Scene end = replay.scene(replay.ticks.empty() ? 0 : replay.ticks.size() - 1);
+  const Scene end = replay.scene(replay.record_count());
   data["end"] = {{"halted", replay.halted},
                  {"outcome", replay.halted ? "Halted at tick " + std::to_string(end.tick) : shown(outcome_line(end))},
                  {"scores", replay.scores}};
@@ -245,7 +255,7 @@ std::string replay_page(const Replay& replay, const std::string& bytes, const st
   page += kEmbedded_page_css;
   page += "</style>\n</head>\n<body>\n<h1>" + html(title) + "</h1>\n";
   page += "<p class=\"note\">Seed " + std::to_string(replay.base_seed) + ", " +
-          std::to_string(replay.ticks.empty() ? 0 : replay.ticks.back().tick) + " ticks.</p>\n";
+          std::to_string(replay.record(replay.record_count()).tick) + " ticks.</p>\n";
   page +=
       "<div id=\"match\">\n<canvas id=\"field\" width=\"500\" height=\"500\"></canvas>\n"
       "<div id=\"side\">\n<p id=\"status\"></p>\n<table id=\"panel\"><tbody></tbody></table>\n</div>\n</div>\n"

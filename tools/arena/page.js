@@ -58,17 +58,25 @@
     const speedNow = Number(speed.value);
     // Bursts stay as long as on the screen: a few frames' worth of ticks.
     const since = Math.max(0, record - speedNow * data.burstFrames + 1);
+    // Shells and bursts come four figures each: x, y, the owner's place
+    // (-1: not known) and the power, in the colour of the robot that fired.
+    const owned = (owner, unknown) => (owner >= 0 ? data.colours[owner] : unknown);
+    ctx.globalAlpha = 0.4;
     for (let at = since; at <= record; ++at) {
       const bursts = data.bursts[at];
-      for (let i = 0; i < bursts.length; i += 2) {
+      for (let i = 0; i < bursts.length; i += 4) {
         circle(px(bursts[i]), py(bursts[i + 1]), data.blast * scale);
-        ctx.fillStyle = "rgba(255, 90, 40, 0.35)";
+        ctx.fillStyle = owned(bursts[i + 2], "#ff5a28");
         ctx.fill();
       }
     }
+    ctx.globalAlpha = 1;
     const shells = data.shells[record];
-    ctx.fillStyle = "#fff";
-    for (let i = 0; i < shells.length; i += 2) ctx.fillRect(px(shells[i]) - 1.5, py(shells[i + 1]) - 1.5, 3, 3);
+    for (let i = 0; i < shells.length; i += 4) {
+      ctx.fillStyle = owned(shells[i + 2], "#fff");
+      circle(px(shells[i]), py(shells[i + 1]), 1 + shells[i + 3]);
+      ctx.fill();
+    }
     data.robots.forEach((robot, place) => {
       if (!robot.present) return;
       const x = px(data.x[place][record]);
@@ -86,6 +94,13 @@
       }
       circle(x, y, 7);
       ctx.fill();
+      // The heading: a stroke from the body's edge the way it heads.
+      const heading = (data.heading[place][record] * Math.PI) / 180;
+      ctx.lineWidth = 2;
+      ctx.beginPath();
+      ctx.moveTo(x + 7 * Math.cos(heading), y - 7 * Math.sin(heading));
+      ctx.lineTo(x + 14 * Math.cos(heading), y - 14 * Math.sin(heading));
+      ctx.stroke();
       let hurt = false;
       for (let at = since; at <= record; ++at) hurt = hurt || data.hurt[at].includes(place);
       if (hurt) {

@@ -61,7 +61,7 @@ inline constexpr char kViewerKeys[] = "q quit spc +/- ,/. e b g n/p";
 inline constexpr char kTickPrompt[] = "Go to tick: ";
 
 // Plays `replay` back until the viewer leaves or the program is asked to
-// stop; the record (index into replay.ticks) shown last.
+// stop; the record (its index) shown last.
 std::size_t play_back(const Replay& replay, KeySource& keys, const Output& output,
                       MatchSound* sound = nullptr);
 

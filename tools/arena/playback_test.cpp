@@ -62,7 +62,8 @@ Recorded play_and_record(int tick_limit, std::deque<std::string> answers = {}) {
 TEST(Playback, ShowsEveryFrameAsTheMatchShowedIt) {
   Recorded recorded = play_and_record(400);
   std::size_t bursts = 0;
-  for (const ReplayTick& tick : recorded.replay.ticks) bursts += tick.bursts.size();
+  for (std::size_t index = 0; index < recorded.replay.record_count(); ++index)
+    bursts += recorded.replay.record(index).bursts.size();
   ASSERT_GT(bursts, 0u) << "a match with bursts shows their frames too";
 
   Screens back;
@@ -108,7 +109,7 @@ TEST(Playback, StepsOnAndBackJumpsToTheEndAndTheStart) {
   for (const std::string& line : status) {
     if (seen.empty() || seen.back() != trimmed(line)) seen.push_back(trimmed(line));
   }
-  const std::string outcome = outcome_line(recorded.replay.scene(recorded.replay.ticks.size() - 1));
+  const std::string outcome = outcome_line(recorded.replay.scene(recorded.replay.record_count() - 1));
   EXPECT_EQ(seen, (std::vector<std::string>{"Tick 0  speed x4", "Tick 1  paused", "Tick 2  paused",
                                             "Tick 1  paused", outcome, "Tick 39  paused",
                                             "Tick 0  paused", "Tick 1  paused", outcome}));
@@ -136,10 +137,12 @@ TEST(Playback, GoesToATypedTickAndToTheNextAndPreviousDestruction) {
   const Replay& replay = recorded.replay;
   // The ticks whose records first show a robot gone.
   std::vector<int> destroyed;
-  for (std::size_t at = 1; at < replay.ticks.size(); ++at) {
+  for (std::size_t at = 1; at < replay.record_count(); ++at) {
+    const ReplayTick before = replay.record(at - 1);
+    const ReplayTick now = replay.record(at);
     for (std::size_t place = 0; place < replay.entrants.size(); ++place) {
-      if (replay.ticks[at - 1].robots[place].alive && !replay.ticks[at].robots[place].alive) {
-        destroyed.push_back(replay.ticks[at].tick);
+      if (before.robots[place].alive && !now.robots[place].alive) {
+        destroyed.push_back(now.tick);
         break;
       }
     }
@@ -159,7 +162,7 @@ TEST(Playback, GoesToATypedTickAndToTheNextAndPreviousDestruction) {
   EXPECT_EQ(statuses_of(replay, {"g3\x7f" "4\r", "g9\x1b", "q"}),
             (std::vector<std::string>{"Tick 0  speed x4", paused(4)}));
   // A tick past the end goes to the end.
-  EXPECT_EQ(statuses_of(replay, {"g999999\r", "q"}).back(), outcome_line(replay.scene(replay.ticks.size() - 1)));
+  EXPECT_EQ(statuses_of(replay, {"g999999\r", "q"}).back(), outcome_line(replay.scene(replay.record_count() - 1)));
 }
 
 TEST(Playback, ShowsTheTickBeingTypedOnTheKeysLine) {
@@ -183,7 +186,7 @@ TEST(Playback, EndsAtTheEndOfItsInput) {
   Recorded recorded = play_and_record(40);
   ScriptedKeys keys;
   keys.ends = true;
-  EXPECT_EQ(play_back(recorded.replay, keys, [](std::string_view) {}), recorded.replay.ticks.size() - 1);
+  EXPECT_EQ(play_back(recorded.replay, keys, [](std::string_view) {}), recorded.replay.record_count() - 1);
   EXPECT_GT(keys.calls, kFinalHoldFrames) << "the last frame is held";
   EXPECT_LT(keys.calls, 40 / 4 + kFinalHoldFrames + 5);
 }

@@ -96,8 +96,12 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   Match match(std::move(setup.entrants), setup.seed);
   RunOutcome outcome;
   bool speed_kept = true;
-  ReplayRecorder recorder(match, setup.base_seed, setup.seed, setup.match_number);
-  const TickObserver record = [&recorder](const Match& played) { recorder.tick(played); };
+  // No replay kept (a league's games, GEARFRAY_REPLAYS_KEEP=0): nothing recorded.
+  std::optional<ReplayRecorder> recorder;
+  if (!replays.kept || *replays.kept > 0)
+    recorder.emplace(match, setup.base_seed, setup.seed, setup.match_number);
+  TickObserver record = nullptr;
+  if (recorder) record = [&recorder](const Match& played) { recorder->tick(played); };
   if (on_screen) {
     PlaySettings settings{setup.title, setup.base_seed, starting_speed(setup.match_number), sound, record};
     if (hub.totals.size() == names.size()) settings.totals = hub.totals;
@@ -116,8 +120,8 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   for (std::string& problem : finish(outcome.scores, outcome.halted)) {
     outcome.report.push_back(std::move(problem));
   }
-  const SavedReplay replay =
-      save_replay(recorder.finish(match, outcome.halted), replays.kept, replays.calendar_seconds);
+  SavedReplay replay;
+  if (recorder) replay = save_replay(recorder->finish(match, outcome.halted), replays.kept, replays.calendar_seconds);
   if (!replay.problem.empty()) outcome.report.push_back(replay.problem);
   outcome.replay = replay.name;
   if (!write_stats(match, setup.base_seed, setup.match_number, outcome.halted, replay.name)) {
