@@ -132,6 +132,11 @@ TEST_F(ExportedReplay, OffATerminalNothingIsAnEscapeSequence) {
             0);
   EXPECT_EQ(dir.get("arena.txt"), dir.get("fast.txt"));
   EXPECT_EQ(dir.get("arena.txt")->find('\x1b'), std::string::npos);
+  // A tournament game as the hub heads it, in the environment.
+  ASSERT_EQ(shell("GEARFRAY_GAME='1 3 2 4' GEARFRAY_SEED=1 '" GEARFRAY_ARENA_BINARY "' SNIPER SITTER < /dev/null > "
+                  "game.txt 2>&1"),
+            0);
+  EXPECT_EQ(dir.get("game.txt")->rfind("Round 1 of 3, game 2 of 4, seed 1, ", 0), 0u) << *dir.get("game.txt");
   // Written out, the replay refuses what it cannot do.
   EXPECT_EQ(arena("--speed 3 --html x.html"), 2);
   EXPECT_EQ(shell("'" GEARFRAY_ARENA_BINARY "' --html x.html SNIPER TRACKER > /dev/null 2>&1"), 2);
