@@ -40,6 +40,32 @@ std::string stop_flag_text(bool halted);
 // reads one "%d" per robot.
 std::string score_text(const std::vector<int>& scores);
 
+// Beside the files, the hub tells an arena run two things in its
+// environment, as it tells the seed. A tournament game's round and game
+// ("GEARFRAY_GAME=1 3 2 4": round 1 of 3, game 2 of 4), which
+// "message.dat" cannot say since every game of a round is told the same;
+// and a match set's running totals before this match, one per robot in
+// command-line order ("GEARFRAY_TOTALS=12 7 3"). An empty value says
+// nothing.
+inline constexpr char kGameVariable[] = "GEARFRAY_GAME";
+inline constexpr char kTotalsVariable[] = "GEARFRAY_TOTALS";
+
+struct GameNumber {
+  int round = 0;
+  int rounds = 0;
+  int game = 0;
+  int games = 0;
+  bool operator==(const GameNumber&) const = default;
+};
+std::string game_number_text(const GameNumber& game);
+// Four whole numbers, blanks between; nullopt for anything else.
+std::optional<GameNumber> parse_game_number(std::string_view text);
+// The numbers, blanks between, no line end.
+std::string totals_text(const std::vector<int>& totals);
+// Whole numbers separated by blanks and nothing else; nullopt otherwise
+// (and for none at all).
+std::optional<std::vector<int>> parse_totals(std::string_view text);
+
 }  // namespace gearfray::files
 
 #endif

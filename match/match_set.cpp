@@ -172,8 +172,13 @@ void play(MatchSet& state) {
     const RunSeed seed = next_run_seed();
     const std::vector<std::int16_t> before(state.totals().begin(), state.totals().end());
     results.before_run();
+    // The arena shows the running totals in its panel.
+    std::vector<std::string> variables = seed.variables();
+    variables.push_back(std::string(files::kTotalsVariable) + "=" +
+                        files::totals_text(std::vector<int>(before.begin(), before.end())));
+    variables.push_back(std::string(files::kGameVariable) + "=");
     ArenaRunResult run = arena_run(line, static_cast<std::int16_t>(match), state.num_matches,
-                                   state.totals(), !state.fast, kMatchRunFailure, seed.variables());
+                                   state.totals(), !state.fast, kMatchRunFailure, variables);
     // A run that could not take place still counts as one of the matches.
     if (!run.ran) continue;
     results.after_run({match, 0, 0, seed, state.robots(), before, state.totals(), run.stop != 0});

@@ -51,7 +51,10 @@ class HubResultsTest : public ::testing::Test {
     // is to leave none).
     fake->on_command = [this](const std::string& line) {
       const std::vector<std::string>& given = fake->command_variables.back();
-      std::uint64_t seed = given.empty() ? 0 : std::stoull(given[0].substr(given[0].find('=') + 1));
+      std::uint64_t seed = 0;
+      for (const std::string& variable : given) {
+        if (variable.rfind("GEARFRAY_SEED=", 0) == 0) seed = std::stoull(variable.substr(variable.find('=') + 1));
+      }
       std::istringstream words(line);
       std::string program;
       words >> program;
@@ -120,9 +123,13 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     EXPECT_EQ(game["game"], 2 - k % 2);
     EXPECT_EQ(game["games"], 2);
     EXPECT_EQ(game["run"], k);
-    // The seed that the hub gave this run.
+    // The seed that the hub gave this run, and which game of which round
+    // it is (the arena's heading); no match set's totals.
     EXPECT_EQ(fake->command_variables[k - 1],
-              std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].dump()});
+              (std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].dump(),
+                                        "GEARFRAY_GAME=" + game["round"].dump() + " 3 " +
+                                            game["game"].dump() + " 2",
+                                        "GEARFRAY_TOTALS="}));
     // The robots in command-line order.
     std::istringstream words(fake->commands[k - 1]);
     std::string word;
@@ -198,6 +205,14 @@ TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
                                                 {"name": "B", "score": -2, "total": -2}])"));
   EXPECT_EQ(lines[2]["robots"], Json::parse(R"([{"name": "A", "score": 0, "total": 32767},
                                                 {"name": "B", "score": -2, "total": -4}])"));
+  // Each arena was told the totals before its match, for its panel, and
+  // that it plays no tournament game.
+  ASSERT_EQ(fake->command_variables.size(), 3u);
+  for (auto [run, totals] : {std::pair{0, "0 0"}, {1, "32767 -2"}, {2, "32767 -2"}}) {
+    std::vector<std::string> told = fake->command_variables[static_cast<std::size_t>(run)];
+    std::erase_if(told, [](const std::string& variable) { return variable.rfind("GEARFRAY_SEED=", 0) == 0; });
+    EXPECT_EQ(told, (std::vector<std::string>{std::string("GEARFRAY_TOTALS=") + totals, "GEARFRAY_GAME="})) << run;
+  }
 }
 
 }  // namespace

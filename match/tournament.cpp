@@ -179,9 +179,15 @@ std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, in
   const std::vector<std::int16_t> before = totals;
   const RunSeed seed = next_run_seed();
   results.before_run();
+  // "message.dat" tells every game of a round the same; the environment
+  // tells the arena which game of the round this is, for its heading.
+  std::vector<std::string> variables = seed.variables();
+  variables.push_back(std::string(files::kGameVariable) + "=" +
+                      files::game_number_text({round, rounds, number, games}));
+  variables.push_back(std::string(files::kTotalsVariable) + "=");
   ArenaRunResult run = arena_run(arena_command_line(fast, names), static_cast<std::int16_t>(round),
                                  static_cast<std::int16_t>(rounds), totals, false, kRunFailure,
-                                 seed.variables());
+                                 variables);
   for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
   if (!run.ran) return 0;
   results.after_run({round, number, games, seed, names, before, totals, run.stop != 0});

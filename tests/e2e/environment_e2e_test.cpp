@@ -309,7 +309,8 @@ TEST_P(OwnArenaCtrlC, IsTheOperatorHaltingTheTournament) {
   if (fast) {
     ASSERT_TRUE(wait_for_key_mode(*game)) << game->screen();
   } else {
-    ASSERT_TRUE(game->wait_for_anywhere("Match 1 of 1")) << game->screen();
+    // The watched game is headed with its round and its game.
+    ASSERT_TRUE(game->wait_for_anywhere("Round 1 of 1, game 1 of 1")) << game->screen();
   }
   game->type("\x03");
   ASSERT_TRUE(game->wait_for_anywhere("Tournament halted by operator.")) << game->screen();

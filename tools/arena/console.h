@@ -36,6 +36,9 @@ class KeySource {
   // after the program was stopped and continued: the next frame is sent
   // whole.
   virtual bool take_redraw_request() { return false; }
+  // True when no key can come any more: the input is no terminal, or the
+  // terminal went away. A replay then plays to its end and leaves.
+  virtual bool keys_ended() { return false; }
 };
 
 class Console : public KeySource {
@@ -50,6 +53,7 @@ class Console : public KeySource {
   std::string take_keys(int wait_ms) override;
   bool stop_requested() override;
   bool take_redraw_request() override;
+  bool keys_ended() override { return !has_keyboard(); }
   // The terminal's size. A change of size (SIGWINCH) ends a wait in
   // take_keys() early, so that the screen follows it at once.
   std::optional<ScreenSize> screen_size() override;

@@ -3,6 +3,7 @@
 //
 //   arena [--fast] ROBOT...   /   fast ROBOT...
 //   arena --replay FILE       /   fast --replay FILE
+//   arena --replay [--asciicast OUT] [--html OUT] [--speed N] FILE
 //
 // Each ROBOT is a robot whose compiled code is ROBOT.rac in the current
 // directory (any letter case); a match holds 2 to 5. A robot that cannot be
@@ -17,6 +18,8 @@
 // --replay plays a recorded match back on the screen. The robots' memory
 // between matches (keep and kept) is read from "memory.dat" before the
 // match and written back after it when it changed.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +34,7 @@
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/arena/playback.h"
+#include "tools/arena/replay_export.h"
 #include "tools/arena/replay_files.h"
 #include "tools/arena/screen.h"
 #include "tools/arena/session.h"
@@ -63,8 +67,13 @@ constexpr char kFooter[] =
     "replays/ (the newest 500 are kept; GEARFRAY_REPLAYS_KEEP=N keeps N,\n"
     "=all keeps every one, =0 records none). --replay FILE plays one back:\n"
     "q quits, space pauses, +/- speed, . or Right steps on, , or Left steps\n"
-    "back, e or End jumps to the end, b or Home to the start. What the robots\n"
-    "keep from one match to the next is in memory.dat; deleting it forgets.";
+    "back, e or End jumps to the end, b or Home to the start, g and a tick\n"
+    "number with Enter goes to that tick, n and p to the next and the\n"
+    "previous destruction. --replay FILE with --asciicast OUT writes an\n"
+    "asciicast recording, with --html OUT one web page (--speed N ticks a\n"
+    "frame, default 4). Off a terminal a match plays as fast plays it. What\n"
+    "the robots keep from one match to the next is in memory.dat; deleting\n"
+    "it forgets.";
 
 // The line as the player reads it: robot names may hold any byte.
 std::string shown(std::string line) {
@@ -72,8 +81,14 @@ std::string shown(std::string line) {
   return line;
 }
 
-// Plays a recorded match back; 1 when it cannot be played.
+// Plays a recorded match back; 1 when it cannot be played, 2 when there is
+// no terminal to play it on.
 int play_replay(const std::string& file, const std::string& program) {
+  if (isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr, "%s: a replay plays back on a terminal, and standard output is none\n",
+                 program.c_str());
+    return cli::kBadUsage;
+  }
   std::variant<Replay, ReplayProblem> loaded = load_replay(file);
   if (const ReplayProblem* problem = std::get_if<ReplayProblem>(&loaded)) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), shown(problem->text).c_str());
@@ -101,15 +116,43 @@ int main(int argc, char** argv) {
   app.add_option("ROBOT", names, "2 to 5 robots; the same one may play twice")
       ->type_name("");
   std::string replay_file;
-  app.add_option("--replay", replay_file, "Play the recorded match FILE back on the screen")
-      ->type_name("FILE");
+  // FILE may also stand after the other options: --replay --html OUT FILE.
+  CLI::Option* replay_option =
+      app.add_option("--replay", replay_file, "Play the recorded match FILE back on the screen")
+          ->type_name("FILE")
+          ->expected(0, 1);
+  ReplayExport export_request;
+  app.add_option("--asciicast", export_request.asciicast,
+                 "With --replay: write the match to OUT as an asciicast recording instead")
+      ->type_name("OUT");
+  app.add_option("--html", export_request.html, "With --replay: write the match to OUT as one web page instead")
+      ->type_name("OUT");
+  CLI::Option* speed_option =
+      app.add_option("--speed", export_request.ticks_per_frame,
+                     "With --asciicast or --html: ticks a frame, 1 2 4 8 16 32 or 64 (default 4)")
+          ->type_name("N")
+          ->check(CLI::IsMember({1, 2, 4, 8, 16, 32, 64}));
   app.add_flag("--fast", fast,
                kOnScreen ? "Play at full speed off the screen, as fast does"
                          : "As arena takes it; fast always plays so");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
-  if (!replay_file.empty()) {
+  const bool exporting = !export_request.asciicast.empty() || !export_request.html.empty();
+  if (replay_option->count() > 0) {
+    if (replay_file.empty() && names.size() == 1) replay_file = names.front(), names.clear();
+    if (replay_file.empty()) return cli::usage_error(app, "--replay needs the FILE to play");
     if (!names.empty()) return cli::usage_error(app, "a replay plays alone, without ROBOT");
-    return play_replay(replay_file, app.get_name());
+    if (speed_option->count() > 0 && !exporting) {
+      return cli::usage_error(app, "--speed goes with --asciicast or --html");
+    }
+    if (!exporting) return play_replay(replay_file, app.get_name());
+    export_request.replay_file = replay_file;
+    const std::string problem = export_replay(export_request);
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), shown(problem).c_str());
+    return cli::kFailed;
+  }
+  if (exporting || speed_option->count() > 0) {
+    return cli::usage_error(app, "--asciicast, --html and --speed go with --replay FILE");
   }
   if (names.size() < static_cast<std::size_t>(kMinRobots) ||
       names.size() > static_cast<std::size_t>(kMaxRobots)) {
@@ -117,7 +160,9 @@ int main(int argc, char** argv) {
                                      " robots, not " + std::to_string(names.size()));
   }
 
-  const bool on_screen = kOnScreen && !fast;
+  // Off a terminal the match plays as fast plays it, and prints its line:
+  // nothing else could read the screen's escape sequences.
+  const bool on_screen = kOnScreen && !fast && isatty(STDOUT_FILENO) != 0;
   SeedChoice seed = choose_seed(std::getenv("GEARFRAY_SEED"),
                                 static_cast<std::uint64_t>(std::time(nullptr)));
   // The robots' memory between matches: read before the match, kept after
@@ -135,9 +180,11 @@ int main(int argc, char** argv) {
     Console console(on_screen);
     const ReplaysKept replays_kept = read_replays_kept(std::getenv(kReplaysKeptVariable));
     const ReplaySettings replays{replays_kept.kept, static_cast<std::int64_t>(std::time(nullptr)), replays_kept.warning};
+    const HubNotes hub = read_hub_notes(std::getenv(gearfray::files::kGameVariable),
+                                        std::getenv(gearfray::files::kTotalsVariable));
     outcome = run(names, machine_loader(&match_memory), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
-                  sound ? sound->sound() : nullptr, replays);
+                  sound ? sound->sound() : nullptr, replays, hub);
   }
   if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   if (!memory.warning.empty()) outcome.report.insert(outcome.report.begin(), memory.warning);

@@ -65,6 +65,7 @@ struct PlaySettings {
   int speed = kStartSpeed;  // index into kSpeeds
   MatchSound* sound = nullptr;
   TickObserver on_tick = nullptr;
+  std::vector<int> totals = {};  // a match set's running totals before this match, or none
 };
 
 struct PlayResult {

@@ -12,7 +12,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char kEscape = '\x1b';
 
 struct ShownBurst {
-  Point at;
+  SceneBurst burst;
   int until_frame;
 };
 
@@ -69,10 +69,78 @@ std::vector<ViewerCommand> decode_viewer_keys(std::string_view bytes) {
       case 'E': commands.push_back(ViewerCommand::kToEnd); break;
       case 'b':
       case 'B': commands.push_back(ViewerCommand::kToStart); break;
+      case 'n':
+      case 'N': commands.push_back(ViewerCommand::kNextDestruction); break;
+      case 'p':
+      case 'P': commands.push_back(ViewerCommand::kPreviousDestruction); break;
       default: break;
     }
   }
   return commands;
+}
+
+namespace {
+
+// Where an escape sequence that starts at `at` ends (one past its last
+// byte); a lone Escape is one byte.
+std::size_t sequence_end(std::string_view bytes, std::size_t at) {
+  if (at + 1 >= bytes.size() || (bytes[at + 1] != '[' && bytes[at + 1] != 'O')) return at + 1;
+  std::size_t end = at + 2;
+  while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) ++end;
+  return std::min(end + 1, bytes.size());
+}
+
+// The first g at or after `at` that is a key of its own, not a byte of an
+// escape sequence; npos when there is none.
+std::size_t find_go_key(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size()) {
+    if (bytes[at] == kEscape) {
+      at = sequence_end(bytes, at);
+    } else if (bytes[at] == 'g' || bytes[at] == 'G') {
+      return at;
+    } else {
+      ++at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+constexpr std::size_t kMostTickDigits = 6;
+
+}  // namespace
+
+std::vector<ViewerAction> ViewerInput::take(std::string_view bytes) {
+  std::vector<ViewerAction> actions;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (typing_) {
+      const char key = bytes[at];
+      if (key >= '0' && key <= '9') {
+        if (typing_->size() < kMostTickDigits) *typing_ += key;
+        ++at;
+      } else if (key == '\x7f' || key == '\b') {
+        if (!typing_->empty()) typing_->pop_back();
+        ++at;
+      } else if (key == '\r' || key == '\n') {
+        if (!typing_->empty()) actions.push_back({ViewerCommand::kToTick, std::stoi(*typing_)});
+        typing_.reset();
+        ++at;
+      } else if (key == kEscape || key == 'q' || key == 'Q') {
+        typing_.reset();
+        at = key == kEscape ? sequence_end(bytes, at) : at + 1;
+      } else {
+        ++at;  // nothing else means anything in a number
+      }
+      continue;
+    }
+    const std::size_t go = find_go_key(bytes, at);
+    const std::size_t end = std::min(go, bytes.size());
+    for (ViewerCommand command : decode_viewer_keys(bytes.substr(at, end - at))) actions.push_back({command, 0});
+    if (go == std::string_view::npos) break;
+    typing_ = std::string();
+    at = go + 1;
+  }
+  return actions;
 }
 
 std::size_t play_back(const Replay& replay, KeySource& keys, const Output& output, MatchSound* sound) {
@@ -92,7 +160,16 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
                  std::to_string(replay.number->total);
   }
   view.seed = replay.base_seed;
-  view.keys = kViewerKeys;
+  ViewerInput input;
+  // The records where a robot was destroyed, for n and p, and each
+  // record's tick, for g.
+  std::vector<std::size_t> destructions;
+  std::vector<int> record_ticks;
+  for (ReplayCursor walk(replay);; walk.next()) {
+    record_ticks.push_back(walk.record().tick);
+    if (walk.record().destroyed) destructions.push_back(walk.index());
+    if (walk.index() == last) break;
+  }
   int speed = kStartSpeed;
   bool paused = false;
   std::size_t index = 0;
@@ -105,7 +182,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
   // What the tick of record `at` brought: its bursts and flashes.
   auto take_effects = [&](std::size_t at) {
     const ReplayTick& tick = record_at(at);
-    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst.at, frame_number + kBurstFrames});
+    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
     for (int place : tick.hurt) {
       if (place >= 0 && place < robots) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
     }
@@ -123,6 +200,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
   auto show = [&](const Layout& layout) {
     cursor.seek(index);
     const Scene scene = cursor.scene();
+    view.keys = input.typing() ? kTickPrompt + *input.typing() + "_" : std::string(kViewerKeys);
     if (index == last) {
       view.phase = replay.halted ? Phase::kHalted : Phase::kOver;
       view.outcome = replay.halted ? std::string() : outcome_line(scene);
@@ -133,7 +211,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
     view.ticks_per_frame = kSpeeds[speed];
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
     view.bursts.clear();
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
+    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
     view.flashing.clear();
     for (std::size_t place = 0; place < flash_until.size(); ++place) {
       if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
@@ -150,16 +228,23 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
   };
 
   Clock::time_point deadline = start;
+  int held = 0;  // frames shown at the end with no keyboard to leave by
   while (true) {
     const Layout layout = layout_now();
     show(layout);
+    // With the input ended nobody can leave: the end stays as long as a
+    // match's does, and then the viewer leaves by itself.
+    if (index == last && keys.keys_ended() && ++held > kFinalHoldFrames) {
+      sound_of(FrameSounds{});
+      return index;
+    }
     deadline += std::chrono::milliseconds(kFrameMs);
     Clock::time_point now = Clock::now();
     if (now > deadline + std::chrono::milliseconds(kFrameMs)) deadline = now;
     const int wait = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
-    for (ViewerCommand command : decode_viewer_keys(keys.take_keys(std::max(0, wait)))) {
-      switch (command) {
+    for (const ViewerAction& action : input.take(keys.take_keys(std::max(0, wait)))) {
+      switch (action.command) {
         case ViewerCommand::kLeave:
           sound_of(FrameSounds{});
           return index;
@@ -179,6 +264,28 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
           paused = true;
           jump_to(0);
           break;
+        case ViewerCommand::kToTick: {
+          paused = true;
+          auto found = std::lower_bound(record_ticks.begin(), record_ticks.end(), action.tick);
+          jump_to(static_cast<std::size_t>(found - record_ticks.begin()));
+          break;
+        }
+        case ViewerCommand::kNextDestruction: {
+          auto next = std::upper_bound(destructions.begin(), destructions.end(), index);
+          if (next != destructions.end()) {
+            paused = true;
+            jump_to(*next);
+          }
+          break;
+        }
+        case ViewerCommand::kPreviousDestruction: {
+          auto next = std::lower_bound(destructions.begin(), destructions.end(), index);
+          if (next != destructions.begin()) {
+            paused = true;
+            jump_to(*std::prev(next));
+          }
+          break;
+        }
       }
     }
     if (keys.stop_requested()) {

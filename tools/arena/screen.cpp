@@ -1,6 +1,7 @@
 #include "tools/arena/screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tools/colour/colour.h"
 
@@ -100,14 +101,24 @@ void draw_panel(Frame& frame, const Scene& scene, const View& view, const Layout
   frame.put(column, 2, "Seed " + std::to_string(view.seed));
   frame.put(column, 3, status_text(scene, view));
   bool finished = view.phase == Phase::kOver || view.phase == Phase::kHalted;
+  const bool totals = !view.totals.empty() && view.totals.size() == scene.robots.size();
   const int count = std::min(static_cast<int>(scene.robots.size()), kMaxRobots);
   for (int place = 0; place < count; ++place) {
     const SceneRobot& robot = scene.robots[static_cast<std::size_t>(place)];
     int row = kFirstRobotRow + place * kRowsPerRobot;
     frame.at(column, row) = {robot_symbol(place), robot_color(place)};
     std::string line = pad(robot.name, kNameWidth);
-    if (robot.present) line += " damage " + std::to_string(robot.damage);
-    if (finished) line += "  score " + std::to_string(robot.score);
+    if (totals && finished) {
+      // The damage stays in the statistics below ("taken"): the line has
+      // room for the score and the new total.
+      const int total = std::clamp(view.totals[static_cast<std::size_t>(place)] + robot.score,
+                                   int{INT16_MIN}, int{INT16_MAX});
+      line += " score " + std::to_string(robot.score) + "  total " + std::to_string(total);
+    } else {
+      if (robot.present) line += " damage " + std::to_string(robot.damage);
+      if (finished) line += "  score " + std::to_string(robot.score);
+      if (totals) line += "  total " + std::to_string(view.totals[static_cast<std::size_t>(place)]);
+    }
     frame.put(column + 2, row, line);
     frame.put(column + kIndent, row + 1, state_text(robot, finished));
     std::vector<std::string> below;
@@ -137,8 +148,15 @@ Point cell_centre(const Layout& layout, int column, int row) {
 
 bool on_field(Point at) { return at.x >= 0 && at.y >= 0 && at.x <= kFieldLimit && at.y <= kFieldLimit; }
 
-// Every cell whose centre lies within the blast, and the burst's own cell.
-void draw_burst(Frame& frame, const Layout& layout, Point at) {
+// The colour of what a robot fired; white or red for shells and bursts
+// of no known robot.
+Color owner_color(int owner, Color unknown) { return owner >= 0 ? robot_color(owner) : unknown; }
+
+// Every cell whose centre lies within the blast, and the burst's own cell,
+// in the colour of the robot that fired the shell.
+void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst) {
+  const Point at = burst.at;
+  const Color color = owner_color(burst.owner, Color::kRed);
   if (!on_field(at)) return;
   constexpr std::int64_t kRadius = kBlastFarRadius * kSubunits;
   const int left = field_column(layout, {at.x - kRadius, at.y});
@@ -150,10 +168,22 @@ void draw_burst(Frame& frame, const Layout& layout, Point at) {
       Point centre = cell_centre(layout, column, row);
       std::int64_t dx = centre.x - at.x;
       std::int64_t dy = centre.y - at.y;
-      if (dx * dx + dy * dy <= kRadius * kRadius) frame.at(column, row) = {kBurstGlyph, Color::kRed};
+      if (dx * dx + dy * dy <= kRadius * kRadius) frame.at(column, row) = {kBurstGlyph, color};
     }
   }
-  frame.at(field_column(layout, at), field_row(layout, at)) = {kBurstGlyph, Color::kYellow};
+  frame.at(field_column(layout, at), field_row(layout, at)) = {burst_centre_glyph(burst.power), color};
+}
+
+// The heading mark of a robot standing in cell (column, row), when that
+// side of it is on the field.
+void draw_heading(Frame& frame, const Layout& layout, const SceneRobot& robot, Color color) {
+  const HeadingMark mark = heading_mark(robot.heading);
+  const int column = field_column(layout, robot.at) + mark.columns;
+  const int row = field_row(layout, robot.at) + mark.rows;
+  if (column < layout.field_left || column >= layout.field_left + layout.field_columns || row < layout.field_top ||
+      row >= layout.field_top + layout.field_rows)
+    return;
+  frame.at(column, row) = {mark.glyph, color};
 }
 
 void draw_too_small(Frame& frame, const Scene& scene, const Layout& layout) {
@@ -213,6 +243,17 @@ std::string Frame::row_text(int row) const {
 }
 
 char robot_symbol(int place) { return static_cast<char>('1' + place); }
+
+char shell_glyph(int power) { return power >= 3 ? 'O' : power == 2 ? 'o' : '.'; }
+char burst_centre_glyph(int power) { return power >= 3 ? '@' : power == 2 ? '#' : kBurstGlyph; }
+
+HeadingMark heading_mark(int heading) {
+  // Eight sides, each 45 degrees wide, centred on east, north-east, ...
+  static constexpr HeadingMark kMarks[] = {{'-', 1, 0},  {'/', 1, -1}, {'|', 0, -1}, {'\\', -1, -1},
+                                           {'-', -1, 0}, {'/', -1, 1}, {'|', 0, 1},  {'\\', 1, 1}};
+  const int degrees = ((heading % 360) + 360) % 360;
+  return kMarks[((degrees + 22) / 45) % 8];
+}
 Color robot_color(int place) { return kRobotColors[place % kMaxRobots]; }
 
 int field_column(const Layout& layout, Point at) {
@@ -239,9 +280,14 @@ Frame compose(const Scene& scene, const View& view, const Layout& layout) {
         kWreckGlyph, robot_color(static_cast<int>(place))};
   }
   for (const SceneShell& shell : scene.shells) {
-    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {'.', Color::kWhite};
+    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {
+        shell_glyph(shell.power), owner_color(shell.owner, Color::kWhite)};
   }
-  for (Point burst : view.bursts) draw_burst(frame, layout, burst);
+  for (const SceneBurst& burst : view.bursts) draw_burst(frame, layout, burst);
+  for (std::size_t place = 0; place < scene.robots.size(); ++place) {
+    const SceneRobot& robot = scene.robots[place];
+    if (robot.present && robot.alive) draw_heading(frame, layout, robot, robot_color(static_cast<int>(place)));
+  }
   for (std::size_t place = 0; place < scene.robots.size(); ++place) {
     const SceneRobot& robot = scene.robots[place];
     if (!robot.present || !robot.alive) continue;

@@ -54,10 +54,13 @@ struct View {
   std::uint64_t seed = 0;
   int ticks_per_frame = 1;
   Phase phase = Phase::kPlaying;
-  std::vector<Point> bursts;  // recent bursts, each shown over its blast
+  std::vector<SceneBurst> bursts;  // recent bursts, each shown over its blast
   std::vector<int> flashing;  // entrants (command-line places) just hit
   std::string outcome;        // at the end: who won, or why nobody did
   std::string keys;           // the keys' line; empty: the match's own
+  // A match set's running totals before this match, one per robot (none:
+  // empty); at the end the panel shows them with this match's scores added.
+  std::vector<int> totals;
 };
 
 // What a byte of a text shows as on the screen: printable ASCII as it is,
@@ -72,6 +75,19 @@ Color robot_color(int place);
 // What a destroyed robot leaves where it stood.
 inline constexpr char kWreckGlyph = 'x';
 inline constexpr char kBurstGlyph = '*';
+// A shell in flight by its power (1 to 3), and a burst's own cell, in the
+// colour of the robot that fired it.
+char shell_glyph(int power);
+char burst_centre_glyph(int power);
+// The mark beside a robot, in its colour, on the side it heads for: the
+// glyph and the step to that cell (columns right, rows down) for a heading
+// in degrees counter-clockwise from east.
+struct HeadingMark {
+  char glyph;
+  int columns;
+  int rows;
+};
+HeadingMark heading_mark(int heading);
 // The screen cell of a point on the field.
 int field_column(const Layout& layout, Point at);
 int field_row(const Layout& layout, Point at);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <tuple>
 
 #include "tools/arena/test_support.h"
 
@@ -181,7 +182,7 @@ TEST(Screen, ShellsBurstsOverTheirBlastWrecksAndFlashes) {
   for (int tick = 0; tick < 3; ++tick) world.advance();
   world.robot(1).alive = false;  // a wreck
   View view;
-  view.bursts = {at_units(300, 500), at_units(-50, 500)};
+  view.bursts = {{at_units(300, 500)}, {at_units(-50, 500)}};
   view.flashing = {0};
   const Layout large = layout_for({200, 60}, 3);
   Frame frame = compose(match, view, large);
@@ -239,6 +240,75 @@ TEST(Screen, TheEndShowsTheOutcomeScoresAndStatistics) {
   EXPECT_EQ(row(11), "  taken 0  kills 0  ticks 1");
 }
 
+// What a robot fired is in its colour, marked by power; a robot shows the
+// way it heads by a mark beside it, in its colour; shells and bursts of no
+// known robot keep the colours they always had.
+TEST(Screen, ShellsAndBurstsInTheFirersColourMarkedByPowerAndEveryRobotsHeading) {
+  Scene scene;
+  SceneRobot robot;
+  robot.name = "R";
+  robot.present = true;
+  robot.alive = true;
+  robot.at = at_units(500, 500);
+  robot.heading = 90;
+  scene.robots = {robot, robot};
+  scene.robots[1].at = at_units(100, 900);
+  scene.robots[1].heading = 225;
+  scene.shells = {{at_units(200, 200), 1, 2}, {at_units(800, 200), -1, 1}, {at_units(600, 100), 0, 3}};
+  View view;
+  view.bursts = {{at_units(200, 600), 1, 3}, {at_units(800, 700), -1, 1}};
+  const Layout large = layout_for({200, 60}, 2);
+  const Frame frame = compose(scene, view, large);
+  auto at = [&](Point p, int columns = 0, int rows = 0) {
+    return frame.at(field_column(large, p) + columns, field_row(large, p) + rows);
+  };
+  EXPECT_EQ(at(at_units(200, 200)), (Cell{'o', robot_color(1)}));
+  EXPECT_EQ(at(at_units(800, 200)), (Cell{'.', Color::kWhite}));
+  EXPECT_EQ(at(at_units(600, 100)), (Cell{'O', robot_color(0)}));
+  EXPECT_EQ(at(at_units(200, 600)), (Cell{'@', robot_color(1)}));
+  EXPECT_EQ(at(at_units(200 + kBlastFarRadius / 2, 600)), (Cell{kBurstGlyph, robot_color(1)}));
+  EXPECT_EQ(at(at_units(800, 700)), (Cell{kBurstGlyph, Color::kRed}));
+  EXPECT_EQ(at(at_units(800 + kBlastFarRadius / 2, 700)), (Cell{kBurstGlyph, Color::kRed}));
+  // North: the mark above; south-west: below and to the left.
+  EXPECT_EQ(at(robot.at), (Cell{'1', robot_color(0)}));
+  EXPECT_EQ(at(robot.at, 0, -1), (Cell{'|', robot_color(0)}));
+  EXPECT_EQ(at(scene.robots[1].at, -1, 1), (Cell{'/', robot_color(1)}));
+
+  struct Case {
+    int heading;
+    HeadingMark mark;
+  } cases[] = {{0, {'-', 1, 0}},    {22, {'-', 1, 0}},    {23, {'/', 1, -1}}, {90, {'|', 0, -1}},
+               {135, {'\\', -1, -1}}, {180, {'-', -1, 0}}, {270, {'|', 0, 1}},  {315, {'\\', 1, 1}},
+               {337, {'\\', 1, 1}}, {338, {'-', 1, 0}},   {-90, {'|', 0, 1}},  {720, {'-', 1, 0}}};
+  for (const Case& c : cases) {
+    const HeadingMark mark = heading_mark(c.heading);
+    EXPECT_EQ(std::tuple(mark.glyph, mark.columns, mark.rows), std::tuple(c.mark.glyph, c.mark.columns, c.mark.rows))
+        << c.heading;
+  }
+}
+
+// A match set's running totals: before the match while it plays; at the
+// end with the match's score added (the damage is in "taken" below). Totals
+// that do not match the robots show nowhere.
+TEST(Screen, AMatchSetsRunningTotalsStandInThePanel) {
+  std::vector<Entrant> entrants;
+  entrants.push_back({"ALPHA", sitter(), {}});
+  entrants.push_back({"TANK", std::make_unique<Faulty>(), {}});
+  Match match(std::move(entrants), 8);
+  match.world().robot(1).damage = kMaxDamage;
+  match.world().advance();
+  View view;
+  view.totals = {12, 300};
+  auto row = [&](int r) { return panel(compose(match, view, kClassic), kClassic, r); };
+  EXPECT_EQ(row(4), "1 ALPHA    damage 0  total 12");
+  EXPECT_EQ(row(8), "2 TANK     damage 100  total 300");
+  view.phase = Phase::kOver;
+  EXPECT_EQ(row(4), "1 ALPHA    score 1  total 13");
+  EXPECT_EQ(row(8), "2 TANK     score 0  total 300");
+  view.totals = {1, 2, 3};
+  EXPECT_EQ(row(4), "1 ALPHA    damage 0  score 1");
+}
+
 TEST(Redraw, OnlyChangedCellsAreSent) {
   Match match(three_robots(), 8);
   Frame blank;
@@ -290,7 +360,7 @@ TEST(Redraw, ColoursAndReverseAreSetOnlyWhenTheyChange) {
 TEST(Redraw, NoColorTurnsTheColoursOffAndKeepsTheCharacters) {
   Match match(three_robots(), 8);
   View view;
-  view.bursts.push_back(at_units(500, 500));
+  view.bursts.push_back({at_units(500, 500)});
   const Frame frame = compose(match, view, kClassic);
   const char* set = std::getenv("NO_COLOR");
   const std::optional<std::string> saved = set ? std::optional<std::string>(set) : std::nullopt;

@@ -30,10 +30,18 @@ SeedChoice choose_seed(const char* environment_value, std::uint64_t clock) {
               " is not a whole number; the seed comes from the clock"};
 }
 
+HubNotes read_hub_notes(const char* game, const char* totals) {
+  HubNotes notes;
+  if (game != nullptr) notes.game = files::parse_game_number(game);
+  if (totals != nullptr) notes.totals = files::parse_totals(totals).value_or(std::vector<int>{});
+  return notes;
+}
+
 MatchSetup prepare(const std::vector<std::string>& names, const RobotLoader& loader,
               std::uint64_t base_seed) {
   MatchSetup setup;
   setup.match_number = read_match_number();
+  setup.title = match_title(setup.match_number);
   setup.base_seed = base_seed;
   setup.seed = match_seed(base_seed, setup.match_number ? setup.match_number->number : 0);
   for (std::size_t place = 0; place < names.size(); ++place) {
@@ -63,8 +71,13 @@ std::string match_title(const std::optional<MatchNumber>& number) {
   return "Match " + std::to_string(number->number) + " of " + std::to_string(number->total);
 }
 
+std::string game_title(const files::GameNumber& game) {
+  return "Round " + std::to_string(game.round) + " of " + std::to_string(game.rounds) + ", game " +
+         std::to_string(game.game) + " of " + std::to_string(game.games);
+}
+
 std::string result_line(const Match& match, const MatchSetup& setup, bool halted) {
-  std::string line = match_title(setup.match_number);
+  std::string line = setup.title;
   if (!line.empty()) line += ", ";
   line += "seed " + std::to_string(setup.base_seed) + ", ";
   line += (halted ? "halted at tick " : "ended at tick ") + std::to_string(match.world().tick()) + ":";
@@ -77,8 +90,9 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound, const ReplaySettings& replays) {
+               MatchSound* sound, const ReplaySettings& replays, const HubNotes& hub) {
   MatchSetup setup = prepare(names, loader, seed.base);
+  if (hub.game) setup.title = game_title(*hub.game);
   Match match(std::move(setup.entrants), setup.seed);
   RunOutcome outcome;
   bool speed_kept = true;
@@ -89,8 +103,8 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   TickObserver record = nullptr;
   if (recorder) record = [&recorder](const Match& played) { recorder->tick(played); };
   if (on_screen) {
-    PlaySettings settings{match_title(setup.match_number), setup.base_seed,
-                          starting_speed(setup.match_number), sound, record};
+    PlaySettings settings{setup.title, setup.base_seed, starting_speed(setup.match_number), sound, record};
+    if (hub.totals.size() == names.size()) settings.totals = hub.totals;
     PlayResult played = play_on_screen(match, settings, keys, output);
     outcome.halted = played.halted;
     speed_kept = keep_speed(played.speed, setup.match_number);

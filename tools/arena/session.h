@@ -36,8 +36,19 @@ struct SeedChoice {
 // 18446744073709551615), else `clock`.
 SeedChoice choose_seed(const char* environment_value, std::uint64_t clock);
 
+// What the hub tells the run in its environment (files/exchange.h): which
+// game of a tournament it is, and a match set's running totals before it.
+struct HubNotes {
+  std::optional<files::GameNumber> game;
+  std::vector<int> totals;  // one per robot on the command line, or none
+};
+// From the two variables' values (null when unset); a value that does not
+// read as the hub writes it says nothing.
+HubNotes read_hub_notes(const char* game, const char* totals);
+
 struct MatchSetup {
   std::optional<MatchNumber> match_number;  // from "message.dat"
+  std::string title;  // "Match 3 of 10", "Round 1 of 3, game 2 of 4", or empty
   std::uint64_t base_seed = 0;
   std::uint64_t seed = 0;  // the match's own, from the base and the match number
   std::vector<Entrant> entrants;
@@ -55,6 +66,8 @@ std::vector<std::string> finish(const std::vector<int>& scores, bool halted);
 
 // "Match 3 of 10", or "" when no match number was given.
 std::string match_title(const std::optional<MatchNumber>& number);
+// "Round 1 of 3, game 2 of 4".
+std::string game_title(const files::GameNumber& game);
 
 // The one line that `fast` prints at the end.
 std::string result_line(const Match& match, const MatchSetup& setup, bool halted);
@@ -80,10 +93,12 @@ struct ReplaySettings {
 // The whole run: prepare, play on the screen (through `output`, at the
 // speed the last match of the set left, with `sound` when there is one) or
 // fast, then write "score.dat", "message.dat", the replay and
-// "stats.json", also when play was halted.
+// "stats.json", also when play was halted. The hub's notes head the match
+// with its tournament game and put the set's totals in the panel.
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound = nullptr, const ReplaySettings& replays = {});
+               MatchSound* sound = nullptr, const ReplaySettings& replays = {},
+               const HubNotes& hub = {});
 
 }  // namespace gearfray::arena
 

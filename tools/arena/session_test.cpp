@@ -43,6 +43,38 @@ TEST_F(Protocol, ANormalMatchWritesTheScoresAndGoOn) {
   EXPECT_NE(outcome.report[0].find(": ALPHA 2, BETA "), std::string::npos) << outcome.report[0];
 }
 
+// The hub's word in the environment: a tournament game heads the match
+// (the panel and fast's line) with its round and game; a match set's totals
+// reach the panel; junk says nothing.
+TEST_F(Protocol, TheHubsNotesHeadTheGameAndBringTheTotals) {
+  HubNotes notes = read_hub_notes("1 3 2 4", "5 0");
+  ASSERT_TRUE(notes.game);
+  EXPECT_EQ(game_title(*notes.game), "Round 1 of 3, game 2 of 4");
+  EXPECT_EQ(notes.totals, (std::vector<int>{5, 0}));
+  for (auto [game, totals] : {std::pair<const char*, const char*>{nullptr, nullptr}, {"", ""}, {"1 3", "x"}}) {
+    HubNotes none = read_hub_notes(game, totals);
+    EXPECT_FALSE(none.game);
+    EXPECT_TRUE(none.totals.empty());
+  }
+
+  dir.put("message.dat", "1 3");
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  RunOutcome outcome = run({"A", "B"}, scripted_loader(), kSeed, false, keys, [](std::string_view) {}, nullptr,
+                           {}, notes);
+  EXPECT_EQ(outcome.report.back().rfind("Round 1 of 3, game 2 of 4, seed 1234, ", 0), 0u) << outcome.report.back();
+
+  testing_support::Terminal terminal;
+  keys.answers = {"q"};
+  run({"A", "B"}, scripted_loader(), kSeed, true, keys,
+      [&](std::string_view text) { terminal.feed(std::string(text)); }, nullptr, {}, notes);
+  const std::string screen = terminal.screen();
+  EXPECT_NE(screen.find(" Round 1 of 3, game 2 of 4"), std::string::npos) << screen;
+  // Halted at once: the last frame shows the totals with the scores added.
+  EXPECT_NE(screen.find("1 A        score 0  total 5"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("2 B        score 0  total 0"), std::string::npos) << screen;
+}
+
 TEST_F(Protocol, AHaltStillWritesBothFiles) {
   dir.put("A.rac", "SIT");
   dir.put("B.rac", "SIT");

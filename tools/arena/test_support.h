@@ -119,6 +119,9 @@ class ScriptedKeys : public KeySource {
   std::optional<ScreenSize> screen_size() override { return size; }
   bool take_redraw_request() override { return std::exchange(redraw, false); }
   bool redraw = false;
+  // No key comes once the answers are given out.
+  bool ends = false;
+  bool keys_ended() override { return ends && answers.empty(); }
 };
 
 // A robot program as a C++ function, called once a tick.

@@ -16,7 +16,9 @@
 #include "arena/random.h"
 #include "cli/options.h"
 #include "tools/league/game.h"
+#include "files/ordinary_file.h"
 #include "tools/league/progress.h"
+#include "tools/league/report.h"
 #include "tools/league/results.h"
 #include "tools/league/runner.h"
 #include "tools/league/schedule.h"
@@ -29,6 +31,8 @@ namespace cli = gearfray::cli;
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMostResults = std::size_t{1} << 30;
 
 struct Options {
   std::optional<std::uint64_t> seed;
@@ -45,6 +49,7 @@ struct Options {
   GameConditions conditions;
   std::string play_game;
   std::string rate;
+  std::string html_folder;
   std::vector<std::string> robots;
 };
 
@@ -178,6 +183,38 @@ int run_play_game(const Options& options) {
   return 0;
 }
 
+// The report page, when one was asked for.
+void write_html(const Options& options, ReportInput input) {
+  if (options.html_folder.empty()) return;
+  if (input.setup) {
+    input.scheduled_games = static_cast<int>(
+        make_schedule(input.setup->robots, input.setup->games_per_robot, input.setup->size, input.setup->seed)
+            .size());
+  }
+  std::string problem = write_report(options.html_folder, input);
+  if (!problem.empty()) throw Refusal(problem);
+  std::printf("Report: %s/%s\n", options.html_folder.c_str(), kReportPage);
+}
+
+// The report of the league in the results file; nothing is played.
+int run_report(const Options& options) {
+  if (!options.robots.empty()) throw Refusal("--html reports the games of " + options.results_file + " and plays none: name no robot");
+  // A league's file grows by a line a game; this is room for millions.
+  std::optional<std::string> text = files::read_file(options.results_file, kMostResults);
+  if (!text) throw Refusal("cannot read " + options.results_file);
+  if (text->size() > kMostResults) throw Refusal(options.results_file + " is too long to report");
+  ResultsFile file = read_results(*text);
+  if (!file.setup && file.results.empty()) throw Refusal(options.results_file + " holds no league");
+  ReportInput input;
+  input.setup = file.setup;
+  input.start = file.setup ? file.setup->start : read_ratings(options.ratings_file);
+  if (!file.setup) input.ratings_file = options.ratings_file;
+  input.results = std::move(file.results);
+  input.source = options.results_file;
+  write_html(options, std::move(input));
+  return 0;
+}
+
 int run_rate(const Options& options) {
   std::optional<std::string> text = read_file(options.rate);
   if (!text) throw Refusal("cannot read " + options.rate);
@@ -190,6 +227,13 @@ int run_rate(const Options& options) {
   std::printf("%zu games rated\n", file.results.size());
   publish(options, standings, std::vector<std::string>(shown.begin(), shown.end()));
   if (!options.ratings_file.empty()) write_file(options.ratings_file, ratings_json(standings));
+  ReportInput input;
+  input.setup = file.setup;
+  input.start = std::move(start);
+  if (!file.setup) input.ratings_file = options.ratings_file;
+  input.results = std::move(file.results);
+  input.source = options.rate;
+  write_html(options, std::move(input));
   return 0;
 }
 
@@ -307,9 +351,14 @@ int league_main(int argc, char** argv) {
   CLI::Option* plan = app.add_flag("--plan", options.plan, "write the schedule, one game a line");
   CLI::Option* play = app.add_option("--play-game", options.play_game, "play one game of a plan and print its result");
   CLI::Option* rate = app.add_option("--rate", options.rate, "the leaderboard of a file of results");
+  CLI::Option* html = app.add_option("--html", options.html_folder,
+                                     "write a report page, DIR/index.html, of the results (--rate's file, "
+                                     "else --results'), and play nothing")
+                          ->type_name("DIR");
   app.add_option("robots", options.robots, "the robots (default: every compiled robot here)");
   plan->excludes(play)->excludes(rate);
   play->excludes(rate);
+  html->excludes(plan)->excludes(play)->excludes("--resume");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (seed_option->count() > 0) options.seed = seed;
   options.conditions = conditions_from_environment();
@@ -317,6 +366,7 @@ int league_main(int argc, char** argv) {
     if (options.plan) return run_plan(options);
     if (!options.play_game.empty()) return run_play_game(options);
     if (!options.rate.empty()) return run_rate(options);
+    if (!options.html_folder.empty()) return run_report(options);
     return run_league(options);
   } catch (const Refusal& refusal) {
     std::fprintf(stderr, "league: %s\n", refusal.what());
