@@ -231,7 +231,7 @@ TEST(Screen, TheEndShowsTheOutcomeScoresAndStatistics) {
   Frame frame = compose(match, view, kClassic);
   auto row = [&](int r) { return panel(frame, kClassic, r); };
   EXPECT_EQ(row(3), "ALPHA wins at tick 2");
-  EXPECT_EQ(row(4), "1 ALPHA    damage 10  score 1");
+  EXPECT_EQ(row(4), "1 ALPHA    damage 10  score 2");  // one robot outlived
   EXPECT_EQ(row(6), "  fired 1  hits 0  dealt 0");
   EXPECT_EQ(row(7), "  taken 10  kills 0  ticks 2");
   EXPECT_EQ(row(8), "2 TANK     damage 100  score 0");

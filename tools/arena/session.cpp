@@ -77,9 +77,9 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound, const ReplaySettings& replays) {
+               MatchSound* sound, const ReplaySettings& replays, const RulesChoice& rules) {
   MatchSetup setup = prepare(names, loader, seed.base);
-  Match match(std::move(setup.entrants), setup.seed);
+  Match match(std::move(setup.entrants), setup.seed, kTickLimit, rules.edition);
   RunOutcome outcome;
   bool speed_kept = true;
   ReplayRecorder recorder(match, setup.base_seed, setup.seed, setup.match_number);
@@ -95,6 +95,7 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
+  if (!rules.warning.empty()) outcome.report.push_back(rules.warning);
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);
     if (entrant.controller == nullptr) outcome.report.push_back(entrant.name + ": " + entrant.problem);
