@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<SoundSetup> sound =
         on_screen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
     Console console(on_screen);
-    const ReplaySettings replays{replays_kept(std::getenv(kReplaysKeptVariable)),
-                                 static_cast<std::int64_t>(std::time(nullptr))};
+    const ReplaysKept kept = read_replays_kept(std::getenv(kReplaysKeptVariable));
+    const ReplaySettings replays{kept.kept, static_cast<std::int64_t>(std::time(nullptr)), kept.warning};
     outcome = run(names, machine_loader(), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
                   sound ? sound->sound() : nullptr, replays,

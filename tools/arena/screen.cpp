@@ -238,8 +238,8 @@ Frame compose(const Scene& scene, const View& view, const Layout& layout) {
     frame.at(field_column(layout, robot.at), field_row(layout, robot.at)) = {
         kWreckGlyph, robot_color(static_cast<int>(place))};
   }
-  for (Point shell : scene.shells) {
-    frame.at(field_column(layout, shell), field_row(layout, shell)) = {'.', Color::kWhite};
+  for (const SceneShell& shell : scene.shells) {
+    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {'.', Color::kWhite};
   }
   for (Point burst : view.bursts) draw_burst(frame, layout, burst);
   for (std::size_t place = 0; place < scene.robots.size(); ++place) {

@@ -75,6 +75,7 @@ struct RunOutcome {
 struct ReplaySettings {
   std::optional<std::size_t> kept = 0;
   std::int64_t calendar_seconds = 0;
+  std::string warning;  // GEARFRAY_REPLAYS_KEEP meant nothing
 };
 
 // The whole run: prepare, play on the screen (through `output`, at the
