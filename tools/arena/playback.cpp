@@ -12,7 +12,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char kEscape = '\x1b';
 
 struct ShownBurst {
-  Point at;
+  SceneBurst burst;
   int until_frame;
 };
 
@@ -105,7 +105,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
   // What the tick of record `at` brought: its bursts and flashes.
   auto take_effects = [&](std::size_t at) {
     const ReplayTick& tick = record_at(at);
-    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst.at, frame_number + kBurstFrames});
+    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
     for (int place : tick.hurt) {
       if (place >= 0 && place < robots) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
     }
@@ -133,7 +133,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
     view.ticks_per_frame = kSpeeds[speed];
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
     view.bursts.clear();
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
+    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
     view.flashing.clear();
     for (std::size_t place = 0; place < flash_until.size(); ++place) {
       if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
