@@ -36,7 +36,7 @@ void check(std::string_view bytes) {
     cursor.seek(index);
     gearfray::fuzz::require(cursor.index() == index, "a seek reaches its record");
     view.bursts.clear();
-    for (const SceneBurst& burst : cursor.record().bursts) view.bursts.push_back(burst.at);
+    for (const SceneBurst& burst : cursor.record().bursts) view.bursts.push_back(burst);
     view.flashing = cursor.record().hurt;
     redraw(Frame(), compose(cursor.scene(), view, layout));
   }
