@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tools/arena/screen.h"
 #include "tools/arena/test_support.h"
 
@@ -34,7 +36,8 @@ TEST_F(CompiledRobots, TheSampleRobotsPlayTheSameMatchForTheSameSeed) {
   EXPECT_EQ(first.report[0].rfind("Match 4 of 9, seed 20261216, ", 0), 0u) << first.report[0];
   std::vector<int> sorted = first.scores;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted.back(), 4) << first.report[0] << ": somebody outlives all the others";
+  EXPECT_GE(sorted.back(), 4 * kOutlivedPoints) << first.report[0]
+                                                << ": somebody outlives all the others";
   EXPECT_EQ(dir.get("message.dat"), "0\n");
 
   dir.put("message.dat", "4 9");
@@ -70,7 +73,10 @@ TEST_F(CompiledRobots, TruncatedForeignAndMissingFilesAreRefused) {
   dir.put("HALF.rac", tracker.substr(0, tracker.size() / 2));
   dir.put("TEXT.rac", "this is not a robot\n");
   RunOutcome outcome = fast({"TRACKER", "HALF", "TEXT", "NOBODY", "SITTER"});
-  EXPECT_EQ(dir.get("score.dat"), "1 0 0 0 0\n");
+  // TRACKER outlives and destroys SITTER: all its damage dealt.
+  EXPECT_EQ(dir.get("score.dat"),
+            std::to_string(kOutlivedPoints + kMaxDamage / kDamagePerPoint + kDestroyedPoints) +
+                " 0 0 0 0\n");
   ASSERT_EQ(outcome.report.size(), 4u);
   EXPECT_EQ(outcome.report[0].rfind("HALF: HALF.rac: ", 0), 0u) << outcome.report[0];
   EXPECT_EQ(outcome.report[1].rfind("TEXT: TEXT.rac: ", 0), 0u) << outcome.report[1];
@@ -93,7 +99,9 @@ TEST_F(CompiledRobots, CaseTwinsEachPlayTheirOwnFile) {
   std::filesystem::rename("BAD.rac", "tank.RAC");
   std::filesystem::rename("IDLE.rac", "TANK.RAC");
   MatchSetup setup = prepare({"tank", "TANK"}, machine_loader(), 1);
-  Match match(std::move(setup.entrants), setup.seed, 5);
+  // One name in two letter cases is one team, whose match the third
+  // edition ends at once: the second edition's plays on.
+  Match match(std::move(setup.entrants), setup.seed, 5, kRulesEditionSecond);
   while (!match.over()) match.tick();
   EXPECT_EQ(match.entrant(0).controller->state(), ProgramState::kFaulted);
   EXPECT_EQ(match.entrant(1).controller->state(), ProgramState::kEnded);
@@ -149,6 +157,32 @@ TEST_F(CompiledRobots, CopiesOfOneRobotTalkAndEveryRobotKeepsItsLog) {
   EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{1, 303}, {1, -1}, {1, 1}}));
   EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{0, -1}, {0, 0}}));
   EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{1, 103}, {1, -1}, {1, 3}}));
+}
+
+// The third edition's shells and senses go through to the world and back:
+// a power 3 shell at its own feet (16 damage, 45 ticks of reload), the
+// shot heard by the other, messages of many values with their sender.
+TEST_F(CompiledRobots, TheThirdEditionsShellsAndSensesReachTheProgram) {
+  compile_robot("GUN",
+                "func main() {\n    fire(0, 0, 3);\n    print(reload());\n    wait(1);\n"
+                "    print(damage());\n    print(shell_time());\n    print(shell_damage());\n"
+                "    print(teammate(3));\n    print(send(7, 8, 9));\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  compile_robot("EAR",
+                "func main() {\n    wait(1);\n    print(heard_time());\n"
+                "    print(heard() >= 0 and heard() < 360);\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  compile_robot("MATE",
+                "func main() {\n    wait(2);\n    print(receive());\n    print(sender());\n"
+                "    print(message(3));\n    print(message(4));\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  std::filesystem::copy_file("MATE.rac", "gun.rac");
+  MatchSetup setup = prepare({"GUN", "EAR", "gun"}, machine_loader(), 3);
+  Match match(std::move(setup.entrants), setup.seed, 4);
+  while (!match.over()) match.tick();
+  EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{0, 45}, {1, 16}, {1, 0}, {1, 0}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{1, 0}, {1, 1}}));
+  EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{2, 7}, {2, 1}, {2, 9}, {2, 0}}));
 }
 
 TEST_F(CompiledRobots, TheSecondEditionsSensesReachTheProgram) {

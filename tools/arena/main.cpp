@@ -62,7 +62,8 @@ constexpr char kFooter[] =
     "The match number comes from message.dat when it is there; afterwards\n"
     "score.dat holds one score per ROBOT, and message.dat holds 1 when play\n"
     "was halted, else 0. A robot that cannot be loaded is named on standard\n"
-    "error and scores 0. GEARFRAY_SEED=N chooses the seed. A command line\n"
+    "error and scores 0. GEARFRAY_SEED=N chooses the seed; GEARFRAY_RULES=2\n"
+    "plays the second edition's world (3, the third's, is the default). A command line\n"
     "that cannot be played writes no file. Every match is recorded in\n"
     "replays/ (the newest 500 are kept; GEARFRAY_REPLAYS_KEEP=N keeps N,\n"
     "=all keeps every one, =0 records none). --replay FILE plays one back:\n"
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
                                         std::getenv(gearfray::files::kTotalsVariable));
     outcome = run(names, machine_loader(&match_memory), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
-                  sound ? sound->sound() : nullptr, replays, hub);
+                  sound ? sound->sound() : nullptr, replays, hub,
+                  choose_rules(std::getenv(kRulesVariable)));
   }
   if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   if (!memory.warning.empty()) outcome.report.insert(outcome.report.begin(), memory.warning);

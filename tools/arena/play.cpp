@@ -156,7 +156,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
       const World& world = match.world();
       // In the colour of the robot that fired the shell.
       for (const Burst& burst : world.bursts()) {
-        bursts.push_back({{burst.at, command_line_place(places, burst.owner), 1}, frame_number + kBurstFrames});
+        bursts.push_back({{burst.at, command_line_place(places, burst.owner), burst.power}, frame_number + kBurstFrames});
       }
       const TickEvents& events = world.events();
       for (int hurt : events.hurt) {

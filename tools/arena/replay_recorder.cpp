@@ -11,7 +11,7 @@ Replay opening(const Match& match, std::uint64_t base_seed, std::uint64_t match_
   replay.base_seed = base_seed;
   replay.match_seed = match_seed;
   replay.number = number;
-  replay.rules = kSecondEdition;
+  replay.rules = match.edition();
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);
     replay.entrants.push_back({entrant.name, match.body(place) != nullptr, entrant.problem});
@@ -62,10 +62,10 @@ std::uint64_t ReplayRecorder::take(const Match& match) {
   }
   now_.shells.clear();
   for (const Shell& shell : world.shells())
-    now_.shells.push_back({shell.at, command_line_place(places_, shell.owner), 1});
+    now_.shells.push_back({shell.at, command_line_place(places_, shell.owner), shell.power});
   now_.bursts.clear();
   for (const Burst& burst : world.bursts())
-    now_.bursts.push_back({burst.at, command_line_place(places_, burst.owner), 1});
+    now_.bursts.push_back({burst.at, command_line_place(places_, burst.owner), burst.power});
   const TickEvents& events = world.events();
   now_.hurt.clear();
   // A robot hurt twice in one tick flashes once.

@@ -126,19 +126,48 @@ TEST(Replay, EveryTickReadsBackAsTheMatchShowedIt) {
   EXPECT_GT(hurt, 0u);
   // Who fired each shell, and where each robot heads (compared above with
   // the match's own), are really there: the hunters fire, the faulty one turns.
-  EXPECT_EQ(replay.rules, kSecondEdition);
+  EXPECT_EQ(replay.rules, kRulesEdition);
   std::set<int> owners;
+  std::set<int> powers;
   std::set<int> headings;
   for (std::size_t index = 0; index < replay.record_count(); ++index) {
     const Scene scene = replay.scene(index);
     for (const SceneShell& shell : scene.shells) owners.insert(shell.owner);
     for (const SceneBurst& burst : scene.bursts) owners.insert(burst.owner);
+    for (const SceneBurst& burst : scene.bursts) powers.insert(burst.power);
     headings.insert(scene.robots[2].heading);
   }
   EXPECT_EQ(owners, (std::set<int>{0, 1}));
+  EXPECT_EQ(powers, (std::set<int>{kDefaultFirePower})) << "two-argument fire";
   EXPECT_GT(headings.size(), 10u);
   // Compact: a few bytes a tick.
   EXPECT_LT(bytes.size(), replay.record_count() * 16) << bytes.size() << " bytes";
+}
+
+// The replay keeps the match's rules edition and each burst's power, as
+// the world had them: by the second edition's rules every shell is its one.
+TEST(Replay, RecordsTheRulesEditionAndEachBurstsPower) {
+  for (int rules : {kRulesEditionThird, kRulesEditionSecond}) {
+    std::vector<Entrant> entrants;
+    entrants.push_back({"GUN", std::make_unique<ScriptedRobot>([](RobotBody& body) {
+                          body.fire(0, 50, body.time() < 20 ? 1 : 3);
+                        }), {}});
+    entrants.push_back({"SIT", std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}});
+    Match match(std::move(entrants), 3, 80, rules);
+    ReplayRecorder recorder(match, 1, 2, std::nullopt);
+    ScriptedKeys keys;
+    play_fast(match, keys, [&](const Match& played) { recorder.tick(played); });
+    std::variant<Replay, ReplayProblem> read = decode_replay(encode_replay(recorder.finish(match, false)));
+    ASSERT_TRUE(std::holds_alternative<Replay>(read));
+    const Replay& replay = std::get<Replay>(read);
+    EXPECT_EQ(replay.rules, rules);
+    std::set<int> powers;
+    for (std::size_t index = 0; index < replay.record_count(); ++index) {
+      for (const SceneBurst& burst : replay.scene(index).bursts) powers.insert(burst.power);
+    }
+    const std::set<int> expected = rules == kRulesEditionThird ? std::set<int>{1, 3} : std::set<int>{2};
+    EXPECT_EQ(powers, expected) << rules;
+  }
 }
 
 // Every member of every record as text, the way the tests of older
@@ -261,11 +290,12 @@ TEST(Replay, ARobotHurtManyTimesInOneTickReadsBack) {
 
 TEST(Replay, AMatchInWhichNothingHappensCostsItsCountAlone) {
   // Five robots that never move, for the whole match: a replay the size of
-  // a few records, whatever the ticks.
+  // a few records, whatever the ticks. (By the second edition's rules, in
+  // which a quiet match runs to its limit.)
   std::vector<Entrant> entrants;
   for (int place = 0; place < 5; ++place)
     entrants.push_back({"IDLE", std::make_unique<ScriptedRobot>([](RobotBody&) {}), {}});
-  Match match(std::move(entrants), 11, 10000);
+  Match match(std::move(entrants), 11, 10000, kRulesEditionSecond);
   ReplayRecorder recorder(match, 1, 11, std::nullopt);
   ScriptedKeys keys;
   play_fast(match, keys, [&](const Match& played) { recorder.tick(played); });

@@ -32,7 +32,7 @@ int command_line_place(const std::vector<int>& places, int field_index) {
 Scene scene_of(const Match& match) {
   Scene scene;
   scene.tick = match.world().tick();
-  scene.rules = kSecondEdition;
+  scene.rules = match.edition();
   const std::vector<int> scores = match.scores();
   const std::vector<RobotStats> stats = match.statistics();
   for (int place = 0; place < match.entrant_count(); ++place) {
@@ -62,9 +62,9 @@ Scene scene_of(const Match& match) {
   }
   const std::vector<int> places = command_line_places(match);
   for (const Shell& shell : match.world().shells())
-    scene.shells.push_back({shell.at, command_line_place(places, shell.owner), 1});
+    scene.shells.push_back({shell.at, command_line_place(places, shell.owner), shell.power});
   for (const Burst& burst : match.world().bursts())
-    scene.bursts.push_back({burst.at, command_line_place(places, burst.owner), 1});
+    scene.bursts.push_back({burst.at, command_line_place(places, burst.owner), burst.power});
   return scene;
 }
 

@@ -38,8 +38,8 @@ struct SceneRobot {
 
 // A shell in the air, and a shell's burst in the tick it burst in. The
 // owner is the command-line place of the robot that fired it (-1 in
-// replays that did not record it); the power is 1 to 3 (always 1 before
-// the third edition).
+// replays that did not record it); the power is 1 to 3 (the second
+// edition's one shell is 2; replays that did not record it read 1).
 struct SceneShell {
   Point at;
   int owner = -1;

@@ -152,13 +152,13 @@ bool on_field(Point at) { return at.x >= 0 && at.y >= 0 && at.x <= kFieldLimit &
 // of no known robot.
 Color owner_color(int owner, Color unknown) { return owner >= 0 ? robot_color(owner) : unknown; }
 
-// Every cell whose centre lies within the blast, and the burst's own cell,
-// in the colour of the robot that fired the shell.
-void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst) {
+// Every cell whose centre lies within the blast of `radius` units, and the
+// burst's own cell, in the colour of the robot that fired the shell.
+void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst, int radius) {
   const Point at = burst.at;
   const Color color = owner_color(burst.owner, Color::kRed);
   if (!on_field(at)) return;
-  constexpr std::int64_t kRadius = kBlastFarRadius * kSubunits;
+  const std::int64_t kRadius = radius * kSubunits;
   const int left = field_column(layout, {at.x - kRadius, at.y});
   const int right = field_column(layout, {at.x + kRadius, at.y});
   const int top = field_row(layout, {at.x, at.y + kRadius});
@@ -185,6 +185,15 @@ void draw_heading(Frame& frame, const Layout& layout, const SceneRobot& robot, C
     return;
   frame.at(column, row) = {mark.glyph, color};
 }
+
+}  // namespace
+
+int blast_radius(int rules, int power) {
+  if (rules == kRulesEditionSecond) return kBlastFarRadius;
+  return robots::shell_power(std::clamp(power, kMinFirePower, kMaxFirePower)).far_radius;
+}
+
+namespace {
 
 void draw_too_small(Frame& frame, const Scene& scene, const Layout& layout) {
   const std::string text = too_small_text(layout.screen, static_cast<int>(scene.robots.size()));
@@ -283,7 +292,8 @@ Frame compose(const Scene& scene, const View& view, const Layout& layout) {
     frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {
         shell_glyph(shell.power), owner_color(shell.owner, Color::kWhite)};
   }
-  for (const SceneBurst& burst : view.bursts) draw_burst(frame, layout, burst);
+  for (const SceneBurst& burst : view.bursts)
+    draw_burst(frame, layout, burst, blast_radius(scene.rules, burst.power));
   for (std::size_t place = 0; place < scene.robots.size(); ++place) {
     const SceneRobot& robot = scene.robots[place];
     if (robot.present && robot.alive) draw_heading(frame, layout, robot, robot_color(static_cast<int>(place)));

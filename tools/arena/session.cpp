@@ -90,10 +90,11 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound, const ReplaySettings& replays, const HubNotes& hub) {
+               MatchSound* sound, const ReplaySettings& replays, const HubNotes& hub,
+               const RulesChoice& rules) {
   MatchSetup setup = prepare(names, loader, seed.base);
   if (hub.game) setup.title = game_title(*hub.game);
-  Match match(std::move(setup.entrants), setup.seed);
+  Match match(std::move(setup.entrants), setup.seed, kTickLimit, rules.edition);
   RunOutcome outcome;
   bool speed_kept = true;
   // No replay kept (a league's games, GEARFRAY_REPLAYS_KEEP=0): nothing recorded.
@@ -113,6 +114,7 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
+  if (!rules.warning.empty()) outcome.report.push_back(rules.warning);
   if (!replays.warning.empty()) outcome.report.push_back(replays.warning);
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/edition.h"
 #include "arena/match.h"
 #include "tools/arena/exchange.h"
 #include "tools/arena/play.h"
@@ -94,11 +95,13 @@ struct ReplaySettings {
 // speed the last match of the set left, with `sound` when there is one) or
 // fast, then write "score.dat", "message.dat", the replay and
 // "stats.json", also when play was halted. The hub's notes head the match
-// with its tournament game and put the set's totals in the panel.
+// with its tournament game and put the set's totals in the panel. The match
+// plays by the rules edition `rules` chose; its warning, if any, goes into
+// the report.
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
                MatchSound* sound = nullptr, const ReplaySettings& replays = {},
-               const HubNotes& hub = {});
+               const HubNotes& hub = {}, const RulesChoice& rules = {});
 
 }  // namespace gearfray::arena
 

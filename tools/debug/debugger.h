@@ -51,7 +51,8 @@ class Debugger {
   // `context` gives the robot its match number and its memory between
   // matches (by default match 1 of 1 from an empty memory).
   Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
-           Opponent opponent = {}, robots::MatchContext context = {});
+           Opponent opponent = {}, robots::MatchContext context = {},
+           int edition = robots::kRulesEdition);
 
   // Runs the next instruction; a waiting robot lets one tick pass. The tick
   // ends when the robot has used its budget, waits, halts or faults. Both

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "arena/edition.h"
 #include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
@@ -195,11 +197,13 @@ int run_debugger(const Options& options) {
   if (!opponent) return 1;
 
   // The robot plays with the memory it has in this folder (memory.dat),
-  // which the debugger reads and never writes.
+  // which the debugger reads and never writes; the practice field plays by
+  // the rules edition GEARFRAY_RULES names.
   const robots::MemoryReading memory = robots::read_memory_file(robots::kMemoryFile);
   robots::MatchMemory match_memory(memory.memory, 1, 1);
+  const arena::RulesChoice rules = arena::choose_rules(std::getenv(arena::kRulesVariable));
   debug::Debugger debugger(loaded.program, read_source, std::move(*opponent),
-                           match_memory.context_for(name));
+                           match_memory.context_for(name), rules.edition);
   if (!memory.warning.empty()) debugger.say(memory.warning);
   debug::Terminal terminal;
   debug::follow_resizes();
@@ -209,6 +213,8 @@ int run_debugger(const Options& options) {
     if (!session.command(session.key())) break;
   }
   terminal.clear();
+  // Said once the screen is the shell's again, where it stays to be read.
+  if (!rules.warning.empty()) std::fprintf(stderr, "debug: %s\n", rules.warning.c_str());
   return 0;
 }
 
