@@ -148,13 +148,17 @@ Point cell_centre(const Layout& layout, int column, int row) {
 
 bool on_field(Point at) { return at.x >= 0 && at.y >= 0 && at.x <= kFieldLimit && at.y <= kFieldLimit; }
 
+// The power a shell or burst is marked by: the second edition has one
+// shell, shown as the lightest.
+int shown_power(int rules, int power) { return rules == kRulesEditionSecond ? 1 : power; }
+
 // The colour of what a robot fired; white or red for shells and bursts
 // of no known robot.
 Color owner_color(int owner, Color unknown) { return owner >= 0 ? robot_color(owner) : unknown; }
 
 // Every cell whose centre lies within the blast of `radius` units, and the
 // burst's own cell, in the colour of the robot that fired the shell.
-void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst, int radius) {
+void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst, int radius, int power) {
   const Point at = burst.at;
   const Color color = owner_color(burst.owner, Color::kRed);
   if (!on_field(at)) return;
@@ -171,7 +175,7 @@ void draw_burst(Frame& frame, const Layout& layout, const SceneBurst& burst, int
       if (dx * dx + dy * dy <= kRadius * kRadius) frame.at(column, row) = {kBurstGlyph, color};
     }
   }
-  frame.at(field_column(layout, at), field_row(layout, at)) = {burst_centre_glyph(burst.power), color};
+  frame.at(field_column(layout, at), field_row(layout, at)) = {burst_centre_glyph(power), color};
 }
 
 // The heading mark of a robot standing in cell (column, row), when that
@@ -290,10 +294,10 @@ Frame compose(const Scene& scene, const View& view, const Layout& layout) {
   }
   for (const SceneShell& shell : scene.shells) {
     frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {
-        shell_glyph(shell.power), owner_color(shell.owner, Color::kWhite)};
+        shell_glyph(shown_power(scene.rules, shell.power)), owner_color(shell.owner, Color::kWhite)};
   }
   for (const SceneBurst& burst : view.bursts)
-    draw_burst(frame, layout, burst, blast_radius(scene.rules, burst.power));
+    draw_burst(frame, layout, burst, blast_radius(scene.rules, burst.power), shown_power(scene.rules, burst.power));
   for (std::size_t place = 0; place < scene.robots.size(); ++place) {
     const SceneRobot& robot = scene.robots[place];
     if (robot.present && robot.alive) draw_heading(frame, layout, robot, robot_color(static_cast<int>(place)));

@@ -188,7 +188,7 @@ TEST(Screen, ShellsBurstsOverTheirBlastWrecksAndFlashes) {
   Frame frame = compose(match, view, large);
   auto at = [&](Point p) { return frame.at(field_column(large, p), field_row(large, p)); };
   const Shell& shell = world.shells()[0];
-  EXPECT_EQ(at(shell.at).glyph, '.');
+  EXPECT_EQ(at(shell.at).glyph, shell_glyph(2)) << "the two-value fire's shell is of power 2";
   // The blast: its own cell (marked by its power), and cells out to its
   // radius, none further.
   EXPECT_EQ(at(at_units(300, 500)).glyph, burst_centre_glyph(2));
@@ -246,6 +246,7 @@ TEST(Screen, TheEndShowsTheOutcomeScoresAndStatistics) {
 // known robot keep the colours they always had.
 TEST(Screen, ShellsAndBurstsInTheFirersColourMarkedByPowerAndEveryRobotsHeading) {
   Scene scene;
+  scene.rules = kRulesEdition;  // the second edition's one shell has no mark of power
   SceneRobot robot;
   robot.name = "R";
   robot.present = true;
@@ -269,7 +270,7 @@ TEST(Screen, ShellsAndBurstsInTheFirersColourMarkedByPowerAndEveryRobotsHeading)
   EXPECT_EQ(at(at_units(200, 600)), (Cell{'@', robot_color(1)}));
   EXPECT_EQ(at(at_units(200 + kBlastFarRadius / 2, 600)), (Cell{kBurstGlyph, robot_color(1)}));
   EXPECT_EQ(at(at_units(800, 700)), (Cell{kBurstGlyph, Color::kRed}));
-  EXPECT_EQ(at(at_units(800 + kBlastFarRadius / 2, 700)), (Cell{kBurstGlyph, Color::kRed}));
+  EXPECT_EQ(at(at_units(800 + blast_radius(kRulesEdition, 1) / 2, 700)), (Cell{kBurstGlyph, Color::kRed}));
   // North: the mark above; south-west: below and to the left.
   EXPECT_EQ(at(robot.at), (Cell{'1', robot_color(0)}));
   EXPECT_EQ(at(robot.at, 0, -1), (Cell{'|', robot_color(0)}));
@@ -295,7 +296,8 @@ TEST(Screen, AMatchSetsRunningTotalsStandInThePanel) {
   std::vector<Entrant> entrants;
   entrants.push_back({"ALPHA", sitter(), {}});
   entrants.push_back({"TANK", std::make_unique<Faulty>(), {}});
-  Match match(std::move(entrants), 8);
+  // The second edition's score: a point for the robot outlived.
+  Match match(std::move(entrants), 8, kTickLimit, kRulesEditionSecond);
   match.world().robot(1).damage = kMaxDamage;
   match.world().advance();
   View view;

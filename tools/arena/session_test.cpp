@@ -21,7 +21,7 @@ class Protocol : public testing::Test {
   // and whose quiet matches run to the tick limit.
   RunOutcome fast(const std::vector<std::string>& names) {
     return run(names, scripted_loader(&seeds), kSeed, false, keys, [](std::string_view) {},
-               nullptr, {}, choose_rules("2"));
+               nullptr, {}, {}, choose_rules("2"));
   }
   ScratchDirectory dir;
   ScriptedKeys keys;
@@ -199,7 +199,7 @@ TEST_F(Protocol, TheMatchPlaysByTheRulesEditionChosenAndSaysWhichInTheStatistics
   // Two sitters: the third edition's quiet field ends the match early,
   // the second edition's plays to the limit.
   RunOutcome outcome = run({"A", "B"}, scripted_loader(), kSeed, false, keys,
-                           [](std::string_view) {}, nullptr, {}, choose_rules("2"));
+                           [](std::string_view) {}, nullptr, {}, {}, choose_rules("2"));
   std::optional<std::string> stats = dir.get(kStatsFile);
   ASSERT_TRUE(stats);
   EXPECT_NE(stats->find("\"rules\": 2"), std::string::npos) << *stats;
@@ -207,7 +207,7 @@ TEST_F(Protocol, TheMatchPlaysByTheRulesEditionChosenAndSaysWhichInTheStatistics
   EXPECT_EQ(outcome.report.size(), 1u) << "no warning";
 
   outcome = run({"A", "B"}, scripted_loader(), kSeed, false, keys, [](std::string_view) {},
-                nullptr, {}, choose_rules("second"));
+                nullptr, {}, {}, choose_rules("second"));
   stats = dir.get(kStatsFile);
   ASSERT_TRUE(stats);
   EXPECT_NE(stats->find("\"rules\": 3"), std::string::npos) << *stats;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena/edition.h"
 #include "arena/match.h"
 #include "arena/seed.h"
 #include "files/directory.h"
@@ -136,9 +137,9 @@ LoadedRobots load_robots(const std::vector<Game>& games, const std::map<std::str
 std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& robots,
                                          const GameConditions& conditions,
                                          const std::atomic<bool>* stop, std::string& error) {
-  // Today's world has one edition of the rules; the conditions are handed
-  // on to it as it gains more.
-  (void)conditions;
+  // The rules edition that GEARFRAY_RULES named when the league started
+  // (a meaningless value plays the default, as `fast` plays it).
+  const int edition = arena::choose_rules(conditions.rules ? conditions.rules->c_str() : nullptr).edition;
   // As `fast` plays it: match 1 of 1 of the base seed.
   const std::uint64_t seed = arena::match_seed(game.seed, 1);
   std::vector<arena::Entrant> entrants;
@@ -160,7 +161,7 @@ std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& r
     }
     entrants.push_back(std::move(entrant));
   }
-  arena::Match match(std::move(entrants), seed);
+  arena::Match match(std::move(entrants), seed, arena::kTickLimit, edition);
   while (!match.over()) {
     match.tick();
     if (stop != nullptr && match.world().tick() % kStopInterval == 0 && stop->load(std::memory_order_relaxed)) {
