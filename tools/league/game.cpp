@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "files/directory.h"
+#include "tools/league/scratch.h"
 
 namespace gearfray::league {
 
@@ -117,7 +118,7 @@ std::string companion_folder() {
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
                                       std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "gearfray-league-XXXXXX").string();
+  std::string pattern = scratch_pattern();
   if (mkdtemp(pattern.data()) == nullptr) {
     error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
     return std::nullopt;

@@ -84,7 +84,7 @@ RunEnd run_games(const std::vector<Game>& games, const RunnerSetup& setup) {
   std::vector<RunningGame> running;
   const std::size_t jobs = setup.jobs < 1 ? 1 : static_cast<std::size_t>(setup.jobs);
   while (!waiting.empty() || !running.empty()) {
-    if (stop_pending()) {
+    if (stop_pending() || (setup.should_stop && setup.should_stop())) {
       for (const RunningGame& game : running) abandon_game(game);
       return RunEnd::kStopped;
     }
