@@ -24,16 +24,17 @@ inline std::string job_shell(const std::string& path, const std::string& command
   return path;
 }
 
-// The same for many stops: after each, the shell asks for its line and
-// continues the program with fg, until the program ends. Its question
-// counts the stops ("shell> #1 ", "shell> #2 "...), so that each can be
-// told from the ones before, which may still be on the screen.
-inline std::string repeating_job_shell(const std::string& path, const std::string& command) {
-  // A job that stops gives the status 128 + SIGTSTP, at its start and at fg.
-  std::ofstream(path) << "#!/bin/bash\nset -m\n" << command << "\nstatus=$?\nstops=0\n"
-                      << "while [ \"$status\" -eq $((128 + $(kill -l TSTP))) ]; do\n"
-                      << "  stops=$((stops + 1))\n  read -r -p \"" << kShellPrompt << " #$stops \" line\n  fg\n"
-                      << "  status=$?\ndone\n";
+// The same for up to `stops` stops: after each, the shell asks for its
+// line and continues the program with fg. Its question counts the stops
+// ("shell> #1 ", "shell> #2 "...). The steps are written out one after
+// another: bash leaves any loop in which a job stops.
+inline std::string repeating_job_shell(const std::string& path, const std::string& command, int stops) {
+  std::ofstream script(path);
+  script << "#!/bin/bash\nset -m\n" << command << "\n";
+  for (int stop = 1; stop <= stops; ++stop) {
+    script << "read -r -p '" << kShellPrompt << " #" << stop << " ' line\nfg || exit 0\n";
+  }
+  script.close();
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   return path;
 }
