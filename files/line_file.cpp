@@ -13,8 +13,9 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // less the umask
 constexpr std::size_t kChunk = 1 << 16;
 
-// `fd` when it is an ordinary file, made blocking again; else closed, -1.
-int keep_if_ordinary(int fd) {
+// `fd` when it is an ordinary file, made blocking again (keeping
+// `status_flags`); else closed, -1.
+int keep_if_ordinary(int fd, int status_flags = 0) {
   if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -23,8 +24,7 @@ int keep_if_ordinary(int fd) {
     errno = folder ? EISDIR : EINVAL;
     return -1;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, status_flags);
   return fd;
 }
 
@@ -49,7 +49,7 @@ int open_for_appending(const char* name) {
   constexpr int kFlags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = open(name, O_RDWR | kFlags, kNewFileMode);
   if (fd < 0 && errno == EACCES) fd = open(name, O_WRONLY | kFlags, kNewFileMode);
-  return keep_if_ordinary(fd);
+  return keep_if_ordinary(fd, O_APPEND);
 }
 
 bool append_whole(int fd, std::string_view text) {
