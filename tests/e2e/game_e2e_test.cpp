@@ -140,10 +140,7 @@ long shown_tick(PtySession& game) {
 // Ctrl-Z during a match that the hub started, then fg, again and again:
 // every time the shell gets its terminal back in line mode, and after fg
 // the match goes on in single keys, never left stopped.
-// Disabled: the first cycle holds, the second does not yet (the shell's
-// second question does not come, or the match does not move after it);
-// not understood yet whether the harness or the programs are at fault.
-TEST(GameEndToEnd, DISABLED_AMatchStartedByTheHubSurvivesEveryCtrlZAndFg) {
+TEST(GameEndToEnd, AMatchStartedByTheHubSurvivesEveryCtrlZAndFg) {
   std::string pattern = (fs::temp_directory_path() / "gearfray-stops-XXXXXX").string();
   const std::string base = mkdtemp(pattern.data());
   const std::string folder = base + "/play";

@@ -32,7 +32,9 @@ inline std::string repeating_job_shell(const std::string& path, const std::strin
   std::ofstream script(path);
   script << "#!/bin/bash\nset -m\n" << command << "\n";
   for (int stop = 1; stop <= stops; ++stop) {
-    script << "read -r -p '" << kShellPrompt << " #" << stop << " ' line\nfg || exit 0\n";
+    // Another stop gives 128 + SIGTSTP; the program's end, its own status.
+    script << "read -r -p '" << kShellPrompt << " #" << stop << " ' line\nfg\nstatus=$?\n"
+           << "[ \"$status\" -eq $((128 + $(kill -l TSTP))) ] || exit \"$status\"\n";
   }
   script.close();
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
