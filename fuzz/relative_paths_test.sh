@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir corpus found
 cp -R "$seeds/." corpus/
-count=$(find corpus -type f | wc -l)
+# libFuzzer leaves empty files out of its count.
+count=$(find corpus -type f -size +0 | wc -l)
 "$target" -runs=2000 -artifact_prefix=found/ corpus >log 2>&1 || { cat log; exit 1; }
 if ! grep -q "seed corpus: files: $count " log; then
   echo "FAIL: the relative corpus was not read whole ($count seeds):" >&2
