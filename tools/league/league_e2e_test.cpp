@@ -483,6 +483,10 @@ TEST_F(LeagueEndToEnd, ScratchFoldersOfAKilledLeagueGoWithTheNext) {
 // A plan of millions of games is written as it is drawn, in memory that
 // does not grow with it.
 TEST_F(LeagueEndToEnd, ABigPlanIsWrittenInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Its quarantine keeps freed memory, some hundreds of megabytes.
+  GTEST_SKIP() << "no memory figure under AddressSanitizer";
+#endif
   fs::path folder = root_ / "big";
   fs::create_directory(folder);
   for (int i = 0; i < 200; ++i) std::ofstream(folder / ("R" + std::to_string(i) + ".rac"));
