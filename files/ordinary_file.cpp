@@ -21,8 +21,9 @@ int keep_if_ordinary(int fd) {
     errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // Blocking again: no status flag was asked for but O_NONBLOCK, so one
+  // call clears it (the hub opens several files a game).
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 

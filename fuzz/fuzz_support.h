@@ -10,8 +10,55 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 namespace gearfray::fuzz {
+
+// For a target whose code works in the current folder and so moves into a
+// scratch folder: called from LLVMFuzzerInitialize, before libFuzzer reads
+// its command line, it makes every path on it absolute (the corpus
+// folders, an input to replay, the paths of -artifact_prefix= and the
+// like), and gives the artifacts the folder the run started in when no
+// prefix is given, so that a relative corpus is found and a crash's input
+// is saved where it was asked for, wherever the target has moved since.
+inline void keep_paths_absolute(int* argc, char*** argv) {
+  static std::vector<std::string> words;
+  static std::vector<char*> pointers;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) return;
+  const std::string folder = std::string(here) + "/";
+  auto absolute = [&](const std::string& path) { return path.empty() || path[0] == '/' ? path : folder + path; };
+  bool prefix_given = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string word = (*argv)[i];
+    if (i > 0 && !word.empty() && word[0] != '-') {
+      word = absolute(word);
+    } else {
+      for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=",
+                               "-merge_control_file=", "-seed_inputs=", "-stop_file=", "-mutation_graph_file="}) {
+        const std::string_view name(flag);
+        if (word.compare(0, name.size(), name) != 0) continue;
+        std::string path = word.substr(name.size());
+        if (name == "-artifact_prefix=") {
+          prefix_given = true;
+          // A prefix, not a folder: "crashes/x-" names files crashes/x-*.
+          path = path.empty() ? folder : absolute(path);
+        } else {
+          path = absolute(path);
+        }
+        word = std::string(name) + path;
+      }
+    }
+    words.push_back(word);
+  }
+  if (!prefix_given) words.push_back("-artifact_prefix=" + folder);
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(words.size());
+  *argv = pointers.data();
+}
 
 // A failed check prints what disagreed and aborts; libFuzzer reports the
 // abort as a crash and writes the input that caused it.

@@ -149,7 +149,10 @@ void check_run(const std::string& input) {
 }  // namespace
 }  // namespace gearfray
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The run moves into its scratch folder: every path it was given stays
+  // where it was meant.
+  gearfray::fuzz::keep_paths_absolute(argc, argv);
   // The scratch folder goes to memory when the machine has a memory file
   // system: rewriting a file on a disk file system waits for the disk.
   if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);

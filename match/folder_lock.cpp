@@ -5,10 +5,12 @@
 
 namespace gearfray {
 
-PlayFolderLock::PlayFolderLock() : taken_(platform().lock_play_folder()) {
+PlayFolderLock::PlayFolderLock() {
+  const FolderLockResult result = platform().lock_play_folder();
+  taken_ = result == FolderLockResult::kTaken;
   if (taken_) return;
   platform().clear_screen();
-  print("%s", kGameAlreadyRunning);
+  print("%s", result == FolderLockResult::kBusy ? kGameAlreadyRunning : kFolderNotLockable);
   beep();
   print("\nPress a key to continue.\n");
   platform().read_key();

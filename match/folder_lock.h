@@ -7,9 +7,13 @@
 namespace gearfray {
 
 inline constexpr char kGameAlreadyRunning[] = "A game is already running in this folder.\n";
+inline constexpr char kFolderNotLockable[] =
+    "This folder cannot be locked: .gearfray.lock is not an ordinary file\n"
+    "or cannot be made here, so no game is played in it.\n";
 
-// Takes the lock for one scope. When another hub holds it, the player is
-// told so on a cleared screen, with a beep, and a key ends the message.
+// Takes the lock for one scope. When another hub holds it, or no lock can
+// be had, the player is told so on a cleared screen, with a beep, and a
+// key ends the message.
 class PlayFolderLock {
  public:
   PlayFolderLock();
@@ -17,7 +21,8 @@ class PlayFolderLock {
   PlayFolderLock(const PlayFolderLock&) = delete;
   PlayFolderLock& operator=(const PlayFolderLock&) = delete;
 
-  // False when another hub plays here: nothing may be played.
+  // False when another hub plays here or the folder cannot be locked:
+  // nothing may be played.
   bool taken() const { return taken_; }
 
  private:

@@ -53,17 +53,33 @@ TEST_P(PlayFolderLockTest, HeldWhilePlayingAndLetGoAfter) {
   EXPECT_EQ(fake->beeps(), 0);
 }
 
-TEST_P(PlayFolderLockTest, WhereAnotherHubPlaysNothingIsPlayedOrWritten) {
-  fake->folder_busy = true;
-  for (const char* answer : GetParam().answers) fake->type_line(answer);
-  fake->type("k");
-  GetParam().start();
-  EXPECT_TRUE(fake->commands.empty());
-  EXPECT_EQ(fake->screen().text_at(1, 1, 41), "A game is already running in this folder.");
-  EXPECT_EQ(fake->beeps(), 1);
-  EXPECT_TRUE(fake->keyboard_empty());  // the key that ends the message
-  EXPECT_EQ(dir.get("report.dat"), "an earlier tournament\n");
-  EXPECT_EQ(dir.get(kMessageFile), std::nullopt);
+// Another hub playing and a lock that cannot be had at all alike: a
+// message, a beep, a key, and nothing played or written.
+TEST_P(PlayFolderLockTest, WhereNoLockIsHadNothingIsPlayedOrWritten) {
+  const struct {
+    bool FakePlatform::*flag;
+    std::string first_line;
+  } refusals[] = {
+      {&FakePlatform::folder_busy, "A game is already running in this folder."},
+      {&FakePlatform::folder_unlockable,
+       "This folder cannot be locked: .gearfray.lock is not an ordinary file"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.first_line);
+    FakePlatformScope fresh;
+    fresh->on_command = fake->on_command;
+    (*fresh).*refusal.flag = true;
+    for (const char* answer : GetParam().answers) fresh->type_line(answer);
+    fresh->type("k");
+    GetParam().start();
+    EXPECT_TRUE(fresh->commands.empty());
+    EXPECT_EQ(fresh->screen().text_at(1, 1, static_cast<int>(refusal.first_line.size())), refusal.first_line);
+    EXPECT_EQ(fresh->beeps(), 1);
+    EXPECT_TRUE(fresh->keyboard_empty());  // the key that ends the message
+    EXPECT_FALSE(fresh->folder_locked);
+    EXPECT_EQ(dir.get("report.dat"), "an earlier tournament\n");
+    EXPECT_EQ(dir.get(kMessageFile), std::nullopt);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PlayFolderLockTest, ::testing::ValuesIn(kPlays),

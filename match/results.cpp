@@ -57,6 +57,40 @@ std::string line_of(const Json& line) {
   return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+bool is_utf8(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+// A name as a JSON writer that replaces what is not UTF-8 (U+FFFD for each
+// such byte) gives it: the form of the name in the arena's "stats.json".
+std::string as_written(const std::string& name) {
+  return Json::parse(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+// The bytes of a name, two hexadecimal digits each.
+std::string hex_of(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : name) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xf];
+  }
+  return hex;
+}
+
+// Appends a line of the results; a line that cannot be written is said at
+// once (`what` names it), so that no loss goes unnoticed.
+void append(const Json& line, const std::string& what) {
+  if (!platform().append_file(kResultsFile, line_of(line))) {
+    print("Error writing %s: %s is not in it.\n", kResultsFile, what.c_str());
+  }
+}
+
 Json opening(const Json& fields, const std::string& kind, const std::string& id) {
   Json line;
   line["version"] = kResultsVersion;
@@ -99,8 +133,8 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
     fields["matches"] = settings.rounds;
     fields["robots_in_play"] = names_of(settings.robots);
   }
-  platform().append_file(kResultsFile,
-                         line_of(opening(fields, settings.tournament ? "tournament" : "match set", id_)));
+  append(opening(fields, settings.tournament ? "tournament" : "match set", id_),
+         settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
 
 void ResultsSeries::before_run() { platform().remove_file(kArenaStatsFile); }
@@ -135,14 +169,17 @@ void ResultsSeries::after_run(const Run& run) {
   Json robots = Json::array();
   for (std::size_t i = 0; i < run.robots.size(); ++i) {
     Json robot;
-    robot["name"] = robot_name(run.robots[i]);
+    const std::string name = robot_name(run.robots[i]);
+    robot["name"] = name;
+    // A name that is not UTF-8 shows replaced; its bytes go beside it.
+    if (!is_utf8(name)) robot["name_hex"] = hex_of(name);
     robot["score"] = static_cast<int>(run.totals_after[i]) - static_cast<int>(run.totals_before[i]);
     robot["total"] = run.totals_after[i];
     if (arena_robots.is_array()) {
       const Json& theirs = arena_robots[i];
-      if (member(theirs, "name") == Json(robot_name(run.robots[i]))) {
+      if (member(theirs, "name") == Json(as_written(name))) {
         for (const auto& [key, value] : theirs.items()) {
-          if (key != "name" && key != "score") robot[key] = value;
+          if (key != "name" && key != "score" && key != "name_hex") robot[key] = value;
         }
       }
     }
@@ -151,8 +188,9 @@ void ResultsSeries::after_run(const Run& run) {
   fields["robots"] = std::move(robots);
   const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
   fields["replay"] = replay.is_string() ? replay : Json(nullptr);
-  platform().append_file(kResultsFile,
-                         line_of(opening(fields, settings_.tournament ? "game" : "match", id_)));
+  append(opening(fields, settings_.tournament ? "game" : "match", id_),
+         settings_.tournament ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
+                              : "match " + std::to_string(run.number));
 }
 
 }  // namespace gearfray

@@ -8,7 +8,10 @@
 // statistics the arena left in "stats.json", and the name of its replay.
 // Every line carries "version" (kResultsVersion) and "kind": "match set" or
 // "tournament" for the opening lines, "match" or "game" for the results;
-// a series' lines share its "series" text.
+// a series' lines share its "series" text. A robot's name is written as
+// JSON text, what is not UTF-8 in it replaced by U+FFFD (as the arena
+// writes it into "stats.json"); such a name also gets "name_hex", its
+// bytes in hexadecimal, so that it is known exactly.
 #ifndef GEARFRAY_MATCH_RESULTS_H
 #define GEARFRAY_MATCH_RESULTS_H
 
@@ -59,7 +62,8 @@ class ResultsSeries {
     bool halted = false;
   };
   // After a run that took place: its line. A line that cannot be written
-  // is left out; play goes on.
+  // (a full disk) is left out, whole, and the player is told at once
+  // ("Error writing results.jsonl: match 3 is not in it."); play goes on.
   void after_run(const Run& run);
 
   const std::string& id() const { return id_; }

@@ -59,7 +59,11 @@ class HubResultsTest : public ::testing::Test {
       std::string program;
       words >> program;
       std::vector<std::string> robots;
-      for (std::string robot; words >> robot;) robots.push_back(robot);
+      for (std::string robot; words >> robot;) {
+        // The shell takes the quotes off a name that needs them.
+        if (robot.size() > 1 && robot.front() == '\'' && robot.back() == '\'') robot = robot.substr(1, robot.size() - 2);
+        robots.push_back(robot);
+      }
       std::string scores;
       Json stats = {{"version", 1}, {"seed", seed}, {"rules", 2}, {"tick", 100 + fake->commands.size()},
                     {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
@@ -71,7 +75,10 @@ class HubResultsTest : public ::testing::Test {
                                    {"log", Json::array({Json::array({3, 42})})}});
       }
       dir.put(kScoreFile, scores);
-      if (fake->commands.size() != silent_run) dir.put(kArenaStatsFile, stats.dump());
+      // As the arena writes it: what is not UTF-8 in a name replaced.
+      if (fake->commands.size() != silent_run) {
+        dir.put(kArenaStatsFile, stats.dump(-1, ' ', false, Json::error_handler_t::replace));
+      }
       dir.put(kMessageFile, "0");
       return kCommandRan;
     };
@@ -218,6 +225,52 @@ TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
     std::erase_if(told, [](const std::string& variable) { return variable.rfind("GEARFRAY_SEED=", 0) == 0; });
     EXPECT_EQ(told, (std::vector<std::string>{std::string("GEARFRAY_TOTALS=") + totals, "GEARFRAY_GAME="})) << run;
   }
+}
+
+// A name is a file's bytes, UTF-8 or not: such a robot still gets its
+// statistics, and its name shows replaced with its bytes beside it.
+TEST_F(HubResultsTest, ARobotWhoseNameIsNotUtf8GetsItsStatisticsAndItsBytes) {
+  tournament_of({"A\xff", "B"}, "2", "1");
+  std::vector<Json> lines;
+  std::istringstream in(dir.get(kResultsFile).value_or(""));
+  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));  // valid JSON
+  ASSERT_EQ(lines.size(), 2u);
+  const Json& robots = lines[1]["robots"];
+  const Json& odd = robots[0]["name"] == "B" ? robots[1] : robots[0];
+  const Json& plain = robots[0]["name"] == "B" ? robots[0] : robots[1];
+  EXPECT_EQ(odd["name"], "A\xef\xbf\xbd");
+  EXPECT_EQ(odd["name_hex"], "41ff");
+  EXPECT_TRUE(odd["hits"].is_number()) << odd.dump(-1, ' ', false, Json::error_handler_t::replace);
+  EXPECT_TRUE(plain["hits"].is_number());
+  EXPECT_FALSE(plain.contains("name_hex"));
+}
+
+// A full disk: the player is told of each line lost as it is lost, and
+// every line that is in the file is whole. A file whose last line was cut
+// short gets a line end before the next.
+TEST_F(HubResultsTest, ALineThatCannotBeWrittenIsToldAtOnceAndNoneIsTorn) {
+  dir.put(kResultsFile, "{\"cut short");
+  for (const char* robot : {"A", "B", "C", "D"}) dir.put(std::string(robot) + ".rac");
+  fake->type_line("2");
+  fake->type_line("2");
+  fake->type("kk");
+  {
+    // Room for the opening line alone.
+    FileSizeLimit full(600);
+    tournament(1);
+  }
+  const std::string text = dir.get(kResultsFile).value_or("");
+  ASSERT_EQ(text.rfind("{\"cut short\n", 0), 0u) << text;
+  std::istringstream in(text.substr(text.find('\n') + 1));
+  int whole = 0;
+  for (std::string line; std::getline(in, line); ++whole) {
+    EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line;
+  }
+  EXPECT_EQ(text.back(), '\n');
+  ASSERT_GE(whole, 1);
+  ASSERT_LT(whole, 5);
+  const std::string screen = fake->output();
+  EXPECT_NE(screen.find("Error writing results.jsonl: round 2, game 2 is not in it."), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ class BenchPlatform final : public Platform {
     return real_.append_file(name, text);
   }
   bool remove_file(std::string_view name) override { return real_.remove_file(name); }
-  bool lock_play_folder() override { return real_.lock_play_folder(); }
+  FolderLockResult lock_play_folder() override { return real_.lock_play_folder(); }
   void unlock_play_folder() override { real_.unlock_play_folder(); }
   std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
   void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -39,20 +40,49 @@ std::string existing_directory(const std::string& path) {
   return realpath(path.c_str(), resolved) ? resolved : path;
 }
 
-}  // namespace
-
-std::string companion_directory_for(const char* tools, const std::string& executable) {
-  if (tools != nullptr) return existing_directory(tools);
-  std::size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return "";
-  return existing_directory(executable.substr(0, slash + 1) + GEARFRAY_TOOLS_RELATIVE);
+// A directory that PATH can carry: one whose name holds no ':'.
+std::string whole_on_path(std::string directory) {
+  return directory.find(':') == std::string::npos ? directory : "";
 }
 
-std::string companion_directory() {
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string executable = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
-  return companion_directory_for(std::getenv("GEARFRAY_TOOLS"), executable);
+}  // namespace
+
+std::string companion_directory_for(const char* tools, const std::string& executable,
+                                    std::string* warning) {
+  if (tools != nullptr && *tools == '\0') return "";
+  if (tools != nullptr) {
+    const std::string named = existing_directory(tools);
+    if (!named.empty() && named.find(':') == std::string::npos) return named;
+    if (warning != nullptr) {
+      *warning = std::string("GEARFRAY_TOOLS: ") + tools +
+                 (named.empty() ? " is not a folder" : " holds a ':', which PATH would take as two folders") +
+                 "; the game's own programs are used";
+    }
+  }
+  std::size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return "";
+  return whole_on_path(existing_directory(executable.substr(0, slash + 1) + GEARFRAY_TOOLS_RELATIVE));
+}
+
+std::string companion_directory(std::string* warning) {
+  // The command processor asks at every command: the answer is kept for
+  // as long as GEARFRAY_TOOLS stays the same.
+  static bool known = false;
+  static std::optional<std::string> known_tools;
+  static std::string known_directory, known_warning;
+  const char* tools = std::getenv("GEARFRAY_TOOLS");
+  const std::optional<std::string> now = tools ? std::optional<std::string>(tools) : std::nullopt;
+  if (!known || now != known_tools) {
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string executable = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+    known_warning.clear();
+    known_directory = companion_directory_for(tools, executable, &known_warning);
+    known_tools = now;
+    known = true;
+  }
+  if (warning != nullptr) *warning = known_warning;
+  return known_directory;
 }
 
 std::vector<std::string> command_environment(char** variables, const std::string& tools,

@@ -13,11 +13,17 @@ namespace gearfray {
 // The directory of the companion programs that the command processor puts
 // first on PATH, as an absolute name: GEARFRAY_TOOLS when it is set (empty:
 // none), else the directory installed beside the program; empty when the
-// directory does not exist, so that PATH is left as it is.
-std::string companion_directory();
+// directory does not exist, so that PATH is left as it is. A GEARFRAY_TOOLS
+// that names no folder, or a folder whose name holds a ':' (PATH would
+// take it as two), is not used: the directory beside the program is, and
+// `warning` (when given) says why. A directory is only ever put on PATH
+// whole: one whose name holds a ':' is not put there at all.
+// Worked out once for each GEARFRAY_TOOLS value.
+std::string companion_directory(std::string* warning = nullptr);
 // The same for a given GEARFRAY_TOOLS value (nullptr: not set) and the
 // program's own file name.
-std::string companion_directory_for(const char* tools, const std::string& executable);
+std::string companion_directory_for(const char* tools, const std::string& executable,
+                                    std::string* warning = nullptr);
 
 // The variable that tells a companion program that the hub runs it: the
 // words of the hub's command lines are names (a robot may be called "-x"),

@@ -159,7 +159,37 @@ TEST_F(CompanionTest, TheDirectoryBesideTheProgramOrTheOneNamed) {
   EXPECT_EQ(companion_directory_for("", program), "");  // set empty: none
   EXPECT_EQ(companion_directory_for(other.c_str(), program), other);
   EXPECT_EQ(companion_directory_for("other", program), other);  // made absolute
-  EXPECT_EQ(companion_directory_for("missing", program), "");
+}
+
+// A GEARFRAY_TOOLS that cannot be used whole is not used at all: a warning,
+// and the folder beside the program.
+TEST_F(CompanionTest, ANamedFolderThatCannotBeUsedGetsAWarningAndTheDefault) {
+  std::string tools = make_dir(std::string("bin/") + GEARFRAY_TOOLS_RELATIVE);
+  make_dir("a");
+  make_dir("b");
+  std::string colon = make_dir("c:d");
+  std::string program = dir.path() + "/bin/gearfray";
+  const struct {
+    std::string named;
+    const char* why;
+  } cases[] = {
+      {"missing", "is not a folder"},
+      {dir.path() + "/a:b", "is not a folder"},  // not a, and never b
+      {colon, "holds a ':'"},
+  };
+  for (const auto& c : cases) {
+    std::string warning;
+    EXPECT_EQ(companion_directory_for(c.named.c_str(), program, &warning), tools) << c.named;
+    EXPECT_NE(warning.find("GEARFRAY_TOOLS: " + c.named + " " + c.why), std::string::npos) << warning;
+  }
+  // Nor the program's own folder, when its name holds a ':'.
+  make_dir(std::string("c:d/bin/") + GEARFRAY_TOOLS_RELATIVE);
+  std::string warning;
+  EXPECT_EQ(companion_directory_for(colon.c_str(), dir.path() + "/c:d/bin/gearfray", &warning), "");
+  EXPECT_FALSE(warning.empty());
+  warning.clear();
+  companion_directory_for(tools.c_str(), program, &warning);
+  EXPECT_EQ(warning, "");
 }
 
 TEST_F(CompanionTest, TheTestProgramFindsTheBuiltCompanionFolder) {
@@ -227,9 +257,15 @@ TEST_F(CompanionTest, CommandsFindTheCompanionProgramsFirst) {
     EXPECT_EQ(said(), "theirs\n" + path + "\n");
   }
   {
-    EnvironmentOverride missing("GEARFRAY_TOOLS", dir.path() + "/missing");
-    run_through_shell("edit x.RBC; echo \"$PATH\" >> said");
-    EXPECT_EQ(said(), "theirs\n" + path + "\n");
+    // Not a folder, nor two: PATH gets neither part (the folder beside
+    // the test program, whose name holds no ':', comes first instead).
+    script("b", "edit", "planted");
+    EnvironmentOverride colon("GEARFRAY_TOOLS", dir.path() + "/tools:b");
+    std::string warning;
+    const std::string instead = companion_directory(&warning);
+    EXPECT_NE(warning.find("is not a folder"), std::string::npos);
+    run_through_shell("echo \"$PATH\" >> said");
+    EXPECT_EQ(said(), (instead.empty() ? "" : instead + ":") + path + "\n");
   }
 }
 

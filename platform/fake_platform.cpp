@@ -142,10 +142,11 @@ bool FakePlatform::append_file(std::string_view name, std::string_view text) {
   return append_case_insensitive(name, text);
 }
 
-bool FakePlatform::lock_play_folder() {
-  if (folder_busy) return false;
+FolderLockResult FakePlatform::lock_play_folder() {
+  if (folder_busy) return FolderLockResult::kBusy;
+  if (folder_unlockable) return FolderLockResult::kUnavailable;
   folder_locked = true;
-  return true;
+  return FolderLockResult::kTaken;
 }
 
 void FakePlatform::pause_ms(int milliseconds) {

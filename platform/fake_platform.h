@@ -71,8 +71,10 @@ class FakePlatform : public Platform {
   std::set<std::string> refuse_write;
   std::set<std::string> refuse_remove;
 
-  // Another hub holds the play folder's lock; whether this one holds it.
+  // Another hub holds the play folder's lock; no lock can be had at all;
+  // whether this one holds it.
   bool folder_busy = false;
+  bool folder_unlockable = false;
   bool folder_locked = false;
 
   std::vector<HardwareEvent> events;
@@ -101,7 +103,7 @@ class FakePlatform : public Platform {
   bool append_file(std::string_view name, std::string_view text) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
-  bool lock_play_folder() override;
+  FolderLockResult lock_play_folder() override;
   void unlock_play_folder() override { folder_locked = false; }
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override;

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 
 namespace gearfray {
 
 namespace {
+
+// Set while this process holds a lock, for remove_held_folder_lock_file().
+volatile std::sig_atomic_t lock_file_held = 0;
 
 constexpr mode_t kLockFileMode = 0666;  // less the umask: other players lock it too
 
@@ -32,17 +36,25 @@ int open_lock_file() {
 
 }  // namespace
 
-bool FolderLock::acquire() {
-  if (held()) return true;
+void remove_held_folder_lock_file() {
+  if (!lock_file_held) return;
+  const int saved_errno = errno;
+  unlink(kFolderLockFile);
+  lock_file_held = 0;
+  errno = saved_errno;
+}
+
+FolderLockResult FolderLock::acquire() {
+  if (held()) return FolderLockResult::kTaken;
   while (true) {
     const int fd = open_lock_file();
-    if (fd < 0) return true;
+    if (fd < 0) return FolderLockResult::kUnavailable;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool busy = errno == EWOULDBLOCK;
+      const int error = errno;
       close(fd);
-      if (busy) return false;
-      if (errno == EINTR) continue;
-      return true;
+      if (error == EWOULDBLOCK) return FolderLockResult::kBusy;
+      if (error == EINTR) continue;
+      return FolderLockResult::kUnavailable;
     }
     // The holder before us removes the file as it lets go: a lock taken
     // on a file that is no longer there locks nothing, so we try again.
@@ -50,7 +62,8 @@ bool FolderLock::acquire() {
     if (fstat(fd, &locked) == 0 && lstat(kFolderLockFile, &there) == 0 &&
         locked.st_dev == there.st_dev && locked.st_ino == there.st_ino) {
       fd_ = fd;
-      return true;
+      lock_file_held = 1;
+      return FolderLockResult::kTaken;
     }
     close(fd);
   }
@@ -60,6 +73,7 @@ void FolderLock::release() {
   if (fd_ < 0) return;
   // Removed while still held, so that nobody locks it in between; a hub
   // that is killed leaves the file, but no lock on it.
+  lock_file_held = 0;
   unlink(kFolderLockFile);
   close(fd_);
   fd_ = -1;

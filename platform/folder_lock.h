@@ -13,6 +13,18 @@ namespace gearfray {
 // so never comes up in the robot lists.
 inline constexpr const char* kFolderLockFile = ".gearfray.lock";
 
+// What came of trying to take the lock.
+enum class FolderLockResult {
+  kTaken,
+  kBusy,         // another process holds it
+  kUnavailable,  // the lock file is not an ordinary file, or cannot be opened
+};
+
+// For a signal handler that ends the program: removes the lock file of
+// the lock this process holds, if any (the lock itself goes with the
+// process). Async-signal-safe.
+void remove_held_folder_lock_file();
+
 class FolderLock {
  public:
   FolderLock() = default;
@@ -20,10 +32,10 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // Takes the lock of the current directory; false when another holds it.
-  // Where no lock file can be had (a folder this user cannot write, with
-  // no lock file in it) nobody else can take one either: true.
-  bool acquire();
+  // Takes the lock of the current directory. Where no lock can be had (the
+  // name is a folder, a FIFO, a link or a device, or the file cannot be
+  // made or opened) the folder is not safe to play in: kUnavailable.
+  FolderLockResult acquire();
   void release();
   bool held() const { return fd_ >= 0; }
 

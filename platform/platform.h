@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/opl2.h"
+#include "platform/folder_lock.h"
 #include "platform/text_file.h"
 
 namespace gearfray {
@@ -93,7 +94,8 @@ class Platform {
   virtual std::unique_ptr<TextFile> open_read(std::string_view name) = 0;
   virtual std::unique_ptr<TextFile> open_write(std::string_view name) = 0;
   // Adds `text` at the end of the file (created when missing), whole or
-  // not at all; false when it could not.
+  // not at all; false when it could not. A file whose last line has no
+  // line end gets one first.
   virtual bool append_file(std::string_view name, std::string_view text) = 0;
   // The name under which an existing file is stored, whatever the letter
   // case of `name`; `name` itself when there is no such file. For naming
@@ -105,9 +107,10 @@ class Platform {
 
   // --- The play folder ---
   // Takes the lock that a hub holds on the current directory while it
-  // plays; false when another process holds it. It is held until
+  // plays: kBusy when another process holds it, kUnavailable when no lock
+  // can be had there (nothing may be played then either). It is held until
   // unlock_play_folder() or the end of the program, however that comes.
-  virtual bool lock_play_folder() = 0;
+  virtual FolderLockResult lock_play_folder() = 0;
   virtual void unlock_play_folder() = 0;
 
   // --- Clock ---

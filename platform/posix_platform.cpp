@@ -364,6 +364,8 @@ void PosixPlatform::end_program(int status) {
   // before exit() runs, which would not destroy this platform.
   sound_.close();
   terminal::restore();
+  // exit() destroys no platform: the lock file goes here.
+  folder_lock_.release();
   std::exit(status);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/command_processor.h"
+#include "platform/folder_lock.h"
 #include "terminal/owner.h"
 
 namespace gearfray::terminal {
@@ -14,7 +15,12 @@ namespace {
 // so no program of ours is left running; a command that does not end by
 // the signal is killed once the terminal is back, and the hub with it
 // when it leads the process group.
-bool end_command(int signal_number) { return end_running_command(signal_number); }
+// The lock file goes too: the lock itself goes with the process.
+bool end_command(int signal_number) {
+  const bool ended = end_running_command(signal_number);
+  remove_held_folder_lock_file();
+  return ended;
+}
 
 }  // namespace
 

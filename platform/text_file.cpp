@@ -15,6 +15,7 @@
 
 #include "files/any_case.h"
 #include "files/decimal.h"
+#include "files/line_file.h"
 #include "files/ordinary_file.h"
 
 namespace gearfray {
@@ -130,21 +131,11 @@ std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
 bool append_case_insensitive(std::string_view name, std::string_view text) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return false;
   const std::string stored = stored_name(name);
-  const int fd = files::open_for_writing(stored.c_str(), files::Start::kKept);
+  const int fd = files::open_for_appending(stored.c_str());
   if (fd < 0) return false;
-  const off_t before = lseek(fd, 0, SEEK_END);
-  bool written = before >= 0;
-  for (std::size_t done = 0; written && done < text.size();) {
-    ssize_t step = ::write(fd, text.data() + done, text.size() - done);
-    if (step < 0 && errno == EINTR) continue;
-    written = step > 0;
-    if (written) done += static_cast<std::size_t>(step);
-  }
-  if (!written && before >= 0) {
-    // Nothing of a part-written text stays behind.
-    while (ftruncate(fd, before) != 0 && errno == EINTR) {
-    }
-  }
+  // A file whose last line was cut short (by another writer, or one that
+  // was killed) gets its line end first, so that `text` is not glued on.
+  const bool written = files::append_whole(fd, files::lacks_line_end(fd) ? "\n" + std::string(text) : std::string(text));
   close(fd);
   return written;
 }

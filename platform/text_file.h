@@ -90,7 +90,9 @@ std::FILE* open_case_insensitive(std::string_view name, const char* mode);
 // Adds `text` at the end of a file of the current directory (found
 // whatever the letter case of its name, created when missing) in one
 // write; when that fails the file is cut back to what it held, so it never
-// ends in part of `text`. false then, or when it cannot be opened.
+// ends in part of `text`. false then, or when it cannot be opened (it is
+// not an ordinary file, or a symbolic link). A file that does not end in a
+// line end (its last line cut short) gets one before `text`.
 bool append_case_insensitive(std::string_view name, std::string_view text);
 
 }  // namespace gearfray

@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/fake_platform.h"
 
@@ -178,6 +180,17 @@ TEST(TextFile, AppendingAddsWholeLinesToTheFileOfAnyCaseOrNothing) {
   }
   EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\n");
   EXPECT_FALSE(append_case_insensitive("", "x"));
+  // A last line cut short is not glued to the next.
+  dir.put("torn.jsonl", "{\"cut");
+  EXPECT_TRUE(append_case_insensitive("torn.jsonl", "next\n"));
+  EXPECT_EQ(dir.get("torn.jsonl"), "{\"cut\nnext\n");
+  // Never through a link, nor into a FIFO.
+  dir.put("elsewhere", "theirs\n");
+  ASSERT_EQ(symlink("elsewhere", "linked.jsonl"), 0);
+  ASSERT_EQ(mkfifo("fifo.jsonl", 0600), 0);
+  EXPECT_FALSE(append_case_insensitive("linked.jsonl", "x\n"));
+  EXPECT_FALSE(append_case_insensitive("fifo.jsonl", "x\n"));
+  EXPECT_EQ(dir.get("elsewhere"), "theirs\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets: scripts/fuzz.sh [TARGET|all|weekly] [SECONDS]
+# Runs the libFuzzer targets: scripts/fuzz.sh [TARGET|all|weekly|list] [SECONDS]
 #
-# TARGET is one of the targets below (default: all, one after another),
+# TARGET is one of the targets that fuzz/CMakeLists.txt builds (default:
+# all, one after another; "list" prints their names),
 # SECONDS how long each runs (default 60). "weekly" is the long run that is
 # not part of every CI run (.ci/weekly): all targets, 1800 s each unless
 # SECONDS is given. The fuzz build folder
@@ -15,7 +16,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${GEARFRAY_FUZZ_BUILD:-$root/build-fuzz}
-targets=(scan arena_run exchange compiler rac_format memory_file debugger replay)
+# Every target the fuzz build makes, from its own list, so none is missed.
+mapfile -t targets < <(sed -n 's/^gearfray_fuzz_target(\([A-Za-z0-9_]*\) .*/\1/p' "$root/fuzz/CMakeLists.txt")
+[ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets in $root/fuzz/CMakeLists.txt" >&2; exit 2; }
 # One input running longer than this is a hang; more memory than this fails.
 timeout_seconds=10
 rss_limit_mb=2048
@@ -26,6 +29,10 @@ usage() {
 }
 
 which=${1:-all}
+if [ "$which" = list ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
 default_seconds=60
 if [ "$which" = weekly ]; then
   which=all
@@ -56,7 +63,7 @@ failed=0
 for target in "${chosen[@]}"; do
   corpus="$work/$target"
   mkdir -p "$corpus"
-  cp "$root/fuzz/corpus/$target/"* "$corpus/"
+  if [ -d "$root/fuzz/corpus/$target" ]; then cp -R "$root/fuzz/corpus/$target/." "$corpus/"; fi
   log="$work/$target.log"
   status=0
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout="$timeout_seconds" \

@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
   // Only the hub's own command lines carry the hub's mark; a mark that
   // reached this program is not for the command typed here.
   unsetenv(gearfray::cli::kHubVariable);
+  std::string tools_warning;
+  gearfray::companion_directory(&tools_warning);
+  if (!tools_warning.empty()) std::fprintf(stderr, "gearfray: %s\n", tools_warning.c_str());
   const FrontDoorAction action = gearfray::front_door(std::vector<std::string>(argv + 1, argv + argc));
   switch (action.kind) {
     case FrontDoorAction::Kind::kPlay:

@@ -19,11 +19,46 @@ volatile sig_atomic_t keys_taken = 0;
 volatile sig_atomic_t text_written = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t stop_signals = 0;
+// Continued while not in the foreground (bg, or the shell had not given
+// the terminal yet): what the program held is taken once it is there.
+volatile sig_atomic_t take_pending = 0;
+volatile sig_atomic_t pending_keys = 0;
+volatile sig_atomic_t pending_text = 0;
 
 constexpr int kAskingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// While it lives, SIGTTOU is held back: a program that is not in the
+// foreground (the shell took the terminal back while this one was still
+// giving it back) sets the terminal or writes to it without being stopped
+// in the middle, which would leave it stopped again after fg.
+class TtouHeld {
+ public:
+  TtouHeld() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before_);
+  }
+  ~TtouHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  TtouHeld(const TtouHeld&) = delete;
+  TtouHeld& operator=(const TtouHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Whether this program's process group has the terminal: also when it has
+// none, or the terminal is not its controlling terminal (no job control
+// can stop it then).
+bool in_foreground() {
+  if (!have_terminal) return true;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 void write_all(const char* text) {
+  TtouHeld held_back;
   std::size_t size = std::strlen(text);
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, text, size);
@@ -35,12 +70,22 @@ void write_all(const char* text) {
 }
 
 void apply(const termios& settings) {
-  if (have_terminal) tcsetattr(STDIN_FILENO, held.drop_unread ? TCSAFLUSH : TCSANOW, &settings);
+  if (!have_terminal) return;
+  TtouHeld held_back;
+  tcsetattr(STDIN_FILENO, held.drop_unread ? TCSAFLUSH : TCSANOW, &settings);
 }
 
-// Async-signal-safe, as are the two below.
+// Async-signal-safe, as are the ones below. Only a program in the
+// foreground takes the terminal; one that is not takes it when it is
+// continued there.
 void take_now() {
   keys_taken = 1;
+  if (!in_foreground()) {
+    take_pending = 1;
+    pending_keys = 1;
+    pending_text = *held.take_text != '\0';
+    return;
+  }
   apply(key_settings);
   if (!text_written && *held.take_text != '\0') {
     write_all(held.take_text);
@@ -50,6 +95,7 @@ void take_now() {
 
 void give_back_now() {
   keys_taken = 0;
+  take_pending = 0;
   apply(found_settings);
   if (text_written) {
     text_written = 0;
@@ -78,6 +124,15 @@ void note_stop_request(int signal_number) {
   give_back_and_reraise(signal_number);
 }
 
+// The terminal as the program held it before a stop.
+void take_back(bool keys, bool text) {
+  apply(keys ? key_settings : found_settings);
+  if (text) {
+    write_all(held.take_text);
+    text_written = 1;
+  }
+}
+
 // Ctrl-Z: the shell gets the terminal as it was found while the program is
 // stopped; on SIGCONT the program takes it back as it held it, and notes
 // that its screen is to be drawn again.
@@ -85,7 +140,17 @@ void stop_for_the_shell(int) {
   const int saved_errno = errno;
   const bool had_keys = keys_taken != 0;
   const bool had_text = text_written != 0;
-  give_back_now();
+  if (in_foreground()) {
+    give_back_now();
+  } else {
+    // The shell has taken the terminal back already (it saw another
+    // process of the job stop first) and may have written on it: its
+    // settings go back, but the screen is left as it stands, so that what
+    // the shell wrote stays in sight; it is given back if the program ends.
+    keys_taken = 0;
+    take_pending = 0;
+    apply(found_settings);
+  }
   // The default action stops; this handler comes back as it was (signal()
   // would add SA_RESTART, and a wait for a key must end at the next stop).
   struct sigaction stop_now {}, own_handler {};
@@ -99,16 +164,26 @@ void stop_for_the_shell(int) {
   sigprocmask(SIG_UNBLOCK, &stop, &before);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &own_handler, nullptr);
-  if (had_keys) {
-    keys_taken = 1;
-    apply(key_settings);
+  keys_taken = had_keys;
+  if (!in_foreground()) {
+    // Continued in the background: the terminal is the shell's until fg.
+    take_pending = 1;
+    pending_keys = had_keys;
+    pending_text = had_text;
   } else {
-    apply(found_settings);
+    take_back(had_keys, had_text);
   }
-  if (had_text) {
-    write_all(held.take_text);
-    text_written = 1;
-  }
+  resumed = 1;
+  errno = saved_errno;
+}
+
+// SIGCONT: a program continued in the foreground after it was continued
+// (or stopped, by SIGTTIN) away from it takes what it held.
+void continued(int) {
+  if (!take_pending || !in_foreground()) return;
+  const int saved_errno = errno;
+  take_pending = 0;
+  take_back(pending_keys != 0, pending_text != 0);
   resumed = 1;
   errno = saved_errno;
 }
@@ -155,6 +230,13 @@ void own(const Ownership& ownership) {
   for (int signal_number : kCrashSignals) install(give_back_and_reraise, signal_number, SA_RESETHAND);
   // Without SA_RESTART: a wait for a key ends, so the screen is redrawn.
   install(stop_for_the_shell, SIGTSTP, 0);
+  // A stop that comes while the terminal is being taken back waits for it.
+  struct sigaction on_continue {};
+  on_continue.sa_handler = continued;
+  sigemptyset(&on_continue.sa_mask);
+  sigaddset(&on_continue.sa_mask, SIGTSTP);
+  on_continue.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &on_continue, nullptr);
 }
 
 bool is_terminal() { return have_terminal != 0; }

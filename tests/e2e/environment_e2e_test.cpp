@@ -444,9 +444,11 @@ TEST_F(ReadOnlyFolder, MidTournamentThePlayerIsToldAndNoRoundIsLost) {
   EXPECT_EQ(folder_.read("score.dat"), old_scores);
 }
 
+// "report.dat" that cannot be created (a folder stands under its name): the
+// hub ends with status 1, and takes its lock file with it.
 TEST_F(ReadOnlyFolder, BeforeTheTournamentTheReportCannotBeCreated) {
   arena("");
-  make_read_only();
+  fs::create_directory(folder_.path() + "/report.dat");
   auto game = start(user_);
   begin_tournament(*game, true, 2);
   const int status = game->wait_exit();
@@ -454,7 +456,23 @@ TEST_F(ReadOnlyFolder, BeforeTheTournamentTheReportCannotBeCreated) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(game->screen().find("Error opening message"), std::string::npos) << game->screen();
   EXPECT_TRUE(terminal_restored(*game));
-  EXPECT_FALSE(fs::exists(folder_.path() + "/report.dat"));
+  EXPECT_TRUE(fs::is_directory(folder_.path() + "/report.dat"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder_.path() + "/.gearfray.lock")));
+  EXPECT_EQ(games_played(), "");
+}
+
+// A folder where no lock can be made (read-only, no lock file in it) is
+// not played in: the hub says so, and nothing is run.
+TEST_F(ReadOnlyFolder, WhereNoLockCanBeMadeNothingIsPlayed) {
+  arena("");
+  make_read_only();
+  auto game = start(user_);
+  begin_tournament(*game, true, 2);
+  ASSERT_TRUE(game->wait_for_anywhere("This folder cannot be locked")) << game->screen();
+  game->type("k");
+  ASSERT_TRUE(game->wait_for(15, 21, "Option: ")) << game->screen();
+  game->type("7\r");
+  EXPECT_EQ(game->wait_exit(), 0);
   EXPECT_EQ(games_played(), "");
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/e2e/job_shell.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/terminal_checks.h"
 
@@ -127,6 +128,75 @@ TEST(GameEndToEnd, APreparedFolderPlaysATwoRoundTournamentInFastMode) {
   EXPECT_EQ(files_of(folder + "/replays").size(), 4u);
   fs::remove_all(folder);
   fs::remove_all(tools);
+}
+
+// The tick the arena's panel shows ("Tick N  speed xK"), or -1.
+long shown_tick(PtySession& game) {
+  const std::string screen = game.screen();
+  const std::size_t at = screen.find("Tick ");
+  return at == std::string::npos ? -1 : std::strtol(screen.c_str() + at + 5, nullptr, 10);
+}
+
+// Ctrl-Z during a match that the hub started, then fg, again and again:
+// every time the shell gets its terminal back in line mode, and after fg
+// the match goes on in single keys, never left stopped.
+TEST(GameEndToEnd, AMatchStartedByTheHubSurvivesEveryCtrlZAndFg) {
+  std::string pattern = (fs::temp_directory_path() / "gearfray-stops-XXXXXX").string();
+  const std::string base = mkdtemp(pattern.data());
+  const std::string folder = base + "/play";
+  const std::string prepare = "'" GEARFRAY_SOURCE_DIR "/scripts/prepare-play-folder.sh' '" + folder +
+                              "' '" GEARFRAY_SOURCE_DIR "/robots/samples' '" GEARFRAY_COMPILE_PROGRAM "'";
+  ASSERT_EQ(std::system(prepare.c_str()), 0);
+  // Two sitting targets: a match that lasts.
+  for (const std::string& name : files_of(folder)) {
+    if (name.ends_with(".rac") && name != "SITTER.rac") fs::remove(folder + "/" + name);
+  }
+  fs::copy_file(folder + "/SITTER.rac", folder + "/IDLE.rac");
+  const std::string tools = recording_tools(base + "/tools");
+  constexpr int kCycles = 15;
+  const std::string shell = repeating_job_shell(base + "/shell.sh", "'" GEARFRAY_BINARY "'", kCycles);
+  PtySession game(shell, folder, {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools});
+  ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
+  game.type("4\r");
+  for (const char* answer : {"a\r", "0\r", "a\r", "1\r", "d\r"}) {
+    game.drain(std::chrono::milliseconds(100));
+    game.type(answer);
+  }
+  ASSERT_TRUE(game.wait_for_anywhere("Tick ", std::chrono::seconds(20))) << game.screen();
+  ASSERT_TRUE(wait_for_key_mode(game));
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle + 1));
+    game.type("\x1a");
+    // The shell's terminal in line mode with echo. (Its question may not
+    // be in sight: the shell can ask before the arena has left its screen.)
+    bool lines = false;
+    for (int i = 0; i < 500 && !lines; ++i) {
+      game.drain(std::chrono::milliseconds(10));
+      lines = (game.settings().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+    }
+    ASSERT_TRUE(lines) << game.screen();
+    game.drain(std::chrono::milliseconds(50));
+    game.type("\n");
+    ASSERT_TRUE(wait_for_key_mode(game)) << game.screen();
+    // The match goes on: the tick moves.
+    const long tick = shown_tick(game);
+    bool moved = false;
+    for (int i = 0; i < 100 && !moved; ++i) {
+      game.drain(std::chrono::milliseconds(20));
+      moved = shown_tick(game) > tick;
+    }
+    ASSERT_TRUE(moved) << "frozen at tick " << tick << "\n" << game.screen();
+  }
+  game.type("q");
+  bool menu = false;
+  for (int i = 0; i < 20 && !menu; ++i) {
+    menu = game.wait_for(15, 21, "Option: ", std::chrono::milliseconds(500));
+    if (!menu) game.type(" ");
+  }
+  ASSERT_TRUE(menu) << game.screen();
+  game.type("7\r");
+  EXPECT_EQ(game.wait_exit(), 0);
+  fs::remove_all(base);
 }
 
 TEST(GameEndToEnd, CompileThroughTheMenuThenAMatchSetWhoseTotalsAreTheArenasScores) {

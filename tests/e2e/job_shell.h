@@ -24,6 +24,23 @@ inline std::string job_shell(const std::string& path, const std::string& command
   return path;
 }
 
+// The same for up to `stops` stops: after each, the shell asks for its
+// line and continues the program with fg. Its question counts the stops
+// ("shell> #1 ", "shell> #2 "...). The steps are written out one after
+// another: bash leaves any loop in which a job stops.
+inline std::string repeating_job_shell(const std::string& path, const std::string& command, int stops) {
+  std::ofstream script(path);
+  script << "#!/bin/bash\nset -m\n" << command << "\n";
+  for (int stop = 1; stop <= stops; ++stop) {
+    // Another stop gives 128 + SIGTSTP; the program's end, its own status.
+    script << "read -r -p '" << kShellPrompt << " #" << stop << " ' line\nfg\nstatus=$?\n"
+           << "[ \"$status\" -eq $((128 + $(kill -l TSTP))) ] || exit \"$status\"\n";
+  }
+  script.close();
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
 }  // namespace gearfray::e2e
 
 #endif

@@ -107,6 +107,13 @@ void check_scores(const std::string& input) {
 }  // namespace
 }  // namespace gearfray::arena
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The run moves into its scratch folder: every path it was given stays
+  // where it was meant.
+  gearfray::fuzz::keep_paths_absolute(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gearfray::arena;
   // One scratch folder for the whole run, in memory when the machine has a

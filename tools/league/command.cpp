@@ -1,20 +1,23 @@
 #include "tools/league/command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "arena/random.h"
 #include "cli/options.h"
+#include "files/line_file.h"
+#include "files/ordinary_file.h"
 #include "tools/league/game.h"
 #include "files/ordinary_file.h"
 #include "tools/league/progress.h"
@@ -22,6 +25,7 @@
 #include "tools/league/results.h"
 #include "tools/league/runner.h"
 #include "tools/league/schedule.h"
+#include "tools/league/scratch.h"
 #include "tools/league/standings.h"
 
 namespace gearfray::league {
@@ -31,6 +35,7 @@ namespace cli = gearfray::cli;
 namespace {
 
 namespace fs = std::filesystem;
+namespace gf = gearfray::files;
 
 constexpr std::size_t kMostResults = std::size_t{1} << 30;
 
@@ -63,26 +68,74 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::optional<std::string> read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The most read of a file: a results or plan line, the league line (which
+// holds the starting ratings of every robot), a results file, a ratings
+// file. A results file of 100,000 games of five is some 12 MB.
+constexpr std::size_t kMaxLine = 1 << 20;
+constexpr unsigned long long kMaxResultsFile = 1ull << 30;
+constexpr std::size_t kMaxRatingsFile = 64 << 20;
+
+// Why a file could not be opened, read or written.
+std::string why(int error) {
+  if (error == EINVAL) return "not an ordinary file";
+  if (error == ELOOP) return "a symbolic link, which is never written through";
+  return std::strerror(error);
+}
+
+// Scratch folders that a killed league left in the temporary folder go.
+void clean_scratch() {
+  std::error_code failure;
+  const fs::path temp = fs::temp_directory_path(failure);
+  if (!failure) remove_left_scratch(temp.string());
+}
+
+bool exists(const std::string& name) {
+  struct stat info {};
+  return lstat(name.c_str(), &info) == 0;
 }
 
 void write_file(const std::string& name, const std::string& text) {
   // Written beside and renamed over, so that a reader never sees half.
-  std::string part = name + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw Refusal("cannot write " + name);
+  if (!gf::replace_file(name, text)) throw Refusal("cannot write " + name + ": " + why(errno));
+}
+
+// A results file read line by line: what it holds, and whether it ends in
+// a line cut short (a full disk, a kill in the middle of a write).
+struct ResultsRead {
+  ResultsFile file;
+  bool torn = false;
+  bool torn_line_taken = false;  // the cut line is whole but for its line end
+  unsigned long long whole_end = 0;
+};
+
+ResultsRead read_results_file(const std::string& name) {
+  const int fd = gf::open_for_reading(name.c_str());
+  if (fd < 0) throw Refusal("cannot read " + name + ": " + why(errno));
+  gf::LineReader reader(fd, kMaxLine, kMaxResultsFile);
+  ResultsCollector collector;
+  ResultsRead read;
+  std::string line;
+  gf::LineReader::Got got;
+  while ((got = reader.next(line)) == gf::LineReader::Got::kLine) {
+    const bool taken = collector.add(line);
+    if (reader.unterminated()) {
+      read.torn = true;
+      read.torn_line_taken = taken;
+    }
   }
-  std::error_code failure;
-  fs::rename(part, name, failure);
-  if (failure) throw Refusal("cannot write " + name + ": " + failure.message());
+  if (got == gf::LineReader::Got::kTooLong) throw Refusal("cannot read " + name + ": a line or the file is too long");
+  if (got == gf::LineReader::Got::kError) throw Refusal("cannot read " + name + ": " + why(errno));
+  read.whole_end = reader.whole_lines_end();
+  read.file = collector.take();
+  return read;
+}
+
+// Standard output, flushed, or the program ends saying why: a plan or a
+// result written into a full disk must not look written.
+void flush_output(const char* what) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    throw Refusal(std::string("cannot write ") + what + ": " + why(errno));
+  }
 }
 
 std::uint64_t clock_seed() {
@@ -115,9 +168,11 @@ std::vector<std::string> choose_field(const std::vector<std::string>& named,
 }
 
 Standings read_ratings(const std::string& name) {
-  if (name.empty() || !fs::exists(name)) return {};
-  std::optional<std::string> text = read_file(name);
-  std::optional<Standings> ratings = text ? parse_ratings(*text) : std::nullopt;
+  if (name.empty() || !exists(name)) return {};
+  std::optional<std::string> text = gf::read_file(name, kMaxRatingsFile);
+  if (!text) throw Refusal("cannot read " + name + ": " + why(errno));
+  if (text->size() > kMaxRatingsFile) throw Refusal("cannot read " + name + ": it is too long");
+  std::optional<Standings> ratings = parse_ratings(*text);
   if (!ratings) throw Refusal(name + " is no ratings file");
   return *ratings;
 }
@@ -163,15 +218,21 @@ std::string fast_program() {
 int run_plan(const Options& options) {
   LeagueSetup setup = new_setup(options, gather_robots());
   std::fprintf(stderr, "League seed %llu\n", static_cast<unsigned long long>(setup.seed));
-  for (const Game& game : make_schedule(setup.robots, setup.games_per_robot, setup.size, setup.seed)) {
-    std::printf("%s\n", plan_line(game).c_str());
+  // Drawn and written a game at a time: a plan of millions of games never
+  // sits in memory.
+  ScheduleStream schedule(setup.robots, setup.games_per_robot, setup.size, setup.seed);
+  while (std::optional<Game> game = schedule.next()) {
+    std::string line = plan_line(*game) + "\n";
+    if (std::fputs(line.c_str(), stdout) == EOF) flush_output("the plan");
   }
+  flush_output("the plan");
   return 0;
 }
 
 int run_play_game(const Options& options) {
   std::optional<Game> game = parse_plan_line(options.play_game);
   if (!game) throw Refusal("not a game of a plan: " + options.play_game);
+  clean_scratch();
   std::map<std::string, std::string> files = gather_robots();
   for (std::string& robot : game->robots) robot = choose_field({robot}, files).front();
   std::string error;
@@ -180,6 +241,7 @@ int run_play_game(const Options& options) {
                         : play_game_here(*game, load_robots({*game}, files), options.conditions, nullptr, error);
   if (!result) throw Refusal(error);
   std::printf("%s\n", result_line(*result).c_str());
+  flush_output("the result");
   return 0;
 }
 
@@ -216,9 +278,7 @@ int run_report(const Options& options) {
 }
 
 int run_rate(const Options& options) {
-  std::optional<std::string> text = read_file(options.rate);
-  if (!text) throw Refusal("cannot read " + options.rate);
-  ResultsFile file = read_results(*text);
+  ResultsFile file = read_results_file(options.rate).file;
   Standings start = file.setup ? file.setup->start : read_ratings(options.ratings_file);
   std::set<std::string> shown;
   if (file.setup) shown.insert(file.setup->robots.begin(), file.setup->robots.end());
@@ -246,23 +306,32 @@ int run_league(const Options& options) {
   }
   LeagueSetup setup;
   std::vector<GameResult> results;
+  std::vector<Game> schedule;
+  ResultsRead before;
   if (options.resume) {
-    std::optional<std::string> text = read_file(options.results_file);
-    ResultsFile file = text ? read_results(*text) : ResultsFile{};
-    if (!file.setup) throw Refusal("nothing to resume: " + options.results_file + " holds no league");
-    setup = *file.setup;
-    results = file.results;
+    if (!exists(options.results_file)) throw Refusal("nothing to resume: " + options.results_file + " holds no league");
+    before = read_results_file(options.results_file);
+    if (!before.file.setup) throw Refusal("nothing to resume: " + options.results_file + " holds no league");
+    setup = *before.file.setup;
+    results = before.file.results;
     for (const std::string& robot : setup.robots) {
       if (!files.count(robot)) throw Refusal("no compiled robot " + robot + " (" + robot + ".rac) in this folder");
     }
+    schedule = make_schedule(setup.robots, setup.games_per_robot, setup.size, setup.seed);
+    if (std::optional<std::string> foreign = foreign_result(before.file, schedule)) {
+      throw Refusal(options.results_file + ": " + *foreign + "; remove that line, or start a new league");
+    }
   } else {
-    if (fs::exists(options.results_file) && fs::file_size(options.results_file) > 0) {
-      throw Refusal(options.results_file + " holds a league already: go on with --resume, or remove it");
+    struct stat info {};
+    if (lstat(options.results_file.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0)) {
+      throw Refusal(options.results_file + (S_ISREG(info.st_mode) ? " holds a league already: go on with --resume, or remove it"
+                                                                  : " is not an ordinary file"));
     }
     setup = new_setup(options, files);
     write_file(options.results_file, setup_line(setup) + "\n");
+    schedule = make_schedule(setup.robots, setup.games_per_robot, setup.size, setup.seed);
   }
-  std::vector<Game> schedule = make_schedule(setup.robots, setup.games_per_robot, setup.size, setup.seed);
+  clean_scratch();
   std::set<int> played;
   for (const GameResult& result : results) played.insert(result.game.number);
   std::vector<Game> to_play;
@@ -276,8 +345,20 @@ int run_league(const Options& options) {
   std::printf(", %d at once\n", jobs);
   std::fflush(stdout);
 
-  std::FILE* out = std::fopen(options.results_file.c_str(), "a");
-  if (out == nullptr) throw Refusal("cannot write " + options.results_file);
+  const int out = gf::open_for_appending(options.results_file.c_str());
+  if (out < 0) throw Refusal("cannot write " + options.results_file + ": " + why(errno));
+  if (before.torn) {
+    // A line cut short by a full disk or a kill: one that is whole but for
+    // its line end gets it; any other goes, and its game is played again.
+    const bool mended = before.torn_line_taken
+                            ? gf::append_whole(out, "\n")
+                            : ftruncate(out, static_cast<off_t>(before.whole_end)) == 0;
+    if (!mended) {
+      const int error = errno;
+      close(out);
+      throw Refusal("cannot mend the last line of " + options.results_file + ": " + why(error));
+    }
+  }
   const bool terminal = isatty(STDOUT_FILENO) != 0;
   const int total = static_cast<int>(schedule.size());
   int done = static_cast<int>(played.size());
@@ -298,13 +379,24 @@ int run_league(const Options& options) {
   runner.fast_program = fast;
   runner.files = files;
   runner.conditions = options.conditions;
+  // A result that cannot be written ends the league at once: every game
+  // written before stays whole, and --resume plays the rest.
+  std::string write_failure;
   runner.finished = [&](const GameResult& result) {
-    std::fprintf(out, "%s\n", result_line(result).c_str());
-    std::fflush(out);
+    if (!write_failure.empty()) return;
+    if (!gf::append_whole(out, result_line(result) + "\n")) {
+      write_failure = "cannot write " + options.results_file + ": " + why(errno) + " (game " +
+                      std::to_string(result.game.number) + " and those after it are not in it)";
+      if (terminal) std::printf("\n");
+      std::fflush(stdout);
+      std::fprintf(stderr, "league: %s\n", write_failure.c_str());
+      return;
+    }
     results.push_back(result);
     ++done;
     show(&result);
   };
+  runner.should_stop = [&] { return !write_failure.empty(); };
   runner.failed = [&](const Game& game, const std::string& error) {
     ++failures;
     if (terminal) std::printf("\n");
@@ -312,7 +404,12 @@ int run_league(const Options& options) {
   };
   if (terminal) show(nullptr);
   RunEnd end = run_games(to_play, runner);
-  std::fclose(out);
+  close(out);
+  if (!write_failure.empty()) {
+    std::printf("The league stopped after %d of %d games; league --resume plays the rest once %s can be written\n",
+                done, total, options.results_file.c_str());
+    return kLeagueFailed;
+  }
   if (terminal) std::printf("\n");
 
   Standings standings = rate_results(setup.start, results);
@@ -362,9 +459,14 @@ int league_main(int argc, char** argv) {
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (seed_option->count() > 0) options.seed = seed;
   options.conditions = conditions_from_environment();
+  // An empty line (the last line end of a plan file) is no game, and must
+  // not be taken for no option at all.
+  if (play->count() > 0 && !parse_plan_line(options.play_game)) {
+    return cli::usage_error(app, "--play-game: not a whole game of a plan: '" + options.play_game + "'");
+  }
   try {
     if (options.plan) return run_plan(options);
-    if (!options.play_game.empty()) return run_play_game(options);
+    if (play->count() > 0) return run_play_game(options);
     if (!options.rate.empty()) return run_rate(options);
     if (!options.html_folder.empty()) return run_report(options);
     return run_league(options);

@@ -21,6 +21,7 @@
 #include "files/directory.h"
 #include "files/ordinary_file.h"
 #include "tools/arena/machine_loader.h"
+#include "tools/league/scratch.h"
 
 namespace gearfray::league {
 
@@ -201,7 +202,7 @@ std::string companion_folder() {
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
                                       const GameConditions& conditions, std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "gearfray-league-XXXXXX").string();
+  std::string pattern = scratch_pattern();
   if (mkdtemp(pattern.data()) == nullptr) {
     error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
     return std::nullopt;

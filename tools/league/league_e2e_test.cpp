@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,7 +273,6 @@ TEST_F(LeagueEndToEnd, RefusesWhatItCannotPlay) {
            {"league --results new.jsonl --size 3 SNIPER RAMMER", "games of 3 need at least 3 robots; there are 2"},
            {"league --results new.jsonl SNIPER sniper.rac", "SNIPER is named twice"},
            {"league --resume", "nothing to resume: league.jsonl holds no league"},
-           {"league --play-game '1 2 SNIPER'", "not a game of a plan: 1 2 SNIPER"},
            {"league --rate missing.jsonl", "cannot read missing.jsonl"},
        }) {
     EXPECT_EQ(run(folder, std::string(c.command) + " > out.txt 2>&1"), 1) << c.command;
@@ -282,6 +282,226 @@ TEST_F(LeagueEndToEnd, RefusesWhatItCannotPlay) {
     EXPECT_EQ(run(folder, std::string(bad) + " > /dev/null 2>&1"), 2) << bad;  // bad usage
   }
   EXPECT_FALSE(fs::exists(folder / "new.jsonl"));
+}
+
+
+// Whether every line of the file is whole: it ends in a line end and each
+// line is a league line or a game's result.
+bool all_lines_whole(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return false;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!parse_result_line(line) && !parse_setup_line(line)) return false;
+  }
+  return true;
+}
+
+// Nothing of the league goes through a link or into a FIFO or a device:
+// what stands there is refused at once, with a message, or replaced, and
+// whatever a link points to is never written.
+TEST_F(LeagueEndToEnd, LinksFifosAndDevicesAreNeverWrittenNorWaitedFor) {
+  struct Case {
+    const char* what;
+    std::string plant;    // shell commands run in the play folder first
+    std::string command;  // then this, under a time limit
+    int status;
+    const char* message;  // on standard error (empty: none asked for)
+  };
+  const std::string league = "timeout 20 league --seed 1 --games 2 --size 5 --jobs 2";
+  int count = 0;
+  for (const Case& c : std::vector<Case>{
+           {"a linked leaderboard part", "ln -s victim league.csv.part", league, 0, ""},
+           {"a linked results part", "ln -s victim league.jsonl.part", league, 0, ""},
+           {"a linked results file resumed",
+            "league --seed 1 --games 2 --size 5 >/dev/null && head -n 1 league.jsonl > victim && rm league.jsonl "
+            "&& ln -s victim league.jsonl",
+            "timeout 20 league --resume", 1, "cannot write league.jsonl: a symbolic link"},
+           {"a FIFO resumed", "mkfifo league.jsonl", "timeout 20 league --resume", 1,
+            "cannot read league.jsonl: not an ordinary file"},
+           {"a FIFO for a new league", "mkfifo league.jsonl", league, 1, "league.jsonl is not an ordinary file"},
+           {"a device resumed", "ln -s /dev/zero league.jsonl", "timeout 20 league --resume", 1,
+            "cannot read league.jsonl: not an ordinary file"},
+           {"a FIFO rated", "mkfifo results.jsonl", "timeout 20 league --rate results.jsonl", 1,
+            "cannot read results.jsonl: not an ordinary file"},
+           {"a FIFO of ratings", "mkfifo ratings.json", league + " --ratings ratings.json", 1,
+            "cannot read ratings.json: not an ordinary file"},
+       }) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = play_folder("hostile-" + std::to_string(++count));
+    std::ofstream(folder / "victim") << "kept\n";
+    ASSERT_EQ(run(folder, c.plant), 0);
+    const std::string victim = read(folder / "victim");
+    EXPECT_EQ(run(folder, c.command + " > out.txt 2> err.txt"), c.status) << read(folder / "err.txt");
+    EXPECT_NE(read(folder / "err.txt").find(c.message), std::string::npos) << read(folder / "err.txt");
+    EXPECT_EQ(read(folder / "victim"), victim);
+    if (c.status == 0) {
+      for (const char* written : {"league.csv", "league.json", "league.jsonl"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / written))) << written;
+      }
+      EXPECT_TRUE(all_lines_whole(read(folder / "league.jsonl"))) << read(folder / "league.jsonl");
+    }
+    EXPECT_TRUE(no_scratch_left());
+  }
+}
+
+// A full disk (a file-size limit here, as `ulimit -f` sets it) ends the
+// league at once, with a message and status 1: every game it showed is in
+// the results whole, no line is torn, and --resume then plays the rest to
+// the very end an uninterrupted league reaches.
+TEST_F(LeagueEndToEnd, AFullDiskEndsTheLeagueAtOnceAndLosesNoGame) {
+  // The small robots, so that their copies fit under the limit.
+  const std::string options = " --seed 5 --games 60 --size 2 --jobs 2 RAMMER SITTER WALLER";
+  fs::path whole = play_folder("whole");
+  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+  fs::path full = play_folder("full");
+  // The signal that a write past the limit raises is ignored, so that the
+  // write fails as on a full disk.
+  EXPECT_EQ(run(full, "bash -c 'ulimit -f 2; trap \"\" XFSZ; exec league" + options + "' > out.txt 2> err.txt"), 1);
+  const std::string text = read(full / "league.jsonl");
+  EXPECT_LE(text.size(), 2048u);
+  EXPECT_TRUE(all_lines_whole(text)) << text;
+  const std::size_t kept = read_results(text).results.size();
+  ASSERT_GT(kept, 3u);
+  ASSERT_LT(kept, 90u);
+  EXPECT_NE(read(full / "err.txt").find("league: cannot write league.jsonl: File too large"), std::string::npos)
+      << read(full / "err.txt");
+  // Every game shown is kept: the message came with the first game lost.
+  const std::string out = read(full / "out.txt");
+  std::size_t shown = 0;
+  for (std::size_t at = out.find("game "); at != std::string::npos; at = out.find("game ", at + 1)) {
+    if (at == 0 || out[at - 1] == '\n') ++shown;
+  }
+  EXPECT_EQ(shown, kept) << out;
+  EXPECT_NE(out.find("league --resume plays the rest"), std::string::npos) << out;
+  EXPECT_TRUE(no_scratch_left());
+
+  ASSERT_EQ(run(full, "league --resume > out.txt 2>&1"), 0) << read(full / "out.txt");
+  EXPECT_TRUE(all_lines_whole(read(full / "league.jsonl")));
+  EXPECT_EQ(read(full / "league.json"), read(whole / "league.json"));
+}
+
+// A last line cut short (by a kill or a full disk in an older version) is
+// mended on resume: cut off and its game played again, or, when only its
+// line end is missing, given one, so the next result is never glued on.
+TEST_F(LeagueEndToEnd, ResumeMendsATornLastLine) {
+  const std::string options = " --seed 9 --games 4 --size 3 --jobs 2";
+  fs::path whole = play_folder("whole");
+  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+  const std::string text = read(whole / "league.jsonl");
+  const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
+  const std::size_t before_last = text.rfind('\n', last - 2) + 1;
+  for (const std::string& torn : {text.substr(0, last) + text.substr(last, 15),     // cut in its middle
+                                  text.substr(0, last - 1),                         // its line end missing
+                                  text.substr(0, before_last) + text.substr(before_last, 10)}) {
+    fs::path folder = play_folder("torn");
+    std::ofstream(folder / "league.jsonl", std::ios::binary) << torn;
+    ASSERT_EQ(run(folder, "league --resume > out.txt 2>&1"), 0) << read(folder / "out.txt");
+    const std::string mended = read(folder / "league.jsonl");
+    EXPECT_TRUE(all_lines_whole(mended)) << mended;
+    EXPECT_EQ(read_results(mended).results.size(), read_results(text).results.size());
+    EXPECT_EQ(read(folder / "league.json"), read(whole / "league.json"));
+    fs::remove_all(folder);
+  }
+}
+
+// A resumed league takes only its own games: a line of another league (or
+// a robot that is not in it) is refused, and nothing is played.
+TEST_F(LeagueEndToEnd, ResumeRefusesResultsItsScheduleDoesNotHold) {
+  fs::path folder = play_folder("foreign");
+  ASSERT_EQ(run(folder, "league --seed 3 --games 2 --size 2 SNIPER RAMMER SITTER > /dev/null"), 0);
+  ASSERT_EQ(run(folder, "league --seed 4 --games 2 --size 2 --results other.jsonl SNIPER RAMMER TRACKER > /dev/null"), 0);
+  // The league line and its first game; then the other league's last game,
+  // one this league has not played yet.
+  std::istringstream own_lines(read(folder / "league.jsonl"));
+  std::string setup, first;
+  std::getline(own_lines, setup);
+  std::getline(own_lines, first);
+  const std::string own = setup + "\n" + first + "\n";
+  const int own_game = parse_result_line(first)->game.number;
+  std::istringstream other_lines(read(folder / "other.jsonl"));
+  std::string foreign_line;
+  for (std::string line; std::getline(other_lines, line);) {
+    std::optional<GameResult> result = parse_result_line(line);
+    if (result && result->game.number != own_game) foreign_line = line + "\n";
+  }
+  ASSERT_FALSE(foreign_line.empty());
+  std::ofstream(folder / "league.jsonl", std::ios::binary) << own << foreign_line;
+  EXPECT_EQ(run(folder, "league --resume > out.txt 2>&1"), 1);
+  EXPECT_NE(read(folder / "out.txt").find("is no game of this league's schedule"), std::string::npos)
+      << read(folder / "out.txt");
+  EXPECT_EQ(read(folder / "league.jsonl").substr(0, own.size()), own);
+}
+
+// An empty plan line (the last line end of a plan, as GNU parallel may
+// pass it) or one cut short is no game: a usage error, and nothing played
+// or written.
+TEST_F(LeagueEndToEnd, AnEmptyOrShortPlanLineIsRefused) {
+  fs::path folder = play_folder("plan");
+  ASSERT_EQ(run(folder, "league --plan --seed 2 --games 2 --size 3 > plan.txt 2>/dev/null"), 0);
+  const std::string plan = read(folder / "plan.txt");
+  const std::string first = plan.substr(0, plan.find('\n'));
+  const std::set<std::string> before = files_of(folder);
+  for (const std::string& line : {std::string(), std::string(" "), first.substr(0, first.size() - 2),
+                                  first.substr(0, first.size() - 4)}) {
+    EXPECT_EQ(run(folder, "league --play-game '" + line + "' > out.txt 2> err.txt"), 2) << line;
+    EXPECT_NE(read(folder / "err.txt").find("not a whole game of a plan"), std::string::npos) << read(folder / "err.txt");
+    EXPECT_EQ(read(folder / "out.txt"), "");
+    fs::remove(folder / "out.txt");
+    fs::remove(folder / "err.txt");
+    EXPECT_EQ(files_of(folder), before);
+  }
+  ASSERT_EQ(run(folder, "league --play-game '" + first + "' > out.txt"), 0);
+  EXPECT_TRUE(parse_result_line(read(folder / "out.txt")));
+}
+
+// A league killed with SIGKILL cannot remove its scratch folders; the next
+// league (or game of a plan) removes them, and only them.
+TEST_F(LeagueEndToEnd, ScratchFoldersOfAKilledLeagueGoWithTheNext) {
+  fs::path folder = play_folder("killed");
+  pid_t league = fork();
+  if (league == 0) {
+    setpgid(0, 0);
+    fs::current_path(folder);
+    setenv("TMPDIR", scratch_.c_str(), 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::string program = GEARFRAY_TOOLS_FOLDER "/league";
+    execl(program.c_str(), program.c_str(), "--seed", "6", "--games", "400", "--size", "2", "--jobs", "2", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(league, 0);
+  setpgid(league, league);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (no_scratch_left() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(-league, SIGKILL);
+  waitpid(league, nullptr, 0);
+  ASSERT_FALSE(no_scratch_left());
+  const fs::path others = scratch_ / "gearfray-league-other";
+  fs::create_directory(others);
+  ASSERT_EQ(run(folder, "league --play-game \"$('" GEARFRAY_TOOLS_FOLDER "/league' --plan --seed 1 --games 1 --size 2 "
+                        "2>/dev/null | head -n 1)\" > /dev/null"),
+            0);
+  EXPECT_EQ(files_of(scratch_), std::set<std::string>{"gearfray-league-other"});
+}
+
+// A plan of millions of games is written as it is drawn, in memory that
+// does not grow with it.
+TEST_F(LeagueEndToEnd, ABigPlanIsWrittenInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Its quarantine keeps freed memory, some hundreds of megabytes.
+  GTEST_SKIP() << "no memory figure under AddressSanitizer";
+#endif
+  fs::path folder = root_ / "big";
+  fs::create_directory(folder);
+  for (int i = 0; i < 200; ++i) std::ofstream(folder / ("R" + std::to_string(i) + ".rac"));
+  ASSERT_EQ(run(folder, "league --plan --seed 1 --games 5000 --size 5 2>/dev/null | wc -l > lines.txt"), 0);
+  struct rusage after {};
+  getrusage(RUSAGE_CHILDREN, &after);
+  EXPECT_EQ(read(folder / "lines.txt"), "200000\n");
+  // 200,000 games kept in memory take well over 60 MB.
+  EXPECT_LT(after.ru_maxrss, 30 * 1024) << "kB";
 }
 
 }  // namespace

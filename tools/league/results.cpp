@@ -72,6 +72,10 @@ std::optional<GameResult> parse_result_line(std::string_view line) {
         result.game.robots.size() < 2 || distinct.size() != result.game.robots.size()) {
       return std::nullopt;
     }
+    // A robot's points are the robots it outlived.
+    for (int points : result.points) {
+      if (points < 0 || points >= static_cast<int>(result.points.size())) return std::nullopt;
+    }
     return result;
   } catch (const json::exception&) {
     return std::nullopt;
@@ -108,18 +112,33 @@ std::optional<LeagueSetup> parse_setup_line(std::string_view line) {
   }
 }
 
+bool ResultsCollector::add(std::string_view line) {
+  if (!file_.setup && file_.results.empty() && (file_.setup = parse_setup_line(line))) return true;
+  std::optional<GameResult> result = parse_result_line(line);
+  if (!result || !seen_.insert(result->game.number).second) return false;
+  file_.results.push_back(std::move(*result));
+  return true;
+}
+
 ResultsFile read_results(std::string_view text) {
-  ResultsFile file;
-  std::set<int> seen;
+  ResultsCollector collector;
   std::istringstream lines{std::string(text)};
-  for (std::string line; std::getline(lines, line);) {
-    if (!file.setup && file.results.empty()) {
-      if ((file.setup = parse_setup_line(line))) continue;
+  for (std::string line; std::getline(lines, line);) collector.add(line);
+  return collector.take();
+}
+
+std::optional<std::string> foreign_result(const ResultsFile& file, const std::vector<Game>& schedule) {
+  for (const GameResult& result : file.results) {
+    const int number = result.game.number;
+    if (number <= static_cast<int>(schedule.size()) && schedule[static_cast<std::size_t>(number - 1)] == result.game) {
+      continue;
     }
-    std::optional<GameResult> result = parse_result_line(line);
-    if (result && seen.insert(result->game.number).second) file.results.push_back(*result);
+    std::string robots;
+    for (const std::string& robot : result.game.robots) robots += " " + robot;
+    return "game " + std::to_string(number) + " (" + robots.substr(1) + ", seed " + std::to_string(result.game.seed) +
+           ") is no game of this league's schedule";
   }
-  return file;
+  return std::nullopt;
 }
 
 // The ratings file shares the encoding of the league line's start.

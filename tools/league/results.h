@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,25 @@ struct ResultsFile {
   std::vector<GameResult> results;
 };
 ResultsFile read_results(std::string_view text);
+
+// The same a line at a time, for a file read as a stream.
+class ResultsCollector {
+ public:
+  // True when the line was taken (the league line, or a game's result not
+  // seen before).
+  bool add(std::string_view line);
+  const ResultsFile& file() const { return file_; }
+  ResultsFile take() { return std::move(file_); }
+
+ private:
+  ResultsFile file_;
+  std::set<int> seen_;
+};
+
+// The first result of `file` that is no game of `schedule` (another number,
+// seed or field, the robots in another order), described; nullopt when
+// every result is one of its games.
+std::optional<std::string> foreign_result(const ResultsFile& file, const std::vector<Game>& schedule);
 
 }  // namespace gearfray::league
 

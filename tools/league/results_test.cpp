@@ -14,7 +14,10 @@ TEST(ResultsTest, GameLinesReadBackAsWritten) {
                           R"({"game":0,"seed":1,"robots":["A","B"],"points":[1,0]})",
                           R"({"game":1,"seed":1,"robots":["A","A"],"points":[1,0]})",
                           R"({"game":1,"seed":-1,"robots":["A","B"],"points":[1,0]})",
-                          R"({"game":1,"robots":["A","B"],"points":[1,0]})"}) {
+                          R"({"game":1,"robots":["A","B"],"points":[1,0]})",
+                          // no robot outlives more robots than the game holds, nor fewer than none
+                          R"({"game":1,"seed":1,"robots":["A","B"],"points":[2,0]})",
+                          R"({"game":1,"seed":1,"robots":["A","B"],"points":[-1,0]})"}) {
     EXPECT_FALSE(parse_result_line(bad)) << bad;
   }
 }
@@ -43,6 +46,33 @@ TEST(ResultsTest, AResultsFileKeepsItsLeagueAndEveryWholeGame) {
   std::string later = setup_line(setup);
   later.replace(later.find("\"league\":1"), 10, "\"league\":2");
   EXPECT_FALSE(parse_setup_line(later));
+}
+
+// A league goes on only from its own games: a line of another league, or
+// one whose robots are not those its schedule gave the game, is named.
+TEST(ResultsTest, ResultsThatTheScheduleDoesNotHoldAreNamed) {
+  const std::vector<Game> schedule = {{1, 11, {"A", "B"}}, {2, 22, {"C", "A"}}};
+  const struct {
+    GameResult result;
+    const char* named;  // nullptr: one of the schedule's games
+  } cases[] = {
+      {{{2, 22, {"C", "A"}}, {0, 1}}, nullptr},
+      {{{3, 33, {"A", "B"}}, {0, 1}}, "game 3 (A B, seed 33)"},   // past the schedule's end
+      {{{2, 23, {"C", "A"}}, {0, 1}}, "game 2 (C A, seed 23)"},   // another league's seed
+      {{{2, 22, {"C", "X"}}, {0, 1}}, "game 2 (C X, seed 22)"},   // a robot from outside
+      {{{2, 22, {"A", "C"}}, {0, 1}}, "game 2 (A C, seed 22)"},   // another order
+  };
+  for (const auto& c : cases) {
+    ResultsFile file;
+    file.results = {{{1, 11, {"A", "B"}}, {1, 0}}, c.result};
+    std::optional<std::string> foreign = foreign_result(file, schedule);
+    if (c.named == nullptr) {
+      EXPECT_FALSE(foreign) << *foreign;
+    } else {
+      ASSERT_TRUE(foreign) << c.named;
+      EXPECT_NE(foreign->find(c.named), std::string::npos) << *foreign;
+    }
+  }
 }
 
 }  // namespace

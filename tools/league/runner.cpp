@@ -104,7 +104,7 @@ RunEnd run_in_processes(const std::vector<Game>& games, const RunnerSetup& setup
   };
   std::vector<Started> running;
   while (!waiting.empty() || !running.empty()) {
-    if (stop_pending()) {
+    if (stop_pending() || (setup.should_stop && setup.should_stop())) {
       for (const Started& started : running) abandon_game(started.game);
       return RunEnd::kStopped;
     }
@@ -204,15 +204,26 @@ RunEnd run_on_threads(const std::vector<Game>& games, const RunnerSetup& setup, 
       changed.wait_for(lock, kStopCheck, [&] { return !outcomes.empty(); });
       ready.swap(outcomes);
     }
-    const bool stopping = stop_pending();
+    bool stopping = stop_pending();
     if (stopping) stop = true;
     for (Outcome& outcome : ready) {
+      // A results file that can no longer be written stops the run: what
+      // is finished after that is not handed on.
+      if (!stopping && setup.should_stop && setup.should_stop()) {
+        stopping = true;
+        stop = true;
+      }
+      if (stopping && outcome.result) continue;
       ++handed_on;
       if (outcome.result) {
         finished(outcome.index, *outcome.result);
       } else if (!stopping) {
         failed(outcome.index, outcome.error);
       }
+    }
+    if (!stopping && setup.should_stop && setup.should_stop()) {
+      stopping = true;
+      stop = true;
     }
     if (stopping) {
       end = RunEnd::kStopped;

@@ -38,6 +38,9 @@ struct RunnerSetup {
   std::function<void(const GameResult&)> finished;
   // Each game that could not be played, and why.
   std::function<void(const Game&, const std::string&)> failed;
+  // Asked after each finished game: true stops the run as a signal does
+  // (a results file that can no longer be written).
+  std::function<bool()> should_stop;
 };
 
 enum class RunEnd { kAllPlayed, kStopped };

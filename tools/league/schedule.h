@@ -4,6 +4,7 @@
 #define GEARFRAY_TOOLS_LEAGUE_SCHEDULE_H
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,30 @@ std::uint64_t game_seed(std::uint64_t league_seed, int number);
 std::vector<Game> make_schedule(const std::vector<std::string>& robots, int games_per_robot,
                                 int size, std::uint64_t league_seed);
 
-// A game as one line of a plan: "NUMBER SEED ROBOT..." separated by blanks.
+// The same games one at a time, in memory that grows with the field (and,
+// for games of two, with one round robin), never with the games: a plan of
+// millions of games is written as it is drawn.
+class ScheduleStream {
+ public:
+  ScheduleStream(const std::vector<std::string>& robots, int games_per_robot, int size,
+                 std::uint64_t league_seed);
+  ~ScheduleStream();
+  ScheduleStream(const ScheduleStream&) = delete;
+  ScheduleStream& operator=(const ScheduleStream&) = delete;
+  // The next game; nullopt once every game is drawn.
+  std::optional<Game> next();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// A game as one line of a plan: "NUMBER SEED ROBOT... ." separated by
+// blanks; the lone "." at its end (never a robot's name) tells a whole
+// line from one cut short.
 std::string plan_line(const Game& game);
 // The game of such a line; nullopt when it is not one (too few or too many
-// robots, a robot twice, a number that does not read).
+// robots, a robot twice, a number that does not read, no "." at the end).
 std::optional<Game> parse_plan_line(std::string_view line);
 
 }  // namespace gearfray::league

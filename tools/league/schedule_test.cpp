@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace gearfray::league {
@@ -102,13 +103,53 @@ TEST(ScheduleTest, TheSeedDecidesEverything) {
   }
 }
 
+// A league that is resumed draws its schedule again from its seed: the
+// games must be the very ones that earlier versions drew (digests of their
+// "NUMBER SEED ROBOT..." lines).
+TEST(ScheduleTest, TheGamesAreThoseEarlierVersionsDrew) {
+  const struct {
+    int field, games, size;
+    std::uint64_t seed;
+    std::size_t bytes;
+    std::uint64_t digest;
+  } cases[] = {
+      {5, 8, 2, 7ull, 580, 0x76db6e1143c0a6d8ull},
+      {7, 9, 2, 99ull, 931, 0xc84e5b691338245bull},
+      {12, 10, 5, 12345ull, 934, 0x597e4bb3dbf10666ull},
+      {9, 6, 3, 1ull, 577, 0x48da98d086cdd0a9ull},
+      {200, 3, 5, 42ull, 5486, 0xd0cdf0f8101634e7ull},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> robots;
+    for (int i = 0; i < c.field; ++i) robots.push_back("R" + std::to_string(i));
+    std::string all;
+    ScheduleStream stream(robots, c.games, c.size, c.seed);
+    std::size_t streamed = 0;
+    while (std::optional<Game> game = stream.next()) {
+      ++streamed;
+      all += std::to_string(game->number) + " " + std::to_string(game->seed);
+      for (const std::string& robot : game->robots) all += " " + robot;
+      all += "\n";
+    }
+    std::uint64_t digest = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char ch : all) digest = (digest ^ ch) * 1099511628211ull;
+    EXPECT_EQ(all.size(), c.bytes) << c.field << " robots";
+    EXPECT_EQ(digest, c.digest) << c.field << " robots";
+    EXPECT_EQ(make_schedule(robots, c.games, c.size, c.seed).size(), streamed);
+  }
+}
+
 TEST(ScheduleTest, PlanLinesCarryAWholeGame) {
   Game game{17, 18446744073709551615ull, {"SNIPER", "rammer", "Tracker"}};
-  EXPECT_EQ(plan_line(game), "17 18446744073709551615 SNIPER rammer Tracker");
+  EXPECT_EQ(plan_line(game), "17 18446744073709551615 SNIPER rammer Tracker .");
   EXPECT_EQ(parse_plan_line(plan_line(game)), game);
-  EXPECT_EQ(parse_plan_line("  17\t18446744073709551615 SNIPER rammer Tracker\n"), game);
-  for (const char* bad : {"", "17 5 A", "17 5 A B C D E F", "0 5 A B", "x 5 A B", "17 -5 A B",
-                          "17 18446744073709551616 A B", "17 5 A A", "17 5x A B"}) {
+  EXPECT_EQ(parse_plan_line("  17\t18446744073709551615 SNIPER rammer Tracker .\n"), game);
+  for (const char* bad : {"", "\n", " .", "17 5 A .", "17 5 A B C D E F .", "0 5 A B .", "x 5 A B .",
+                          "17 -5 A B .", "17 18446744073709551616 A B .", "17 5 A A .", "17 5x A B .",
+                          // cut short: no end mark, whatever is left
+                          "17 5 A B", "17 18446744073709551615 SNIPER rammer Track", "17 5 A B C",
+                          // nor may a robot's name be the end mark ("17 5 A B ." cut from this)
+                          "17 5 A B . C D ."}) {
     EXPECT_FALSE(parse_plan_line(bad)) << bad;
   }
 }

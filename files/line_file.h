@@ -1,0 +1,82 @@
+// Files of lines that grow a line at a time (the league's results, the
+// hub's results) and files that are replaced whole (leaderboards, ratings),
+// under the rules of ordinary_file.h: only ordinary files, opened without
+// blocking, never written through a link, every read within a limit.
+// A line is appended whole or not at all, so that a full disk or a killed
+// writer never leaves a line glued to the next.
+#ifndef GEARFRAY_FILES_LINE_FILE_H
+#define GEARFRAY_FILES_LINE_FILE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gearfray::files {
+
+// A file descriptor of an ordinary file opened for appending (created when
+// missing, 0666 less the umask), blocking and close-on-exec; -1 (errno
+// set) when the name is a symbolic link or anything but an ordinary file,
+// or when it cannot be opened.
+int open_for_appending(const char* name);
+
+// Appends `text` (one or more whole lines) at the end of the file: all of
+// it, or, when the write fails (a full disk, a file-size limit), none of
+// it, the file cut back to its old end; false then, errno set.
+bool append_whole(int fd, std::string_view text);
+
+// Whether the file is known to end in something else than a line end (an
+// empty file does not; nor does one that cannot be read, which is left as
+// it is).
+bool lacks_line_end(int fd);
+
+// Reads an ordinary file a line at a time, no line longer than a limit and
+// no more of the file than another.
+class LineReader {
+ public:
+  enum class Got {
+    kLine,     // `line` holds the next line, without its line end
+    kEnd,      // the file is read
+    kTooLong,  // a line, or the whole file, is longer than its limit
+    kError,    // it cannot be read
+  };
+  // Takes `fd` (closed when the reader goes); -1 reads as an error.
+  LineReader(int fd, std::size_t max_line, unsigned long long max_file);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  Got next(std::string& line);
+  // Where the line just read began, from the file's start.
+  unsigned long long line_start() const { return line_start_; }
+  // Whether the line just read had no line end (the file ended in it).
+  bool unterminated() const { return unterminated_; }
+  // How far the whole lines read reach: where the file would be cut to
+  // lose an unterminated last line.
+  unsigned long long whole_lines_end() const { return whole_end_; }
+
+ private:
+  bool fill();
+
+  int fd_;
+  std::size_t max_line_;
+  unsigned long long max_file_;
+  std::string buffer_;
+  std::size_t at_ = 0;
+  unsigned long long buffer_start_ = 0;  // the file offset of buffer_[0]
+  unsigned long long line_start_ = 0;
+  unsigned long long whole_end_ = 0;
+  bool unterminated_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// Replaces the file `name` by one holding `text`: written whole into
+// `name`.part (whatever stood under that name, a link included, is removed
+// first and never written through) and then renamed over `name`, so that a
+// reader sees the old file or the new, never a part. false, errno set, when
+// any step fails; the part is removed then.
+bool replace_file(const std::string& name, std::string_view text);
+
+}  // namespace gearfray::files
+
+#endif
