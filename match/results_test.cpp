@@ -58,7 +58,12 @@ class HubResultsTest : public ::testing::Test {
       std::vector<std::string> robots;
       for (std::string robot; words >> robot;) robots.push_back(robot);
       std::string scores;
-      Json stats = {{"version", 1}, {"seed", seed}, {"tick", 100 + fake->commands.size()},
+      // Odd runs leave the first version of the file (the seed a number),
+      // even ones the second (the seed a string): the hub reads both.
+      const bool first_version = fake->commands.size() % 2 == 1;
+      Json stats = {{"version", first_version ? 1 : 2},
+                    {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
+                    {"tick", 100 + fake->commands.size()},
                     {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
       stats["robots"] = Json::array();
       for (std::size_t place = 0; place < robots.size(); ++place) {
@@ -103,7 +108,7 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
   EXPECT_EQ(opening["version"], kResultsVersion);
   EXPECT_EQ(opening["kind"], "tournament");
   EXPECT_EQ(opening["time"], "2026-12-16T18:04:05Z");
-  EXPECT_EQ(opening["seed"], 5);
+  EXPECT_EQ(opening["seed"], "5");
   EXPECT_EQ(opening["fast"], true);
   EXPECT_EQ(opening["robots_per_game"], 2);
   EXPECT_EQ(opening["rounds"], 3);
@@ -122,7 +127,7 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     EXPECT_EQ(game["run"], k);
     // The seed that the hub gave this run.
     EXPECT_EQ(fake->command_variables[k - 1],
-              std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].dump()});
+              std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].get<std::string>()});
     // The robots in command-line order.
     std::istringstream words(fake->commands[k - 1]);
     std::string word;
