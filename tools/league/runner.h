@@ -29,6 +29,9 @@ enum class RunEnd { kAllPlayed, kStopped };
 
 RunEnd run_games(const std::vector<Game>& games, const RunnerSetup& setup);
 
+// The signal that stopped the last run_games (0: none stopped it).
+int stopping_signal();
+
 }  // namespace gearfray::league
 
 #endif
