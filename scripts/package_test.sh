@@ -14,7 +14,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 ||
   fail "lintian finds errors: $(cat "$work/lintian")"
 cat "$work/lintian"
 
