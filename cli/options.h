@@ -34,12 +34,26 @@ class Layout : public CLI::Formatter {
   std::string make_usage(const CLI::App* app, std::string name) const override;
 };
 
-// Sets up `app` for the program `program`: its name is the one it was
-// started as (the last part of `argv0`; "gearfray match" when the front
-// door runs it), else `program`; the description; --version; and a footer
-// of `footer` (may be empty) followed by the exit statuses.
+// Sets up `app` for the program `program`: its name (command_name); the
+// description; --version and --help, which take no value; and a footer of
+// `footer` (may be empty) followed by the exit statuses.
 void set_up(CLI::App& app, std::string_view program, const char* argv0,
             const std::string& description, const std::string& footer);
+
+// The game's own words for a command-line error of the library, as
+// "--games takes a whole number from 1 to 100000, not 'abc'".
+std::string own_words(const CLI::ParseError& error);
+
+// The name a program goes by in its messages and help: "gearfray COMMAND",
+// the command of the front door that runs `program` ("arena" and "fast"
+// are "gearfray match"), or the name it was started as when that is a
+// "gearfray ..." name already.
+std::string command_name(std::string_view program, const char* argv0);
+
+// A robot named on a command line, as the folder's files call it: "HAWK",
+// "HAWK.rac" and "HAWK.RBC" (the file names that a shell completes, any
+// letter case) all name the robot HAWK.
+std::string robot_argument(std::string_view word);
 
 // Parses the command line. nullopt when the program goes on; otherwise
 // the status to exit with, after --help or --version was printed on

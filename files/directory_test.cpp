@@ -33,9 +33,9 @@ TEST(DirectorySearch, OnlyOrdinaryVisible83Files) {
   dir.put("TWO.DOTS.RAC");      // more than one dot
   dir.put("LONGEXT.RACX");      // does not match anyway
   mkdir("DIR.RAC", 0755);
-  symlink("GOOD.RAC", "LINK.RAC");
-  symlink("DIR.RAC", "DIRLINK.RAC");
-  symlink("NOWHERE", "DANGLE.RAC");
+  ASSERT_EQ(symlink("GOOD.RAC", "LINK.RAC"), 0);
+  ASSERT_EQ(symlink("DIR.RAC", "DIRLINK.RAC"), 0);
+  ASSERT_EQ(symlink("NOWHERE", "DANGLE.RAC"), 0);
   EXPECT_EQ(sorted(search_directory("*.rac")), (std::vector<std::string>{"GOOD.RAC", "LINK.RAC"}));
 }
 

@@ -42,7 +42,61 @@ std::size_t utf8_character(std::string_view text, std::size_t at) {
   return length;
 }
 
+// The code point of the well-formed character of `length` bytes at `at`.
+char32_t code_point(std::string_view text, std::size_t at, std::size_t length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+  char32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+  return code;
+}
+
+// The columns a character takes on a terminal: none for a combining mark,
+// two for the wide characters of East Asian scripts and for emoji, one for
+// the rest.
+int columns_of(char32_t code) {
+  struct Range {
+    char32_t first, last;
+  };
+  constexpr Range kCombining[] = {{0x0300, 0x036f}, {0x0483, 0x0489}, {0x0591, 0x05bd},
+                                  {0x0610, 0x061a}, {0x064b, 0x065f}, {0x1ab0, 0x1aff},
+                                  {0x1dc0, 0x1dff}, {0x200b, 0x200f}, {0x20d0, 0x20ff},
+                                  {0xfe00, 0xfe0f}, {0xfe20, 0xfe2f}};
+  constexpr Range kWide[] = {{0x1100, 0x115f},   {0x2e80, 0x303e},   {0x3041, 0x33ff},
+                             {0x3400, 0x4dbf},   {0x4e00, 0x9fff},   {0xa000, 0xa4cf},
+                             {0xac00, 0xd7a3},   {0xf900, 0xfaff},   {0xfe30, 0xfe4f},
+                             {0xff00, 0xff60},   {0xffe0, 0xffe6},   {0x1f300, 0x1f64f},
+                             {0x1f900, 0x1f9ff}, {0x20000, 0x3fffd}};
+  for (const Range& r : kCombining) {
+    if (code >= r.first && code <= r.last) return 0;
+  }
+  for (const Range& r : kWide) {
+    if (code >= r.first && code <= r.last) return 2;
+  }
+  return 1;
+}
+
 }  // namespace
+
+std::string shown_blanks(std::string_view text) {
+  std::string blanks;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\t') {
+      blanks += '\t';
+      ++at;
+    } else if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      ++at;
+    } else if (std::size_t length = c >= 0x80 ? utf8_character(text, at) : 0) {
+      blanks.append(static_cast<std::size_t>(columns_of(code_point(text, at, length))), ' ');
+      at += length;
+    } else {
+      blanks += ' ';  // the byte itself, or the '?' that stands for it
+      ++at;
+    }
+  }
+  return blanks;
+}
 
 std::string shown_name(std::string_view name) {
   std::string shown(name);

@@ -24,6 +24,13 @@ std::string shown_name(std::string_view name);
 // not), and every other byte becomes one '?'.
 std::string shown_text(std::string_view text);
 
+// What leads a caret to a place in a line of running text: for every
+// character of `text` as shown_text shows it, the columns it takes as
+// blanks (none for a combining mark, two for a wide character), a tab as a
+// tab, so that a caret written after it on the next line stands under the
+// character that follows `text`.
+std::string shown_blanks(std::string_view text);
+
 }  // namespace gearfray
 
 #endif

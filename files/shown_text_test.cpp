@@ -45,3 +45,25 @@ TEST(ShownText, RunningTextKeepsLinesTabsAndWellFormedCharacters) {
 
 }  // namespace
 }  // namespace gearfray
+
+namespace gearfray {
+namespace {
+
+TEST(ShownText, BlanksTakeTheColumnsOfTheShownCharacters) {
+  struct Case {
+    const char* text;
+    const char* blanks;
+  } cases[] = {
+      {"x = ", "    "},
+      {"x = \"\xc3\xa9", "      "},          // é: two bytes, one column
+      {"\t\"\xe6\x97\xa5", "\t   "},          // a tab stays; 日 takes two columns
+      {"e\xcc\x81", " "},                    // e and a combining acute: one column
+      {"\xff\x01", "  "},                    // bytes shown as '?': one column each
+      {"\xf0\x9f\x98\x80!", "   "},          // an emoji is wide
+      {"\xc3", " "},                         // a character cut short is one '?'
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_blanks(c.text), c.blanks) << c.text;
+}
+
+}  // namespace
+}  // namespace gearfray

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -47,8 +48,28 @@ std::optional<Json> read_arena_stats() {
   std::string text;
   while (std::optional<std::string> piece = file->read_piece(kReadPiece)) text += *piece;
   Json stats = Json::parse(text, nullptr, false);
-  if (!stats.is_object() || member(stats, "version") != Json(1)) return std::nullopt;
+  const Json version = member(stats, "version");
+  if (!stats.is_object() || (version != Json(1) && version != Json(2))) return std::nullopt;
   return stats;
+}
+
+// A seed as the file keeps it: a string of decimal digits, which every
+// JSON reader gets exactly (a reader that keeps numbers as doubles would
+// lose the last digits of a 64-bit seed).
+Json seed_json(std::optional<std::uint64_t> seed) {
+  return seed ? Json(std::to_string(*seed)) : Json(nullptr);
+}
+
+// The seed of "stats.json": a number in version 1, a string of digits in
+// version 2; nullopt when it is neither.
+std::optional<std::uint64_t> arena_seed_of(const Json& seed) {
+  if (seed.is_number_unsigned()) return seed.get<std::uint64_t>();
+  if (!seed.is_string()) return std::nullopt;
+  const std::string digits = seed.get<std::string>();
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
 }
 
 // The line as it goes to the file: what is not UTF-8 in a robot name is
@@ -118,7 +139,7 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
   id_ = utc_time(platform().calendar_seconds()) + "/" + std::to_string(++series_so_far);
   Json fields;
   std::optional<std::uint64_t> seed = play_seed();
-  fields["seed"] = seed ? Json(*seed) : Json(nullptr);
+  fields["seed"] = seed_json(seed);
   fields["fast"] = settings.fast;
   // The rules edition the arena programs are given: the hub passes its
   // environment on, GEARFRAY_RULES with it.
@@ -153,12 +174,9 @@ void ResultsSeries::after_run(const Run& run) {
   }
   fields["run"] = run.seed.run;
   // The arena's own word for its seed; the one it was given when it left none.
-  const Json arena_seed = stats ? member(*stats, "seed") : Json(nullptr);
-  if (arena_seed.is_number_unsigned()) {
-    fields["seed"] = arena_seed;
-  } else {
-    fields["seed"] = run.seed.seed ? Json(*run.seed.seed) : Json(nullptr);
-  }
+  const std::optional<std::uint64_t> arena_seed =
+      stats ? arena_seed_of(member(*stats, "seed")) : std::nullopt;
+  fields["seed"] = seed_json(arena_seed ? arena_seed : run.seed.seed);
   fields["halted"] = run.halted;
   fields["tick"] = stats ? member(*stats, "tick") : Json(nullptr);
   const Json rules = stats ? member(*stats, "rules") : Json(nullptr);

@@ -28,7 +28,8 @@ inline constexpr char kResultsFile[] = "results.jsonl";
 // What an arena program leaves beside "score.dat": its seed, the final
 // tick, every robot's statistics and the replay's name.
 inline constexpr char kArenaStatsFile[] = "stats.json";
-inline constexpr int kResultsVersion = 1;
+// 2: every seed is a string of decimal digits (1: a number).
+inline constexpr int kResultsVersion = 2;
 
 // "2026-12-16T18:04:05Z"
 std::string utc_time(std::int64_t calendar_seconds);

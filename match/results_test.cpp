@@ -65,7 +65,13 @@ class HubResultsTest : public ::testing::Test {
         robots.push_back(robot);
       }
       std::string scores;
-      Json stats = {{"version", 1}, {"seed", seed}, {"rules", 2}, {"tick", 100 + fake->commands.size()},
+      // Odd runs leave the first version of the file (the seed a number),
+      // even ones the second (the seed a string): the hub reads both.
+      const bool first_version = fake->commands.size() % 2 == 1;
+      Json stats = {{"version", first_version ? 1 : 2},
+                    {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
+                    {"rules", 2},
+                    {"tick", 100 + fake->commands.size()},
                     {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
       stats["robots"] = Json::array();
       for (std::size_t place = 0; place < robots.size(); ++place) {
@@ -114,7 +120,7 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
   EXPECT_EQ(opening["version"], kResultsVersion);
   EXPECT_EQ(opening["kind"], "tournament");
   EXPECT_EQ(opening["time"], "2026-12-16T18:04:05Z");
-  EXPECT_EQ(opening["seed"], 5);
+  EXPECT_EQ(opening["seed"], "5");
   EXPECT_EQ(opening["fast"], true);
   EXPECT_EQ(opening["rules"], 2);
   EXPECT_EQ(opening["robots_per_game"], 2);
@@ -135,7 +141,7 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     // The seed that the hub gave this run, and which game of which round
     // it is (the arena's heading); no match set's totals.
     EXPECT_EQ(fake->command_variables[k - 1],
-              (std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].dump(),
+              (std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].get<std::string>(),
                                         "GEARFRAY_GAME=" + game["round"].dump() + " 3 " +
                                             game["game"].dump() + " 2",
                                         "GEARFRAY_TOTALS="}));

@@ -23,11 +23,6 @@ namespace gearfray {
 
 namespace {
 
-// Pauses at least this long are pauses of the screen (the title, the
-// standings): the keyboard is muted from then until the next read, and
-// whatever is typed meanwhile waits for that read, unseen until it takes
-// it. Shorter ones pace the sound and leave the keyboard alone.
-constexpr int kScreenPauseMs = 100;
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -336,9 +331,13 @@ bool PosixPlatform::append_file(std::string_view name, std::string_view text) {
 
 std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// Every pause, of the screen (the title, the standings) or of the sound (a
+// beep's), mutes the keyboard until the next read: whatever is typed
+// meanwhile waits for that read, unseen until it takes it and shows it.
+// Left to the terminal, keys typed during a beep would show at once and be
+// wiped by the menu drawn after it, yet still be read.
 void PosixPlatform::pause_ms(int milliseconds) {
-  bool screen_pause = milliseconds >= kScreenPauseMs;
-  if (screen_pause) terminal::mute();
+  if (milliseconds > 0) terminal::mute();
   flush();
   if (milliseconds > 0) sleep_ms(milliseconds);
   sound_.paused(milliseconds);

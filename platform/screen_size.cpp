@@ -5,12 +5,12 @@
 namespace gearfray {
 
 bool large_enough(TerminalSize size) {
-  return size.columns >= kScreenColumns && size.rows >= kScreenRows;
+  return size.columns >= kScreenColumns && size.rows >= kRowsShown;
 }
 
 std::string too_small_message(TerminalSize size) {
   return "Gearfray needs a terminal of at least " + std::to_string(kScreenColumns) +
-         " columns by " + std::to_string(kScreenRows) + " lines (this one is " +
+         " columns by " + std::to_string(kRowsShown) + " lines (this one is " +
          std::to_string(size.columns) + " by " + std::to_string(size.rows) +
          "). Enlarge it, or press Enter to go on.";
 }

@@ -1,5 +1,5 @@
-// A terminal too small for the 80 by 25 screen: the player is told the
-// size that is needed and may enlarge the terminal or go on as it is.
+// A terminal too small for the hub's screen: the player is told the size
+// that is needed and may enlarge the terminal or go on as it is.
 #ifndef GEARFRAY_PLATFORM_SCREEN_SIZE_H
 #define GEARFRAY_PLATFORM_SCREEN_SIZE_H
 
@@ -10,6 +10,11 @@
 #include "platform/platform.h"
 
 namespace gearfray {
+
+// The rows that the hub writes on: of the 80 by 25 screen it leaves the
+// last row empty (the title's last line stands on row 24, the menu's
+// prompt on row 21), so the common 80 by 24 terminal shows all of it.
+inline constexpr int kRowsShown = 24;
 
 // True when a terminal of `size` shows the whole screen.
 bool large_enough(TerminalSize size);

@@ -9,13 +9,13 @@ namespace gearfray {
 namespace {
 
 const std::string kSmall =
-    "Gearfray needs a terminal of at least 80 columns by 25 lines (this one is 60 by 20). "
+    "Gearfray needs a terminal of at least 80 columns by 24 lines (this one is 60 by 20). "
     "Enlarge it, or press Enter to go on.";
 
 TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
   for (std::optional<TerminalSize> size :
-       {std::optional<TerminalSize>{{80, 25}}, std::optional<TerminalSize>{{200, 60}},
-        std::optional<TerminalSize>{}}) {
+       {std::optional<TerminalSize>{{80, 24}}, std::optional<TerminalSize>{{80, 25}},
+        std::optional<TerminalSize>{{200, 60}}, std::optional<TerminalSize>{}}) {
     FakePlatformScope fake;
     fake->size = size;
     fake->type_line("7");
@@ -23,6 +23,26 @@ TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
     EXPECT_EQ(fake->resize_waits, 0);
     EXPECT_EQ(fake->output().find("needs a terminal"), std::string::npos);
   }
+  for (TerminalSize size : {TerminalSize{80, 23}, TerminalSize{79, 24}}) {
+    FakePlatformScope fake;
+    fake->size = size;
+    fake->type_line("");
+    fake->type_line("7");
+    EXPECT_THROW(gearfray_main(), ProgramExit);
+    EXPECT_EQ(fake->resize_waits, 1) << size.columns << " by " << size.rows;
+  }
+}
+
+// What makes 24 rows enough: the title, the menu and its questions leave
+// the screen's last row empty.
+TEST(ScreenSize, TheHubWritesNothingOnTheLastRow) {
+  FakePlatformScope fake;
+  for (const char* line : {"9", "", "5", "n", "x", "4", "x", "7"}) fake->type_line(line);
+  EXPECT_THROW(gearfray_main(), ProgramExit);
+  ASSERT_GE(fake->cleared_screens().size(), 6u);
+  for (const std::string& screen : fake->cleared_screens())
+    EXPECT_TRUE(screen.ends_with("\n\n")) << screen;
+  EXPECT_TRUE(fake->screen().dump().ends_with("\n\n"));
 }
 
 TEST(ScreenSize, TheTitleWaitsUntilTheTerminalIsLargeEnough) {

@@ -37,7 +37,7 @@ void TextFile::roll_back() {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
   // Nothing more can be done if this fails too.
-  (void)ftruncate(fd, kept_);
+  if (ftruncate(fd, kept_) != 0) return;
 }
 
 void TextFile::cut_old_contents() {

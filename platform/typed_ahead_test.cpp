@@ -123,6 +123,21 @@ TEST(TypedAhead, ALineTypedDuringAPauseShowsOnlyWhenTheReadTakesIt) {
   EXPECT_EQ(terminal.settings().c_lflag, before.c_lflag);
 }
 
+// A beep paces its sound with short pauses; what is typed meanwhile is kept
+// as in the screen's pauses, so the menu drawn after the beep cannot wipe
+// keys that the next read would still take.
+TEST(TypedAhead, KeysTypedDuringTheShortPausesOfABeepShowAtTheRead) {
+  Terminal terminal;
+  auto real = make_platform();
+  std::thread typist = terminal.type_later("7\r", milliseconds(20));
+  for (int pause = 0; pause < 20; ++pause) real->pause_ms(10);
+  typist.join();
+  EXPECT_EQ(terminal.shown(), "");
+  real->write("Option: ");
+  EXPECT_EQ(real->read_line(255), "7");
+  EXPECT_EQ(terminal.shown(), "Option: 7\r\n");
+}
+
 TEST(TypedAhead, KeptKeysAndKeysTypedAtTheReadAreEditedAsOneLine) {
   Terminal terminal;
   auto real = make_platform();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/ordinary_file.h"
+#include "files/shown_text.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
 #include "robots/rac_format.h"
@@ -36,7 +37,7 @@ bool leads_out_of_folder(const std::string& name) {
 
 bool write_listing(const std::string& text) {
   if (write_file(kListingFile, text.data(), text.size())) return true;
-  std::fprintf(stderr, "compile: cannot write %s\n%s", kListingFile, text.c_str());
+  std::fprintf(stderr, "gearfray compile: cannot write %s\n%s", kListingFile, text.c_str());
   return false;
 }
 
@@ -103,10 +104,14 @@ std::string terminal_diagnostics(const CompileResult& result,
     const std::string place =
         d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": ";
     text += place + "error: " + d.message + "\n";
-    std::string shown = d.source_line;
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    // The line as written, UTF-8 characters and tabs kept, and the caret
+    // under the character of the column, however many bytes and columns
+    // the characters before it take.
+    std::string shown = shown_text(d.written_line);
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\t')) shown.pop_back();
     text += " " + shown + "\n";
-    text += " " + std::string(d.column > 0 ? d.column - 1 : 0, ' ') + "^\n";
+    const std::size_t before = std::min<std::size_t>(d.column > 0 ? d.column - 1 : 0, d.written_line.size());
+    text += " " + shown_blanks(std::string_view(d.written_line).substr(0, before)) + "^\n";
     const std::string name = unknown_name(d.message);
     if (name.empty()) continue;
     if (const std::optional<std::string> meant = closest_name(name, candidates))
@@ -128,7 +133,7 @@ int compile_command(std::string_view argument, std::FILE* diagnostics) {
   if (source_name) source = read_file(*source_name, kMaxSourceBytes);
   if (!source) {
     if (diagnostics)
-      std::fprintf(diagnostics, "compile: cannot find the robot source %s in this folder\n",
+      std::fprintf(diagnostics, "gearfray compile: cannot find the robot source %s in this folder\n",
                    wanted.c_str());
     return finish(kCompileErrors, "Cannot find the robot source " + wanted + " in this folder.\n");
   }
@@ -157,7 +162,7 @@ int compile_command(std::string_view argument, std::FILE* diagnostics) {
 
   // A failure of the compiler's own is told on the terminal too.
   const auto fail = [diagnostics](const std::string& message) {
-    if (diagnostics) std::fprintf(diagnostics, "compile: %s", message.c_str());
+    if (diagnostics) std::fprintf(diagnostics, "gearfray compile: %s", message.c_str());
     return finish(kCompileFailure, message);
   };
   const std::vector<std::uint8_t> bytes = write_rac(*result.program);

@@ -52,6 +52,7 @@ struct Diagnostic {
   std::uint32_t column = 1;
   std::string message;
   std::string source_line;  // the line as written, tabs shown as blanks
+  std::string written_line;  // the line byte for byte, without its line end
 };
 
 struct CompileResult {

@@ -190,7 +190,8 @@ void check_code_limits(CompileResult& result, const Sources& sources) {
   }
   result.program.reset();
   result.errors.push_back(
-      Diagnostic{sources.file(file).name, line, 1, message, sources.line_text(file, line)});
+      Diagnostic{sources.file(file).name, line, 1, message, sources.line_text(file, line),
+                 sources.written_line(file, line)});
 }
 
 }  // namespace gearfray::robots

@@ -48,6 +48,17 @@ std::string Sources::line_text(std::uint32_t file, std::uint32_t line) const {
   return s;
 }
 
+std::string Sources::written_line(std::uint32_t file, std::uint32_t line) const {
+  const SourceFile& f = files_[file];
+  if (line == 0 || line > f.line_starts.size()) return {};
+  const std::size_t start = f.line_starts[line - 1];
+  std::size_t end = f.text.find('\n', start);
+  if (end == std::string_view::npos) end = f.text.size();
+  std::string s(f.text.substr(start, end - start));
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  return s;
+}
+
 std::string Sources::place_name(std::uint32_t file, std::uint32_t line) const {
   return files_[file].name + " line " + std::to_string(line);
 }
@@ -65,7 +76,8 @@ void Sources::report_at(std::uint32_t file, std::uint32_t line, std::uint32_t co
     if (d.file == files_[file].name && d.line == line && d.column == column) return;
   }
   errors_.push_back(
-      Diagnostic{files_[file].name, line, column, std::move(message), line_text(file, line)});
+      Diagnostic{files_[file].name, line, column, std::move(message), line_text(file, line),
+                 written_line(file, line)});
   if (errors_.size() >= kMaxErrors) throw TooManyErrors{};
 }
 

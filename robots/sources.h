@@ -45,6 +45,8 @@ class Sources {
   std::uint32_t end_column_of(const Token& t) const { return column_of(t) + t.size; }
   // The line as written, tabs and other control characters shown as blanks.
   std::string line_text(std::uint32_t file, std::uint32_t line) const;
+  // The same line byte for byte, without its line end.
+  std::string written_line(std::uint32_t file, std::uint32_t line) const;
   // "NAME.RBC line 12"
   std::string place_name(std::uint32_t file, std::uint32_t line) const;
   // The name as it stands of the file whose lower-case name is `key`.

@@ -73,6 +73,23 @@ TEST(TerminalDiagnostics, GiveThePlaceTheLineTheCaretAndWhatWasMeant) {
   EXPECT_EQ(text.find(":5:3: note:"), std::string::npos) << "nothing is near zzzzzz:\n" << text;
 }
 
+TEST(TerminalDiagnostics, ShowTheLineAsWrittenWithTheCaretUnderTheCharacter) {
+  // é takes two bytes and one column, 日本 six bytes and four columns; a
+  // tab stays a tab on both lines, so the terminal lines them up alike.
+  const std::string source =
+      "func main() {\n"
+      "\t/* \xc3\xa9 */ cont = 1;\n"
+      "  /* \xe6\x97\xa5\xe6\x9c\xac */ cont = 2;   \n"
+      "}\n";
+  const CompileResult result = testing::compile_text(source);
+  ASSERT_EQ(result.errors.size(), 2u);
+  const std::string text = terminal_diagnostics(result, {source});
+  EXPECT_NE(text.find("TEST.RBC:2:11: error: there is no variable named 'cont'"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n \t/* \xc3\xa9 */ cont = 1;\n \t        ^\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   /* \xe6\x97\xa5\xe6\x9c\xac */ cont = 2;\n              ^\n"), std::string::npos)
+      << text;
+}
+
 TEST(TerminalDiagnostics, SuggestNamesOfTheIncludeFilesToo) {
   const auto loader = testing::memory_includes({{"AIM.RIN", "func aim_at(x) { }\n"}});
   const std::string source = "include \"AIM.RIN\";\nfunc main() { aim_al(1); }\n";

@@ -10,7 +10,7 @@ set -euo pipefail
 game_packages=(cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev libadplug-dev
   libsdl2-dev zlib1g-dev)
 test_packages=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev adplay clang libclang-rt-dev
-  vim nano parallel lua5.4 luajit asciinema chromium)
+  vim nano parallel lua5.4 luajit asciinema chromium debhelper dpkg-dev lintian mandoc)
 
 case "${1:-all}" in
   game) packages=("${game_packages[@]}") ;;

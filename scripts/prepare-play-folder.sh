@@ -3,8 +3,10 @@
 # it does not have yet, and compiles every sample robot that has no compiled
 # robot yet, so that a match or a tournament can start at once.
 #
-#   prepare-play-folder.sh FOLDER SAMPLES COMPILE
+#   prepare-play-folder.sh FOLDER SAMPLES COMPILE [SAMPLES...]
 #
+# Every SAMPLES folder given is a source of sample robots; one that does not
+# exist is passed over, and of two samples of the same name the first wins.
 # FOLDER is made when missing and kept between runs. A file of the folder is
 # never overwritten: a sample is copied only when no file of its name exists
 # in any letter case, and a robot is compiled only when it has no .rac in any
@@ -13,13 +15,13 @@
 # of the source and the folder's include files, a player's changes included.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 FOLDER SAMPLES COMPILE" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: $0 FOLDER SAMPLES COMPILE [SAMPLES...]" >&2
   exit 2
 fi
 folder=$1
-samples=$2
 compile=$3
+sample_folders=("$2" "${@:4}")
 # The compiler runs in another folder: a path to it must not be relative.
 case $compile in
   /*) ;;
@@ -34,7 +36,15 @@ find_any_case() {
 mkdir -p -- "$folder"
 shopt -s nullglob nocaseglob
 
-for sample in "$samples"/*.RBC "$samples"/*.RIN; do
+samples=()
+sources=()
+for set in "${sample_folders[@]}"; do
+  [ -d "$set" ] || continue
+  samples+=("$set"/*.RBC "$set"/*.RIN)
+  sources+=("$set"/*.RBC)
+done
+
+for sample in "${samples[@]}"; do
   name=$(basename -- "$sample")
   if [ -z "$(find_any_case "$folder" "$name")" ]; then
     cp -- "$sample" "$folder/$name"
@@ -44,7 +54,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 
-for sample in "$samples"/*.RBC; do
+for sample in "${sources[@]}"; do
   name=$(basename -- "$sample")
   robot=${name%.*}
   [ -n "$(find_any_case "$folder" "$robot.rac")" ] && continue

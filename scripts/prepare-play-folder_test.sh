@@ -52,4 +52,13 @@ done
 # A relative path to the compiler works as well as an absolute one.
 (cd "$(dirname "$compile")" && "$script" "$work/relative" "$samples" "./$(basename "$compile")")
 [ -s "$work/relative/SITTER.rac" ] || fail "a relative path to the compiler compiled nothing"
+# More sample folders after the compiler: each one's robots come in too, a
+# missing one is passed over, and a name that two folders hold comes from
+# the first.
+mkdir -p "$work/ladder"
+printf 'func main() { drive(45, 30); }\n' >"$work/ladder/RUNG1.RBC"
+printf 'func main() { }\n' >"$work/ladder/SITTER.RBC"
+"$script" "$work/both" "$samples" "$compile" "$work/missing" "$work/ladder"
+[ -s "$work/both/RUNG1.rac" ] || fail "a robot of the second folder was not copied and compiled"
+cmp -s "$work/both/SITTER.RBC" "$samples/SITTER.RBC" || fail "the second folder's SITTER replaced the first's"
 echo "ok"

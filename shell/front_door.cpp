@@ -13,12 +13,26 @@ constexpr FrontDoorCommand kCommands[] = {
     {"match", "arena", "--fast", "fast", "[--fast] ROBOT...",
      "A match of 2 to 5 robots; --fast: headless", ""},
     {"replay", "arena", "", "", "[--asciicast OUT | --html OUT] FILE",
-     "Play a recorded match (replays/*.gfr) back, or write it out to watch elsewhere", "--replay"},
+     "Play a recorded match (replays/*.gfr) back, or write it out to watch elsewhere", ""},
     {"debug", "debug", "", "", "NAME", "Step through the compiled robot NAME.rac", ""},
     {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor", ""},
     {"league", "league", "", "", "[options] [ROBOT...]",
      "Rate every robot over many games on every core", ""},
+    // No program: the game itself, in its play folder.
+    {"play", "", "", "", "", "Start the game in the play folder, with the sample robots", ""},
 };
+
+constexpr char kPlayHelp[] =
+    "Usage: gearfray play\n\n"
+    "Starts the game in the play folder: $GEARFRAY_PLAY when that is set,\n"
+    "else ~/gearfray-play, made when missing and kept between runs. First it\n"
+    "copies in the sample robots (*.RBC) and include files (*.RIN) that the\n"
+    "folder does not have, in any letter case, and compiles each sample that\n"
+    "has no compiled robot yet: a file of the player's is never replaced.\n\n"
+    "Options:\n"
+    "  -h,--help             Print this help and exit\n\n"
+    "Exit status: 0 when done, 1 when it failed, 2 for a command line that\n"
+    "it cannot use.\n";
 
 constexpr char kDescription[] =
     "Gearfray: write robots in a small language, compile them and let them\n"
@@ -74,7 +88,22 @@ FrontDoorAction bad_usage(const std::string& message) {
                   "gearfray: " + message + "\nRun 'gearfray --help' for the commands.\n");
 }
 
+FrontDoorAction play_in_folder(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    FrontDoorAction action;
+    action.kind = FrontDoorAction::Kind::kPlayInFolder;
+    return action;
+  }
+  if (arguments[0] == "--help" || arguments[0] == "-h") return finished(cli::kDone, kPlayHelp);
+  const std::string what = arguments[0].starts_with("-") && arguments[0] != "--"
+                               ? "unknown option '" + arguments[0] + "'"
+                               : "play takes no arguments";
+  return finished(cli::kBadUsage, "",
+                  "gearfray play: " + what + "\nRun 'gearfray play --help' for more information.\n");
+}
+
 FrontDoorAction run(const FrontDoorCommand& command, std::vector<std::string> arguments) {
+  if (command.program.empty()) return play_in_folder(arguments);
   FrontDoorAction action;
   action.kind = FrontDoorAction::Kind::kRun;
   action.program = command.program;
@@ -116,7 +145,7 @@ FrontDoorAction front_door(const std::vector<std::string>& arguments) {
   } catch (const CLI::CallForVersion& e) {
     return finished(cli::kDone, std::string(e.what()) + "\n");
   } catch (const CLI::ParseError& e) {
-    return bad_usage(e.what());
+    return bad_usage(cli::own_words(e));
   }
   std::vector<std::string> rest = app.remaining();
   if (rest.empty()) return {};

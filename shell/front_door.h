@@ -15,7 +15,7 @@ namespace gearfray {
 // One command of the front door: a later one is one more entry.
 struct FrontDoorCommand {
   std::string_view name;     // as typed after "gearfray"
-  std::string_view program;  // the companion program that does the work
+  std::string_view program;  // the companion program that does the work (empty: `play`)
   // With this option among the arguments, `other_program` runs instead
   // (empty: none); the option is passed on, and both programs take it.
   std::string_view option;
@@ -36,6 +36,7 @@ struct FrontDoorAction {
     kPlay,  // start the game
     kRun,   // run `program` with `arguments`, started as `shown_name`
     kExit,  // print `out` and `err`, exit with `status`
+    kPlayInFolder,  // prepare the play folder, then start the game there
   } kind = Kind::kPlay;
   std::string program;
   std::string shown_name;  // "gearfray match": how the program names itself

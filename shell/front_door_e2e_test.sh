@@ -58,12 +58,28 @@ done
 run "$gearfray" help match
 contains "$out" "--fast" || fail "help match does not explain --fast"
 
-for program in compile arena fast debug edit; do
+# Run on their own, the companion programs go by their commands' names.
+for pair in compile:compile arena:match fast:match debug:debug edit:edit; do
+  program=${pair%%:*}
+  command=${pair#*:}
   run "$tools/$program" --help
-  [ "$status" -eq 0 ] && contains "$out" "Usage: $program [OPTIONS]" || fail "$program --help: $out"
+  [ "$status" -eq 0 ] && contains "$out" "Usage: gearfray $command [OPTIONS]" || fail "$program --help: $out"
   run "$tools/$program" --version
   [ "$status" -eq 0 ] && [[ $out =~ ^$program\ \(gearfray\)\ [0-9] ]] || fail "$program --version: '$out'"
+  # A flag takes no value.
+  run "$tools/$program" --version=1
+  [ "$status" -eq 2 ] && contains "$err" "gearfray $command: --version takes no value" ||
+    fail "$program --version=1: status $status, '$err'"
 done
+
+# Each command's help is its own; play's comes from the front door.
+run "$gearfray" replay --help
+[ "$status" -eq 0 ] && contains "$out" "Usage: gearfray replay [OPTIONS] FILE" || fail "replay --help: $out"
+contains "$out" "ROBOT" && fail "replay --help explains the match's ROBOT: $out"
+contains "$out" "--fast" && fail "replay --help explains --fast: $out"
+run "$gearfray" play --help
+[ "$status" -eq 0 ] && contains "$out" "Usage: gearfray play" && contains "$out" "GEARFRAY_PLAY" ||
+  fail "play --help: $out"
 
 # ------------------------------------------------------- usage errors
 # A refused command line: status 2, a message and the usage on stderr,
@@ -87,7 +103,13 @@ refused "gearfray: 'fight' is not a gearfray command"$'\n'"$hint" "$gearfray" fi
 refused "gearfray: unknown option '--fats'"$'\n'"$hint" "$gearfray" --fats
 refused "gearfray: 'fight' is not a gearfray command" "$gearfray" help fight
 refused "gearfray match: a match needs 2 to 5 robots, not 0"$'\n'"Usage: gearfray match [OPTIONS] [ROBOT...]" "$gearfray" match
-refused "gearfray replay: a replay plays alone, without ROBOT" "$gearfray" replay x.gfr ALPHA
+refused "gearfray replay: too many arguments: 'ALPHA' was not expected" "$gearfray" replay x.gfr ALPHA
+refused "gearfray replay: FILE is missing"$'\n'"Usage: gearfray replay [OPTIONS] FILE" "$gearfray" replay
+contains "$err" "--replay" && fail "gearfray replay alone names --replay: '$err'"
+refused "gearfray: --version takes no value" "$gearfray" --version=1
+refused "gearfray league: --games takes a whole number from 1 to 100000, not 'abc'" "$gearfray" league --games abc
+refused "gearfray league: unknown option '--gmaes'"$'\n' "$gearfray" league --gmaes 3
+contains "$err" "The following argument" && fail "the library's own words came through: '$err'"
 refused "gearfray match: a match needs 2 to 5 robots, not 1" "$gearfray" match ALPHA
 refused "a match needs 2 to 5 robots, not 1" "$gearfray" match --fast ALPHA
 refused "a match needs 2 to 5 robots, not 6" "$gearfray" match --fast ALPHA BETA ALPHA BETA ALPHA BETA
@@ -99,14 +121,14 @@ refused "is not the name of a robot in this folder" "$gearfray" compile ../ALPHA
 refused "Usage: gearfray debug [OPTIONS] NAME" "$gearfray" debug
 refused "Usage: gearfray edit [OPTIONS] FILE..." "$gearfray" edit
 for program in arena fast; do
-  refused "$program: a match needs 2 to 5 robots, not 0"$'\n'"Usage: $program [OPTIONS] [ROBOT...]" "$tools/$program"
-  refused "$program: a match needs 2 to 5 robots, not 1" "$tools/$program" ALPHA
+  refused "gearfray match: a match needs 2 to 5 robots, not 0"$'\n'"Usage: gearfray match [OPTIONS] [ROBOT...]" "$tools/$program"
+  refused "gearfray match: a match needs 2 to 5 robots, not 1" "$tools/$program" ALPHA
   refused "not 7" "$tools/$program" ALPHA BETA ALPHA BETA ALPHA BETA ALPHA
-  refused "$program: " "$tools/$program" -q ALPHA BETA
+  refused "gearfray match: unknown option '-q'" "$tools/$program" -q ALPHA BETA
 done
-refused "Usage: compile [OPTIONS] NAME" "$tools/compile"
-refused "Usage: debug [OPTIONS] NAME" "$tools/debug"
-refused "Usage: edit [OPTIONS] FILE..." "$tools/edit"
+refused "Usage: gearfray compile [OPTIONS] NAME" "$tools/compile"
+refused "Usage: gearfray debug [OPTIONS] NAME" "$tools/debug"
+refused "Usage: gearfray edit [OPTIONS] FILE..." "$tools/edit"
 
 # ------------------------------------------------------------ compile
 run "$gearfray" compile BAD
@@ -136,6 +158,20 @@ contains "$out" "seed 3, " || fail "no result line: '$out'"
 [[ $(cat "$work/play/score.dat") =~ ^-?[0-9]+\ 0\ -?[0-9]+$ ]] || fail "score.dat: $(cat "$work/play/score.dat")"
 [ "$(cat "$work/play/message.dat")" = 0 ] || fail "message.dat: $(cat "$work/play/message.dat")"
 
+# Robots named by their files, as tab completion gives them.
+run env GEARFRAY_SEED=3 "$gearfray" match --fast ALPHA.rac beta.RAC
+[ "$status" -eq 0 ] && contains "$out" ": ALPHA " && contains "$out" ", beta " ||
+  fail "match ALPHA.rac beta.RAC: status $status, '$out' '$err'"
+run "$gearfray" compile ALPHA.rac
+[ "$status" -eq 0 ] || fail "compile ALPHA.rac: status $status, '$err'"
+# A match that none of its robots can play is not played.
+rm -f "$work/play/score.dat"
+run "$gearfray" match --fast NOBODY GHOST
+[ "$status" -eq 1 ] && contains "$err" "gearfray match: no robot could be loaded" ||
+  fail "a match of no robot: status $status, '$err'"
+contains "$err" "NOBODY" && contains "$err" "GHOST" || fail "the robots are not named: '$err'"
+[ ! -e "$work/play/score.dat" ] || fail "a match of no robot wrote score.dat"
+
 # The hub's own command lines: names only, which may look like options.
 cp "$work/play/ALPHA.rac" "$work/play/-q.rac"
 cp "$work/play/ALPHA.rac" "$work/play/--help.rac"
@@ -160,6 +196,24 @@ for command in compile match debug edit; do
 done
 grep -qF 'Usage: gearfray compile [OPTIONS] NAME' "$manual" || fail "the manual page lacks compile's usage"
 grep -qF '\-\-fast' "$manual" || fail "the manual page does not explain --fast"
+grep -q '^\.TH GEARFRAY 6 [0-9]' "$manual" || fail "the manual page has no date"
+for name in GEARFRAY_SEED GEARFRAY_REPLAYS_KEEP GEARFRAY_TOOLS GEARFRAY_PLAY GEARFRAY_SOUND NO_COLOR \
+  GEARFRAY_RULES stats.json results.jsonl replays/ league.jsonl 'arena\-speed.txt' .gearfray.lock; do
+  grep -qF -- "$name" "$manual" || fail "the manual page does not name $name"
+done
+grep -q '^\.SS gearfray play$' "$manual" || fail "the manual page has no section on play"
+
+# ---------------------------------------------------------- play folder
+# From the build tree as from an installed game: the samples come from the
+# game's own share/gearfray/.
+printf '7\n' | env GEARFRAY_PLAY="$work/fresh" GEARFRAY_SOUND=off "$gearfray" play >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "gearfray play: status $status, '$(cat "$work/err")'"
+grep -q "Thank you for playing Gearfray" "$work/out" || fail "gearfray play did not play"
+[ -s "$work/fresh/SNIPER.rac" ] && [ -f "$work/fresh/SNIPER.RBC" ] && [ -f "$work/fresh/AIMING.RIN" ] ||
+  fail "gearfray play did not prepare $work/fresh: $(ls "$work/fresh")"
+printf '7\n' | env -u GEARFRAY_PLAY HOME="$work/home" GEARFRAY_SOUND=off "$gearfray" play >/dev/null 2>&1
+[ -s "$work/home/gearfray-play/TRACKER.rac" ] || fail "gearfray play without GEARFRAY_PLAY did not use ~/gearfray-play"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all passed"

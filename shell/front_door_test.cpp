@@ -31,12 +31,12 @@ TEST(FrontDoor, ACommandRunsItsProgramWithTheRestOfTheLine) {
       {{"compile", "--version"}, "compile", "gearfray compile", {"--version"}},
       {{"help", "match"}, "arena", "gearfray match", {"--help"}},
       {{"help", "edit"}, "edit", "gearfray edit", {"--help"}},
-      // a replay plays on the arena's screen
-      {{"replay", "replays/1.gfr"}, "arena", "gearfray replay", {"--replay", "replays/1.gfr"}},
-      {{"replay"}, "arena", "gearfray replay", {"--replay"}},
+      // a replay plays on the arena's screen, which knows it by its name
+      {{"replay", "replays/1.gfr"}, "arena", "gearfray replay", {"replays/1.gfr"}},
+      {{"replay"}, "arena", "gearfray replay", {}},
       {{"replay", "--help"}, "arena", "gearfray replay", {"--help"}},
       {{"help", "replay"}, "arena", "gearfray replay", {"--help"}},
-      {{"replay", "--", "-h"}, "arena", "gearfray replay", {"--replay", "--", "-h"}},
+      {{"replay", "--", "-h"}, "arena", "gearfray replay", {"--", "-h"}},
   };
   for (const Case& c : cases) {
     const FrontDoorAction action = front_door(c.line);
@@ -63,6 +63,30 @@ TEST(FrontDoor, HelpListsEveryCommandAndVersionPrintsTheVersion) {
   EXPECT_EQ(version.out, "gearfray " + std::string(cli::version()) + "\n");
 }
 
+TEST(FrontDoor, PlayStartsTheGameInThePlayFolderAndExplainsItself) {
+  EXPECT_EQ(front_door({"play"}).kind, Kind::kPlayInFolder);
+  for (const Words& line : {Words{"play", "--help"}, Words{"help", "play"}}) {
+    const FrontDoorAction help = front_door(line);
+    ASSERT_EQ(help.kind, Kind::kExit);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: gearfray play\n")) << help.out;
+    EXPECT_NE(help.out.find("GEARFRAY_PLAY"), std::string::npos);
+  }
+  struct Case {
+    Words line;
+    const char* error;
+  } cases[] = {
+      {{"play", "SNIPER"}, "gearfray play: play takes no arguments\n"},
+      {{"play", "--fast"}, "gearfray play: unknown option '--fast'\n"},
+  };
+  for (const Case& c : cases) {
+    const FrontDoorAction action = front_door(c.line);
+    ASSERT_EQ(action.kind, Kind::kExit);
+    EXPECT_EQ(action.status, 2);
+    EXPECT_EQ(action.err, std::string(c.error) + "Run 'gearfray play --help' for more information.\n");
+  }
+}
+
 TEST(FrontDoor, UnknownCommandsAndOptionsAreUsageErrors) {
   struct Case {
     Words line;
@@ -74,6 +98,7 @@ TEST(FrontDoor, UnknownCommandsAndOptionsAreUsageErrors) {
       {{"help", "fight"}, "gearfray: 'fight' is not a gearfray command\n"},
       {{"help", "match", "edit"}, "gearfray: help explains one command, not 2\n"},
       {{"arena", "A", "B"}, "gearfray: 'arena' is not a gearfray command\n"},
+      {{"--version=1"}, "gearfray: --version takes no value\n"},
   };
   for (const Case& c : cases) {
     const FrontDoorAction action = front_door(c.line);

@@ -1,6 +1,8 @@
 // The gearfray program: without arguments the game (the real platform,
 // then the hub); with a command, the companion program of that name run in
 // its place.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,9 @@
 #include "platform/posix_platform.h"
 #include "shell/front_door.h"
 #include "shell/gearfray.h"
+#include "shell/play_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -36,8 +41,8 @@ int run(const FrontDoorAction& action) {
   const std::string folder = gearfray::companion_directory();
   if (folder.empty()) {
     std::fprintf(stderr,
-                 "gearfray: cannot find the game's programs (set GEARFRAY_TOOLS to their "
-                 "folder)\n");
+                 "%s: cannot find the game's programs (set GEARFRAY_TOOLS to their "
+                 "folder)\n", action.shown_name.c_str());
     return gearfray::cli::kFailed;
   }
   const std::string program = folder + "/" + action.program;
@@ -47,8 +52,37 @@ int run(const FrontDoorAction& action) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
-  std::fprintf(stderr, "gearfray: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "%s: cannot run %s: %s\n", action.shown_name.c_str(), program.c_str(),
+               std::strerror(errno));
   return gearfray::cli::kFailed;
+}
+
+// `gearfray play`: makes the play folder ready, then plays there.
+int play_in_folder() {
+  const gearfray::PlayFolderPlan plan =
+      gearfray::plan_play_folder(std::getenv("GEARFRAY_PLAY"), std::getenv("HOME"),
+                                 gearfray::game_data_directory(), gearfray::companion_directory());
+  if (!plan.problem.empty()) {
+    std::fprintf(stderr, "gearfray play: %s\n", plan.problem.c_str());
+    return gearfray::cli::kFailed;
+  }
+  std::vector<std::string> words = gearfray::preparation_command(plan);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "gearfray play: cannot prepare the play folder %s\n", plan.folder.c_str());
+    return gearfray::cli::kFailed;
+  }
+  if (chdir(plan.folder.c_str()) != 0) {
+    std::fprintf(stderr, "gearfray play: cannot go to %s: %s\n", plan.folder.c_str(),
+                 std::strerror(errno));
+    return gearfray::cli::kFailed;
+  }
+  return play();
 }
 
 }  // namespace
@@ -66,6 +100,8 @@ int main(int argc, char** argv) {
       return play();
     case FrontDoorAction::Kind::kRun:
       return run(action);
+    case FrontDoorAction::Kind::kPlayInFolder:
+      return play_in_folder();
     case FrontDoorAction::Kind::kExit:
       break;
   }

@@ -107,14 +107,14 @@ TEST(ReproducibleEndToEnd, OneSeedGivesTheSameTournamentTwiceAndEveryGameIsRecor
 
   // The results add up to the report, and name every game's replay and seed.
   EXPECT_EQ(first.results[0]["kind"], "tournament");
-  EXPECT_EQ(first.results[0]["seed"], 5);
+  EXPECT_EQ(first.results[0]["seed"], "5");
   std::map<std::string, int> added;
   std::set<std::uint64_t> seeds;
   for (std::size_t k = 1; k < first.results.size(); ++k) {
     const Json& game = first.results[k];
     ASSERT_TRUE(game["replay"].is_string()) << game.dump();
     EXPECT_TRUE(first.replays.count(game["replay"].get<std::string>().substr(8))) << game.dump();
-    seeds.insert(game["seed"].get<std::uint64_t>());
+    seeds.insert(std::stoull(game["seed"].get<std::string>()));
     for (const Json& robot : game["robots"]) {
       added[robot["name"]] += robot["score"].get<int>();
       EXPECT_TRUE(robot.contains("damage_taken")) << robot.dump();
@@ -140,7 +140,7 @@ TEST(ReproducibleEndToEnd, OneSeedGivesTheSameTournamentTwiceAndEveryGameIsRecor
                       << "'\n";
   fs::permissions(view, fs::perms::owner_all);
   PtySession viewer(view, folder, {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools});
-  ASSERT_TRUE(viewer.wait_for_anywhere("Seed " + game["seed"].dump())) << viewer.screen();
+  ASSERT_TRUE(viewer.wait_for_anywhere("Seed " + game["seed"].get<std::string>())) << viewer.screen();
   viewer.type("e");
   ASSERT_TRUE(viewer.wait_for_anywhere("  score ")) << viewer.screen();
   for (const Json& robot : game["robots"]) {

@@ -1,4 +1,4 @@
-// A terminal smaller than the 80 by 25 screen: the player is told the size
+// A terminal smaller than the 80 by 24 that the hub's screen needs: the player is told the size
 // that is needed, and the game goes on once the terminal is large enough
 // or the player presses Enter.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace gearfray::e2e {
 namespace {
 
-const std::string kNeeds = "Gearfray needs a terminal of at least 80 columns by 25 lines";
+const std::string kNeeds = "Gearfray needs a terminal of at least 80 columns by 24 lines";
 
 TEST(HostileEndToEnd, ASmallTerminalIsToldTheSizeUntilItGrowsOrEnterIsPressed) {
   PlayFolder folder;

@@ -30,6 +30,7 @@
 #include "cli/options.h"
 #include "robots/memory_file.h"
 #include "tools/arena/exchange.h"
+#include "robots/rac_format.h"
 #include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
@@ -106,9 +107,34 @@ int play_replay(const std::string& file, const std::string& program) {
   return 0;
 }
 
+constexpr char kReplayDescription[] =
+    "Plays a recorded match (a file of replays/, NAME.gfr) back on the screen.";
+constexpr char kReplayFooter[] =
+    "q or Esc quits, space pauses, + and - change the speed, . or Right steps\n"
+    "one tick on, , or Left one tick back, e or End jumps to the end, b or\n"
+    "Home back to the start. A file that is no replay, is damaged or is of\n"
+    "another version is refused with status 1.";
+
+// `gearfray replay FILE`: the front door starts this program under that
+// name, and it takes the one FILE with its own help.
+int replay_main(int argc, char** argv) {
+  CLI::App app;
+  cli::set_up(app, "arena", argv[0], kReplayDescription, kReplayFooter);
+  std::string file;
+  app.add_option("FILE", file, "The recorded match to play back")->required()->type_name("");
+  if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
+  return play_replay(file, app.get_name());
+}
+
+bool started_as_replay(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr) return false;
+  return cli::command_name("arena", argv[0]) == "gearfray replay";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (kOnScreen && started_as_replay(argc, argv)) return replay_main(argc, argv);
   CLI::App app;
   cli::set_up(app, kOnScreen ? "arena" : "fast", argc > 0 ? argv[0] : nullptr,
               kOnScreen ? kArenaDescription : kFastDescription, kFooter);
@@ -159,6 +185,26 @@ int main(int argc, char** argv) {
       names.size() > static_cast<std::size_t>(kMaxRobots)) {
     return cli::usage_error(app, "a match needs 2 to " + std::to_string(kMaxRobots) +
                                      " robots, not " + std::to_string(names.size()));
+  }
+
+  // From a shell, HAWK.rac and HAWK.RBC name the robot HAWK, and a match
+  // that none of its robots can play is not played. The hub's names are the
+  // robots' own, and the hub counts on a result of every match it runs.
+  if (!cli::started_by_hub()) {
+    for (std::string& name : names) name = cli::robot_argument(name);
+    std::vector<std::string> problems;
+    for (const std::string& name : names) {
+      const gearfray::robots::LoadResult loaded = gearfray::robots::load_robot(name);
+      if (loaded) break;
+      problems.push_back(name + ": " + loaded.error);
+    }
+    if (problems.size() == names.size()) {
+      for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), shown(problem).c_str());
+      std::fprintf(stderr, "%s: no robot could be loaded, so there is no match to play\n",
+                   app.get_name().c_str());
+      return cli::kFailed;
+    }
   }
 
   // Off a terminal the match plays as fast plays it, and prints its line:

@@ -24,7 +24,9 @@ std::string stats_json(const Match& match, std::uint64_t seed,
                        const std::string& replay) {
   nlohmann::ordered_json record;
   record["version"] = kStatsVersion;
-  record["seed"] = seed;
+  // As a string: a JSON reader that keeps numbers as doubles would lose the
+  // last digits of a 64-bit seed, and that seed plays another match.
+  record["seed"] = std::to_string(seed);
   if (number) {
     record["match"] = {{"number", number->number}, {"total", number->total}};
   } else {

@@ -18,7 +18,8 @@
 namespace gearfray::arena {
 
 inline constexpr const char* kStatsFile = "stats.json";
-inline constexpr int kStatsVersion = 1;
+// 2: the seed is a string of decimal digits (1: a number).
+inline constexpr int kStatsVersion = 2;
 
 std::string stats_json(const Match& match, std::uint64_t seed,
                        const std::optional<MatchNumber>& number, bool halted,

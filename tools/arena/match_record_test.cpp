@@ -23,7 +23,8 @@ TEST(Stats, OneObjectWithTheVersionSeedTickAndEveryRobotInCommandLineOrder) {
   nlohmann::json record =
       nlohmann::json::parse(stats_json(match, 18446744073709551615ULL, MatchNumber{2, 5}, false));
   EXPECT_EQ(record["version"], kStatsVersion);
-  EXPECT_EQ(record["seed"].get<std::uint64_t>(), 18446744073709551615ULL);
+  // A string, which a reader that keeps numbers as doubles still gets whole.
+  EXPECT_EQ(record["seed"], "18446744073709551615");
   EXPECT_EQ(record["match"]["number"], 2);
   EXPECT_EQ(record["match"]["total"], 5);
   EXPECT_EQ(record["tick"], 30);

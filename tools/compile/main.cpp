@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
   CLI::App app;
   cli::set_up(app, "compile", argc > 0 ? argv[0] : nullptr, kDescription, kFooter);
   std::string name;
-  app.add_option("NAME", name, "The robot: NAME or NAME.RBC")->required()->type_name("");
+  app.add_option("NAME", name, "The robot: NAME, NAME.RBC or NAME.rac")->required()->type_name("");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
+  if (!cli::started_by_hub()) name = cli::robot_argument(name);
   if (!robots::usable_robot_name(robots::robot_name(name)))
     return cli::usage_error(app, "'" + name + "' is not the name of a robot in this folder");
   try {

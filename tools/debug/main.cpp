@@ -64,6 +64,10 @@ std::optional<Options> parse_options(int argc, char** argv, int& status) {
   }
   // The hub gives the name with a trailing blank.
   while (!options.robot.empty() && options.robot.back() == ' ') options.robot.pop_back();
+  if (!cli::started_by_hub()) {
+    options.robot = cli::robot_argument(options.robot);
+    options.against = cli::robot_argument(options.against);
+  }
   if (options.robot.empty() || options.robot.find('/') != std::string::npos) {
     status = cli::usage_error(app, "'" + options.robot + "' is not the name of a robot in this folder");
     return std::nullopt;
@@ -90,7 +94,7 @@ std::optional<debug::Opponent> choose_opponent(const std::string& against) {
   if (against == "circle") return debug::Opponent{debug::Opponent::kCircle, nullptr, ""};
   const robots::LoadResult loaded = robots::load_robot(against);
   if (!loaded) {
-    std::fprintf(stderr, "debug: cannot practise against %s: %s\n", against.c_str(), loaded.error.c_str());
+    std::fprintf(stderr, "gearfray debug: cannot practise against %s: %s\n", against.c_str(), loaded.error.c_str());
     return std::nullopt;
   }
   return debug::Opponent{debug::Opponent::kRobot, loaded.program, loaded.program->robot_name};
@@ -190,7 +194,7 @@ int run_debugger(const Options& options) {
   }
   const robots::LoadResult loaded = robots::load_robot(name);
   if (!loaded) {
-    std::fprintf(stderr, "debug: cannot debug %s: %s\n", name.c_str(), loaded.error.c_str());
+    std::fprintf(stderr, "gearfray debug: cannot debug %s: %s\n", name.c_str(), loaded.error.c_str());
     return 1;
   }
   std::optional<debug::Opponent> opponent = choose_opponent(trimmed(options.against));
@@ -227,7 +231,7 @@ int main(int argc, char** argv) {
     if (!options) return status;
     return run_debugger(*options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "debug: %s\n", e.what());
+    std::fprintf(stderr, "gearfray debug: %s\n", e.what());
     return 1;
   }
 }

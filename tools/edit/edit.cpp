@@ -15,6 +15,7 @@
 // as they stand, then the syntax, and it is removed when nano ends.
 #include <pwd.h>
 #include <signal.h>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,36 +208,76 @@ std::vector<std::string> syntax_options(EditorKind kind, const std::vector<std::
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
-  std::perror(("edit: " + program).c_str());
+  std::perror(("gearfray edit: " + program).c_str());
   std::exit(kNotStartedStatus);
+}
+
+// The file to remove and the editor, for the signal handler.
+char removed_on_signal[PATH_MAX] = "";
+volatile sig_atomic_t editor_pid = 0;
+volatile sig_atomic_t ending_signal = 0;
+
+// SIGTERM, SIGHUP or SIGINT while the editor runs: the settings file goes
+// at once (nano has read it), SIGTERM and SIGHUP are passed on to the
+// editor, and the program ends once the editor has. SIGINT is the
+// terminal's, which the editor gets as well.
+void on_ending_signal(int signal_number) {
+  unlink(removed_on_signal);
+  if (signal_number != SIGINT) {
+    ending_signal = signal_number;
+    if (editor_pid > 0) kill(static_cast<pid_t>(editor_pid), signal_number);
+  }
 }
 
 // Runs the editor; when a file must be removed after it, waits for it (as
 // a shell does for a command, leaving the terminal's interrupt to it) and
-// ends with its status.
+// ends with its status, or with 128 and the signal that ended this program.
 [[noreturn]] void run_then_remove(const std::string& program, std::vector<std::string> arguments,
                                   const std::string& temporary) {
-  if (temporary.empty()) run(program, std::move(arguments));
-  struct sigaction ignore{}, old_interrupt{}, old_quit{};
+  if (temporary.empty() || temporary.size() >= sizeof removed_on_signal)
+    run(program, std::move(arguments));
+  temporary.copy(removed_on_signal, temporary.size());
+  removed_on_signal[temporary.size()] = '\0';
+  struct sigaction ending{}, old_interrupt{}, old_quit{}, old_term{}, old_hangup{}, ignore{};
+  ending.sa_handler = on_ending_signal;
+  sigemptyset(&ending.sa_mask);
+  sigaddset(&ending.sa_mask, SIGINT);
+  sigaddset(&ending.sa_mask, SIGTERM);
+  sigaddset(&ending.sa_mask, SIGHUP);
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &old_interrupt);
+  // Held back until the editor's number is known to the handler.
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGINT);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  sigaction(SIGINT, &ending, &old_interrupt);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  sigaction(SIGTERM, &ending, &old_term);
+  sigaction(SIGHUP, &ending, &old_hangup);
   const pid_t child = fork();
   if (child == 0) {
     sigaction(SIGINT, &old_interrupt, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGHUP, &old_hangup, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     run(program, std::move(arguments));
   }
+  editor_pid = child;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   int status = 0;
   if (child < 0) {
-    std::perror("edit: fork");
+    std::perror("gearfray edit: fork");
     status = kNotStartedStatus << 8;
   } else {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
   unlink(temporary.c_str());
+  if (ending_signal != 0) std::exit(128 + ending_signal);
   if (WIFEXITED(status)) std::exit(WEXITSTATUS(status));
   std::exit(128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
 }
@@ -280,7 +321,7 @@ int main(int argc, char** argv) {
     run_then_remove(program, arguments, temporary);
   }
 
-  std::cerr << "edit: no editor found. Set VISUAL or EDITOR to the editor you use,\n"
+  std::cerr << "gearfray edit: no editor found. Set VISUAL or EDITOR to the editor you use,\n"
                "or install nano, vim or vi.\n";
   // Left on a terminal, the message would vanish under the game's menu at
   // once: it stays until the player has read it.

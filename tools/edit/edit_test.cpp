@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,7 +44,8 @@ class EditProgramTest : public ::testing::Test {
   // Runs edit with `arguments` in an environment of only `environment`;
   // returns its exit status and keeps what it wrote on standard error.
   int run_edit(const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& environment) {
+               const std::map<std::string, std::string>& environment,
+               const std::function<void(pid_t)>& while_running = nullptr) {
     std::vector<std::string> argv_text = {GEARFRAY_EDIT_PROGRAM};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env_text;
@@ -63,6 +66,7 @@ class EditProgramTest : public ::testing::Test {
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    if (while_running) while_running(child);
     int status = 0;
     waitpid(child, &status, 0);
     stderr_text = dir.get("errors").value_or("");
@@ -297,6 +301,40 @@ TEST_F(EditProgramTest, NanoKeepsThePlayersSettingsAndGetsTheSyntaxAfterThem) {
   EXPECT_EQ(dir.get("settings").value_or("").find("set tabsize 3"), std::string::npos);
 }
 
+// Ended by a signal while nano runs (SIGTERM, or SIGHUP as a closed
+// terminal sends it), edit leaves no settings file behind, and ends as the
+// signal says; an interrupt removes the file and leaves the editor be.
+TEST_F(EditProgramTest, TheSettingsFileGoesWhenEditIsEndedBySignal) {
+  fs::create_directories(dir.path() + "/bin");
+  const std::string nano = dir.path() + "/bin/nano";
+  std::ofstream(nano) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << dir.path()
+                      << "/used.part'\nmv '" << dir.path() << "/used.part' '" << dir.path()
+                      << "/used'\nexec sleep 30\n";
+  chmod(nano.c_str(), 0755);
+  const std::map<std::string, std::string> environment = {
+      {"PATH", dir.path() + "/bin:/usr/bin:/bin"}, {"HOME", dir.path()}, {"TMPDIR", dir.path()}};
+  auto wait_until = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) usleep(10000);
+    return done();
+  };
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::string rcfile;
+    const int status = run_edit({"TANK.RBC"}, environment, [&](pid_t edit) {
+      ASSERT_TRUE(wait_until([&] { return fs::exists(dir.path() + "/used"); }));
+      const std::string arguments = used();
+      rcfile = arguments.substr(9, arguments.find('\n') - 9);
+      ASSERT_TRUE(fs::exists(rcfile)) << rcfile;
+      kill(edit, signal_number);
+      EXPECT_TRUE(wait_until([&] { return !fs::exists(rcfile); })) << rcfile << " is left behind";
+      // An interrupt leaves the editor running: it ends when it is told to.
+      if (signal_number == SIGINT) kill(edit, SIGTERM);
+    });
+    EXPECT_EQ(status, 128 + (signal_number == SIGINT ? SIGTERM : signal_number));
+    EXPECT_FALSE(fs::exists(rcfile));
+  }
+}
+
 TEST_F(EditProgramTest, TheEditorsStatusIsPassedOn) {
   std::string failing = stand_in("mine", "failing", 3);
   EXPECT_EQ(run_edit({"X.RIN"}, {{"EDITOR", failing}, {"PATH", "/usr/bin:/bin"}}), 3);
@@ -314,7 +352,8 @@ TEST_F(EditProgramTest, NoEditorAnywhereIsAClearFailure) {
 
 TEST_F(EditProgramTest, WithoutAFileNameItSaysHowToUseIt) {
   EXPECT_EQ(run_edit({}, {{"PATH", "/usr/bin:/bin"}}), 2);
-  EXPECT_NE(stderr_text.find("Usage: edit [OPTIONS] FILE..."), std::string::npos) << stderr_text;
+  EXPECT_NE(stderr_text.find("gearfray edit: FILE is missing\nUsage: gearfray edit [OPTIONS] FILE..."),
+            std::string::npos) << stderr_text;
 }
 
 }  // namespace

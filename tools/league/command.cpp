@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <charconv>
+#include <cstring>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -57,6 +61,9 @@ struct Options {
   std::string html_folder;
   std::vector<std::string> robots;
 };
+
+// "gearfray league": how the program names itself in its messages.
+std::string program_name = "gearfray league";
 
 // A failure that ends the program with its message.
 struct Refusal : std::runtime_error {
@@ -145,7 +152,7 @@ std::uint64_t clock_seed() {
 }
 
 // The robots that play: the named ones (any letter case, with or without
-// .rac) or every compiled robot of the folder, in name order.
+// .rac or .RBC) or every compiled robot of the folder, in name order.
 std::vector<std::string> choose_field(const std::vector<std::string>& named,
                                       const std::map<std::string, std::string>& files) {
   std::vector<std::string> field;
@@ -154,7 +161,7 @@ std::vector<std::string> choose_field(const std::vector<std::string>& named,
     return field;
   }
   for (std::string name : named) {
-    if (name.size() > 4 && lower(name.substr(name.size() - 4)) == ".rac") name.resize(name.size() - 4);
+    name = cli::robot_argument(name);
     auto found = std::find_if(files.begin(), files.end(),
                               [&](const auto& entry) { return lower(entry.first) == lower(name); });
     if (found == files.end()) throw Refusal("no compiled robot " + name + " (" + name + ".rac) in this folder");
@@ -302,7 +309,8 @@ int run_league(const Options& options) {
   std::vector<std::string> left_out;
   std::map<std::string, std::string> files = gather_robots(&left_out);
   for (const std::string& file : left_out) {
-    std::fprintf(stderr, "league: %s is left out: its name holds a blank or repeats another's\n", file.c_str());
+    std::fprintf(stderr, "%s: %s is left out: its name holds a blank or repeats another's\n",
+                 program_name.c_str(), file.c_str());
   }
   LeagueSetup setup;
   std::vector<GameResult> results;
@@ -400,7 +408,8 @@ int run_league(const Options& options) {
   runner.failed = [&](const Game& game, const std::string& error) {
     ++failures;
     if (terminal) std::printf("\n");
-    std::fprintf(stderr, "league: game %d not played: %s\n", game.number, error.c_str());
+    std::fprintf(stderr, "%s: game %d not played: %s\n", program_name.c_str(), game.number,
+                 error.c_str());
   };
   if (terminal) show(nullptr);
   RunEnd end = run_games(to_play, runner);
@@ -416,7 +425,8 @@ int run_league(const Options& options) {
   publish(options, standings, setup.robots);
   if (end == RunEnd::kStopped) {
     std::printf("\nStopped after %d of %d games; go on with: league --resume\n", done, total);
-    return kLeagueStopped;
+    const int signal_number = stopping_signal();
+    return kLeagueStoppedBase + (signal_number > 0 ? signal_number : SIGINT);
   }
   if (failures > 0) {
     std::printf("\n%d games could not be played; league --resume plays them\n", failures);
@@ -434,7 +444,7 @@ int league_main(int argc, char** argv) {
   cli::set_up(app, "league", argc > 0 ? argv[0] : nullptr,
               "Rates compiled robots from many games played on every core.", "");
   std::uint64_t seed = 0;
-  CLI::Option* seed_option = app.add_option("--seed", seed, "the seed of the schedule (default: from the clock)");
+  CLI::Option* seed_option = app.add_option("--seed", seed, "the seed of the schedule (default: GEARFRAY_SEED, else from the clock)");
   app.add_option("--games", options.games, "games each robot plays")->check(CLI::Range(1, 100000))->capture_default_str();
   app.add_option("--size", options.size, "robots in each game")->check(CLI::Range(kMinGameSize, kMaxGameSize))->capture_default_str();
   app.add_option("--jobs", options.jobs, "games at once (default: the number of cores)")->check(CLI::Range(1, 1024));
@@ -457,7 +467,21 @@ int league_main(int argc, char** argv) {
   play->excludes(rate);
   html->excludes(plan)->excludes(play)->excludes("--resume");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
-  if (seed_option->count() > 0) options.seed = seed;
+  program_name = app.get_name();
+  if (seed_option->count() > 0) {
+    options.seed = seed;
+  } else if (const char* given = std::getenv("GEARFRAY_SEED"); given != nullptr && *given != '\0') {
+    // The seed every program of the game takes, when --seed does not say.
+    std::uint64_t value = 0;
+    const char* end = given + std::strlen(given);
+    const auto [stop, error] = std::from_chars(given, end, value);
+    if (error == std::errc() && stop == end) {
+      options.seed = value;
+    } else {
+      std::fprintf(stderr, "%s: GEARFRAY_SEED=%s is not a whole number; the seed comes from the clock\n",
+                   program_name.c_str(), given);
+    }
+  }
   options.conditions = conditions_from_environment();
   // An empty line (the last line end of a plan file) is no game, and must
   // not be taken for no option at all.
@@ -471,7 +495,7 @@ int league_main(int argc, char** argv) {
     if (!options.html_folder.empty()) return run_report(options);
     return run_league(options);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "league: %s\n", refusal.what());
+    std::fprintf(stderr, "%s: %s\n", program_name.c_str(), refusal.what());
     return kLeagueFailed;
   }
 }

@@ -10,7 +10,10 @@
 namespace gearfray::league {
 
 inline constexpr int kLeagueFailed = 1;
-inline constexpr int kLeagueStopped = 130;  // as a shell reports an interrupt
+// A league stopped by a signal ends with 128 and the signal's number, as a
+// shell reports a program that the signal ended: 130 for SIGINT, 143 for
+// SIGTERM, 129 for SIGHUP.
+inline constexpr int kLeagueStoppedBase = 128;
 
 int league_main(int argc, char** argv);
 

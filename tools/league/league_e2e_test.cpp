@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -202,6 +203,59 @@ TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
   EXPECT_EQ(read_results(read(stopped / "league.jsonl")).results.size(),
             read_results(read(whole / "league.jsonl")).results.size());
   EXPECT_EQ(read(stopped / "league.json"), read(whole / "league.json"));
+}
+
+TEST_F(LeagueEndToEnd, GearfraySeedIsTheDefaultSeedAndRobotsMayBeNamedByTheirFiles) {
+  fs::path folder = play_folder("seeded");
+  const std::string plan = "league --plan --games 4 --size 3";
+  ASSERT_EQ(run(folder, "GEARFRAY_SEED=11 " + plan + " > by-variable.txt 2> seed.txt"), 0);
+  EXPECT_EQ(read(folder / "seed.txt"), "League seed 11\n");
+  ASSERT_EQ(run(folder, plan + " --seed 11 > by-option.txt 2>/dev/null"), 0);
+  EXPECT_EQ(read(folder / "by-variable.txt"), read(folder / "by-option.txt"));
+  // --seed says more than the variable; a variable that is no number is
+  // told and passed over.
+  ASSERT_EQ(run(folder, "GEARFRAY_SEED=11 " + plan + " --seed 12 > /dev/null 2> seed.txt"), 0);
+  EXPECT_EQ(read(folder / "seed.txt"), "League seed 12\n");
+  ASSERT_EQ(run(folder, "GEARFRAY_SEED=x " + plan + " > /dev/null 2> seed.txt"), 0);
+  EXPECT_NE(read(folder / "seed.txt").find("gearfray league: GEARFRAY_SEED=x is not a whole number"),
+            std::string::npos) << read(folder / "seed.txt");
+
+  ASSERT_EQ(run(folder, "league --plan --seed 3 --games 1 --size 2 SNIPER.rac tracker.RBC > two.txt 2>/dev/null"),
+            0);
+  EXPECT_NE(read(folder / "two.txt").find(" SNIPER TRACKER\n"), std::string::npos) << read(folder / "two.txt");
+}
+
+TEST_F(LeagueEndToEnd, ALeagueStoppedBySigtermOrSighupEndsAsTheSignalWould) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    fs::path folder = play_folder("stopped-" + std::to_string(signal_number));
+    pid_t league = fork();
+    if (league == 0) {
+      fs::current_path(folder);
+      setenv("TMPDIR", scratch_.c_str(), 1);
+      int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      std::string program = GEARFRAY_TOOLS_FOLDER "/league";
+      std::vector<std::string> words = {program, "--seed", "5", "--games", "400", "--size", "2", "--jobs", "2"};
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(league, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read_results(read(folder / "league.jsonl")).results.empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(league, signal_number);
+    int status = 0;
+    waitpid(league, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << strsignal(signal_number);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number) << strsignal(signal_number);
+    EXPECT_NE(read(folder / "out.txt").find("go on with: league --resume"), std::string::npos);
+  }
+  EXPECT_TRUE(no_scratch_left());
 }
 
 TEST_F(LeagueEndToEnd, ARobotThatFailsToLoadScoresNothingAndRanksLast) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "arena/match.h"
 #include "fuzz/fuzz_support.h"
 #include "tools/league/results.h"
 #include "tools/league/schedule.h"
@@ -20,7 +21,7 @@ void check_result_line(const std::string& text) {
   if (!result) return;
   require(result->points.size() == result->game.robots.size(), "a point for every robot", text);
   for (int points : result->points) {
-    require(points >= 0 && points < static_cast<int>(result->points.size()), "points are robots outlived", text);
+    require(points >= 0 && points <= gearfray::arena::kMaxMatchScore, "points are within what a match can give", text);
   }
   require(parse_result_line(result_line(*result)) == result, "a result reads back as written", text);
 }

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   try {
     return gearfray::league::league_main(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "league: %s\n", e.what());
+    std::fprintf(stderr, "gearfray league: %s\n", e.what());
     return gearfray::league::kLeagueFailed;
   }
 }

@@ -1,6 +1,10 @@
 #include "tools/league/results.h"
 
+#include "arena/match.h"
+
 #include <nlohmann/json.hpp>
+
+#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -36,11 +40,24 @@ std::optional<Standings> standings_from(const json& robots) {
   return standings;
 }
 
-// A seed: a whole number from 0 up (the library would take -1 for 2^64 - 1).
+// A seed: a string of decimal digits, as the league writes it since its
+// version 2, or a whole number from 0 up, as version 1 wrote it (the
+// library would take -1 for 2^64 - 1).
 std::uint64_t seed_from(const json& value) {
-  if (!value.is_number_unsigned()) throw json::type_error::create(302, "a seed is a whole number from 0", &value);
-  return value.get<std::uint64_t>();
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_string()) {
+    const std::string& digits = value.get_ref<const std::string&>();
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) return seed;
+  }
+  throw json::type_error::create(302, "a seed is a whole number from 0", &value);
 }
+
+// A seed as the league writes it: every JSON reader gets a string exactly,
+// where one that keeps numbers as doubles would lose a 64-bit seed's last
+// digits.
+json seed_json(std::uint64_t seed) { return std::to_string(seed); }
 
 std::optional<json> parse_object(std::string_view text) {
   json value = json::parse(text, nullptr, false);
@@ -52,7 +69,7 @@ std::optional<json> parse_object(std::string_view text) {
 
 std::string result_line(const GameResult& result) {
   json line = {{"game", result.game.number},
-               {"seed", result.game.seed},
+               {"seed", seed_json(result.game.seed)},
                {"robots", result.game.robots},
                {"points", result.points}};
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -72,9 +89,11 @@ std::optional<GameResult> parse_result_line(std::string_view line) {
         result.game.robots.size() < 2 || distinct.size() != result.game.robots.size()) {
       return std::nullopt;
     }
-    // A robot's points are the robots it outlived.
+    // A robot's points are its score in the match: never below nothing nor
+    // above what one match can give (by the second edition's rules, the
+    // robots it outlived; by the third's, those and its fighting).
     for (int points : result.points) {
-      if (points < 0 || points >= static_cast<int>(result.points.size())) return std::nullopt;
+      if (points < 0 || points > arena::kMaxMatchScore) return std::nullopt;
     }
     return result;
   } catch (const json::exception&) {
@@ -84,7 +103,7 @@ std::optional<GameResult> parse_result_line(std::string_view line) {
 
 std::string setup_line(const LeagueSetup& setup) {
   json line = {{"league", setup.version},
-               {"seed", setup.seed},
+               {"seed", seed_json(setup.seed)},
                {"games", setup.games_per_robot},
                {"size", setup.size},
                {"robots", setup.robots},
@@ -98,7 +117,7 @@ std::optional<LeagueSetup> parse_setup_line(std::string_view line) {
   try {
     LeagueSetup setup;
     setup.version = value->at("league").get<int>();
-    if (setup.version != 1) return std::nullopt;
+    if (setup.version != 1 && setup.version != kLeagueVersion) return std::nullopt;
     setup.seed = seed_from(value->at("seed"));
     setup.games_per_robot = value->at("games").get<int>();
     setup.size = value->at("size").get<int>();

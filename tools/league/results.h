@@ -26,14 +26,18 @@ struct GameResult {
   bool operator==(const GameResult&) const = default;
 };
 
-// {"game":N,"seed":S,"robots":[...],"points":[...]} on one line.
+// The version of the results file, in its league line: 2 writes every seed
+// as a string of decimal digits, "seed":"S"; 1 wrote numbers. Both are read.
+inline constexpr int kLeagueVersion = 2;
+
+// {"game":N,"seed":"S","robots":[...],"points":[...]} on one line.
 std::string result_line(const GameResult& result);
 // nullopt for a line that is no game result (the league line, a line cut
 // short by a stop, anything else).
 std::optional<GameResult> parse_result_line(std::string_view line);
 
 struct LeagueSetup {
-  int version = 1;
+  int version = kLeagueVersion;
   std::uint64_t seed = 0;
   int games_per_robot = 0;
   int size = 0;
@@ -42,7 +46,7 @@ struct LeagueSetup {
   bool operator==(const LeagueSetup&) const = default;
 };
 
-// {"league":1,"seed":...,...} on one line.
+// {"league":2,"seed":"S",...} on one line.
 std::string setup_line(const LeagueSetup& setup);
 std::optional<LeagueSetup> parse_setup_line(std::string_view line);
 

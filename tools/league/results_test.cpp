@@ -8,16 +8,23 @@ namespace {
 TEST(ResultsTest, GameLinesReadBackAsWritten) {
   GameResult result{{12, 18446744073709551615ull, {"SNIPER", "rammer"}}, {1, 0}};
   std::string line = result_line(result);
-  EXPECT_EQ(line, R"({"game":12,"points":[1,0],"robots":["SNIPER","rammer"],"seed":18446744073709551615})");
+  EXPECT_EQ(line, R"({"game":12,"points":[1,0],"robots":["SNIPER","rammer"],"seed":"18446744073709551615"})");
   EXPECT_EQ(parse_result_line(line), result);
+  // The first version's lines, seeds as numbers, still read.
+  EXPECT_EQ(parse_result_line(R"({"game":12,"points":[1,0],"robots":["SNIPER","rammer"],"seed":18446744073709551615})"),
+            result);
   for (const char* bad : {"", "{", "[1]", R"({"game":1,"seed":1,"robots":["A","B"],"points":[1]})",
                           R"({"game":0,"seed":1,"robots":["A","B"],"points":[1,0]})",
                           R"({"game":1,"seed":1,"robots":["A","A"],"points":[1,0]})",
                           R"({"game":1,"seed":-1,"robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"seed":"-1","robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"seed":"","robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"seed":"12x","robots":["A","B"],"points":[1,0]})",
+                          R"({"game":1,"seed":"18446744073709551616","robots":["A","B"],"points":[1,0]})",
                           R"({"game":1,"robots":["A","B"],"points":[1,0]})",
-                          // no robot outlives more robots than the game holds, nor fewer than none
-                          R"({"game":1,"seed":1,"robots":["A","B"],"points":[2,0]})",
-                          R"({"game":1,"seed":1,"robots":["A","B"],"points":[-1,0]})"}) {
+                          // no robot scores more than a match can give, nor less than nothing
+                          R"({"game":1,"seed":"1","robots":["A","B"],"points":[100000,0]})",
+                          R"({"game":1,"seed":"1","robots":["A","B"],"points":[-1,0]})"}) {
     EXPECT_FALSE(parse_result_line(bad)) << bad;
   }
 }
@@ -42,9 +49,19 @@ TEST(ResultsTest, AResultsFileKeepsItsLeagueAndEveryWholeGame) {
   ResultsFile collected = read_results(result_line(second) + "\n" + result_line(first) + "\n");
   EXPECT_FALSE(collected.setup);
   EXPECT_EQ(collected.results.size(), 2u);
-  // A league line of a later version is not taken for this one.
-  std::string later = setup_line(setup);
-  later.replace(later.find("\"league\":1"), 10, "\"league\":2");
+  // A league line of the first version (seeds as numbers) still reads; one
+  // of a later version is not taken for this one.
+  std::string line = setup_line(setup);
+  ASSERT_NE(line.find("\"league\":2"), std::string::npos) << line;
+  ASSERT_NE(line.find("\"seed\":\"7\""), std::string::npos) << line;
+  std::string first_version = line;
+  first_version.replace(first_version.find("\"league\":2"), 10, "\"league\":1");
+  first_version.replace(first_version.find("\"seed\":\"7\""), 10, "\"seed\":7");
+  LeagueSetup old_setup = setup;
+  old_setup.version = 1;
+  EXPECT_EQ(parse_setup_line(first_version), old_setup);
+  std::string later = line;
+  later.replace(later.find("\"league\":2"), 10, "\"league\":3");
   EXPECT_FALSE(parse_setup_line(later));
 }
 

@@ -22,9 +22,10 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The signal that asked to stop (0: none yet).
 volatile std::sig_atomic_t stop_requested = 0;
 
-void on_stop(int) { stop_requested = 1; }
+void on_stop(int signal_number) { stop_requested = signal_number; }
 void on_child(int) {}
 
 // A stop was asked for and is still held back: a game that ended just now
@@ -274,5 +275,7 @@ PlayedGames play_games(const std::vector<Game>& games, const RunnerSetup& setup,
       });
   return played;
 }
+
+int stopping_signal() { return stop_requested; }
 
 }  // namespace gearfray::league

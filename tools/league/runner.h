@@ -61,6 +61,9 @@ struct PlayedGames {
 PlayedGames play_games(const std::vector<Game>& games, const RunnerSetup& setup,
                        const std::function<void(int done, int total)>& progress = nullptr);
 
+// The signal that stopped the last run_games (0: none stopped it).
+int stopping_signal();
+
 }  // namespace gearfray::league
 
 #endif
