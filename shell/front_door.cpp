@@ -18,6 +18,8 @@ constexpr FrontDoorCommand kCommands[] = {
     {"edit", "edit", "", "", "FILE...", "Open the files in the player's editor", ""},
     {"league", "league", "", "", "[options] [ROBOT...]",
      "Rate every robot over many games on every core", ""},
+    {"challenge", "challenge", "", "", "NAME | --list",
+     "Play NAME against every rung of the ladder of sample robots", ""},
 };
 
 constexpr char kDescription[] =
