@@ -274,18 +274,18 @@ int challenge_main(int argc, char** argv) {
   Options options;
   CLI::App app;
   cli::set_up(app, "challenge", argc > 0 ? argv[0] : nullptr,
-              "Plays a compiled robot of this folder against every rung of the ladder, the "
-              "sample robots of rising strength, in seeded duels on every core, and shows how "
-              "far up it gets.",
+              "Plays the compiled robot NAME of this folder against every rung of the\n"
+              "ladder, the sample robots of rising strength, in seeded duels on every\n"
+              "core, and shows how far up it gets.",
               "");
-  app.add_option("robot", options.robot, "the robot to challenge the ladder with (NAME.rac here)");
-  app.add_flag("--list", options.list, "print the rungs, weakest first, one a line");
-  app.add_flag("--json", options.json, "the table as JSON");
-  app.add_option("--games", options.games, "duels against each rung")
+  app.add_option("NAME", options.robot, "The compiled robot NAME (NAME.rac here)")->type_name("");
+  app.add_flag("--list", options.list, "Print the rungs, weakest first, one a line");
+  app.add_flag("--json", options.json, "The table as JSON");
+  app.add_option("--games", options.games, "Duels against each rung")
       ->check(CLI::Range(1, 10000))
       ->capture_default_str();
-  app.add_option("--seed", options.seed, "the seed of the duels")->capture_default_str();
-  app.add_option("--jobs", options.jobs, "duels at once (default: the number of cores)")
+  app.add_option("--seed", options.seed, "The seed of the duels")->capture_default_str();
+  app.add_option("--jobs", options.jobs, "Duels at once (default: the number of cores)")
       ->check(CLI::Range(1, 1024));
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
   if (!options.list && options.robot.empty()) return cli::usage_error(app, "name the robot to challenge the ladder with");
