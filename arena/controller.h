@@ -4,6 +4,7 @@
 #ifndef GEARFRAY_ARENA_CONTROLLER_H
 #define GEARFRAY_ARENA_CONTROLLER_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class RobotController {
   // What its program printed, oldest first (the most recent entries, when
   // it printed more than the machine keeps).
   virtual std::vector<PrintedValue> log() const { return {}; }
+  // The last of log(), if any, without a copy of the rest: what is shown
+  // and recorded of the log at every tick. Give it where the log is long.
+  virtual std::optional<PrintedValue> last_printed() const {
+    const std::vector<PrintedValue> printed = log();
+    if (printed.empty()) return std::nullopt;
+    return printed.back();
+  }
 };
 
 }  // namespace gearfray::arena

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+
+#include "robots/splitmix64.h"
 
 namespace gearfray::arena {
 namespace {
@@ -13,6 +16,9 @@ bool same_robot(const std::string& a, const std::string& b) {
 }
 
 constexpr int kPlacementTries = 1000;
+// The world's draws for heard shots come from the match's seed, apart from
+// the start places'.
+constexpr std::uint64_t kHearingSeedSalt = 0x6865617264ULL;
 
 bool far_enough(const std::vector<Point>& placed, Point candidate) {
   for (Point other : placed) {
@@ -51,8 +57,11 @@ std::vector<Point> start_positions(int count, Random& random) {
   return placed;
 }
 
-Match::Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit)
-    : entrants_(std::move(entrants)), field_(entrants_.size(), -1), tick_limit_(tick_limit) {
+Match::Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit, int edition)
+    : entrants_(std::move(entrants)),
+      field_(entrants_.size(), -1),
+      world_(edition, robots::mix64(seed ^ kHearingSeedSalt)),
+      tick_limit_(tick_limit) {
   Random random(seed);
   int present = 0;
   for (const Entrant& entrant : entrants_) present += entrant.controller != nullptr;
@@ -96,7 +105,15 @@ std::vector<PrintedValue> Match::log(int index) const {
   return controller ? controller->log() : std::vector<PrintedValue>{};
 }
 
-bool Match::over() const { return world_.alive_count() <= 1 || world_.tick() >= tick_limit_; }
+bool Match::over() const {
+  if (world_.tick() >= tick_limit_) return true;
+  if (world_.edition() == kRulesEditionSecond) return world_.alive_count() <= 1;
+  std::set<int> teams;
+  for (int index = 0; index < world_.robot_count(); ++index) {
+    if (world_.robot(index).alive) teams.insert(world_.robot(index).team);
+  }
+  return teams.size() <= 1;
+}
 
 std::vector<int> Match::scores() const {
   std::vector<int> scores(entrants_.size(), 0);
@@ -107,6 +124,12 @@ std::vector<int> Match::scores() const {
       const Body* rival = body(static_cast<int>(other));
       if (other == index || rival == nullptr || rival->alive) continue;
       if (self->alive || rival->destroyed_at < self->destroyed_at) ++scores[index];
+    }
+    if (world_.edition() != kRulesEditionSecond) {
+      const int on_field = field_[index];
+      scores[index] = scores[index] * kOutlivedPoints +
+                      world_.rival_damage(on_field) / kDamagePerPoint +
+                      world_.rivals_destroyed(on_field) * kDestroyedPoints;
     }
   }
   return scores;

@@ -2,9 +2,14 @@
 // field and play until at most one is left or the tick limit is reached.
 // Each robot's id is its place on the command line (1..); the copies of one
 // robot (its name given more than once) are a team, whose members can talk.
-// Scoring: a robot scores one point for every robot it outlived; robots
-// destroyed in the same tick outlive none of each other, and robots still
-// on the field at the end outlive every robot destroyed before.
+// Robots destroyed in the same tick outlive none of each other, and robots
+// still on the field at the end outlive every robot destroyed before.
+// Scoring by the second edition's rules: one point for every robot
+// outlived. By the third: kOutlivedPoints for every robot outlived, a point
+// for every kDamagePerPoint damage it dealt to robots of other teams and
+// kDestroyedPoints for each of those it destroyed; at most kMaxMatchScore.
+// The second edition's match ends when at most one robot is left, the
+// third's when the robots left are all of one team (or none is left).
 #ifndef GEARFRAY_ARENA_MATCH_H
 #define GEARFRAY_ARENA_MATCH_H
 
@@ -30,9 +35,16 @@ struct Entrant {
 // kStartSeparation from each other, drawn from `random`.
 std::vector<Point> start_positions(int count, Random& random);
 
+// The most a robot can score in one match by the third edition's rules:
+// every other robot outlived and destroyed, with all its damage dealt.
+inline constexpr int kMaxMatchScore =
+    (kMaxRobots - 1) * (kOutlivedPoints + kMaxDamage / kDamagePerPoint + kDestroyedPoints);
+static_assert(kMaxMatchScore <= 32767, "a score is a signed 16-bit number in score.dat");
+
 class Match {
  public:
-  Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit = kTickLimit);
+  Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit = kTickLimit,
+        int edition = kRulesEdition);
 
   // One tick: every robot still running its program takes its turn in
   // command-line order, then the world moves on.
@@ -48,6 +60,7 @@ class Match {
   const World& world() const { return world_; }
   World& world() { return world_; }
   int tick_limit() const { return tick_limit_; }
+  int edition() const { return world_.edition(); }
 
   // What the entrant's program printed so far; empty when it takes no part.
   std::vector<PrintedValue> log(int index) const;

@@ -115,12 +115,12 @@ TEST(Match, RobotsThatCouldNotBeLoadedTakeNoPart) {
   EXPECT_FALSE(match.over());
 }
 
-TEST(Match, EndsWhenOneRobotIsLeft) {
+TEST(Match, TheSecondEditionEndsWhenOneRobotIsLeft) {
   std::vector<Entrant> entrants;
   entrants.push_back(scripted("A"));
   entrants.push_back(scripted("B"));
   entrants.push_back(scripted("C"));
-  Match match(std::move(entrants), 7);
+  Match match(std::move(entrants), 7, kTickLimit, kRulesEditionSecond);
   match.world().robot(0).damage = kMaxDamage;
   match.tick();
   EXPECT_FALSE(match.over());
@@ -163,7 +163,7 @@ TEST(Match, ProgramsRunInOrderAndStopWhenEndedOrFaulted) {
   std::vector<int> order;
   std::vector<Entrant> entrants;
   for (int place = 0; place < 3; ++place) {
-    entrants.push_back(scripted("R", [&order, place](RobotBody& body, Scripted& self) {
+    entrants.push_back(scripted("R" + std::to_string(place), [&order, place](RobotBody& body, Scripted& self) {
       order.push_back(place);
       if (place == 1 && body.time() == 1) self.state_value = ProgramState::kFaulted;
     }));
@@ -194,12 +194,12 @@ struct ScoringCase {
 
 class Scoring : public testing::TestWithParam<ScoringCase> {};
 
-TEST_P(Scoring, OnePointForEveryRobotOutlived) {
+TEST_P(Scoring, OnePointForEveryRobotOutlivedInTheSecondEdition) {
   std::vector<Entrant> entrants;
   for (int when : GetParam().destroyed_at) {
     entrants.push_back(when == -2 ? absent("X") : scripted("X"));
   }
-  Match match(std::move(entrants), 5);
+  Match match(std::move(entrants), 5, kTickLimit, kRulesEditionSecond);
   for (std::size_t i = 0; i < GetParam().destroyed_at.size(); ++i) {
     int when = GetParam().destroyed_at[i];
     if (when < 0) continue;
@@ -219,6 +219,88 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoringCase{{5, -1, -1}, {0, 1, 1}},                     // two survivors
                     ScoringCase{{-2, 7, -1}, {0, 0, 1}},                     // one not loaded
                     ScoringCase{{12, 12}, {0, 0}}));                         // both destroyed at once
+
+// The third edition: a team's win, the quiet field's end and the scores.
+TEST(ThirdEdition, AMatchEndsWhenOneTeamIsLeft) {
+  std::vector<Entrant> entrants;
+  entrants.push_back(scripted("Hawk"));
+  entrants.push_back(scripted("B"));
+  entrants.push_back(scripted("HAWK"));
+  entrants.push_back(scripted("C"));
+  Match match(std::move(entrants), 7);
+  match.world().robot(match.field_index(1)).damage = kMaxDamage;
+  match.tick();
+  EXPECT_FALSE(match.over());
+  match.world().robot(match.field_index(3)).damage = kMaxDamage;
+  match.tick();
+  EXPECT_TRUE(match.over()) << "two of one team are left";
+  EXPECT_EQ(match.scores(), (std::vector<int>{2 * kOutlivedPoints, 0, 2 * kOutlivedPoints,
+                                               kOutlivedPoints}));
+
+  std::vector<Entrant> copies;
+  copies.push_back(scripted("A"));
+  copies.push_back(scripted("a"));
+  EXPECT_TRUE(Match(std::move(copies), 7).over()) << "a team alone has won at once";
+  std::vector<Entrant> second;
+  second.push_back(scripted("A"));
+  second.push_back(scripted("A"));
+  EXPECT_FALSE(Match(std::move(second), 7, kTickLimit, kRulesEditionSecond).over());
+}
+
+TEST(ThirdEdition, RobotsThatNeverFightAreDrainedToTheEnd) {
+  std::vector<Entrant> entrants;
+  entrants.push_back(scripted("A"));
+  entrants.push_back(scripted("B"));
+  entrants.push_back(scripted("C"));
+  Match match(std::move(entrants), 7);
+  match.world().robot(match.field_index(2)).damage = 10;
+  play(match);
+  // Nobody hurt anybody: the drain starts at kQuietTicks and takes a
+  // robot with 10 damage in 90 drains, the others in 100.
+  EXPECT_EQ(match.world().tick(), kQuietTicks + 99 * kDrainInterval + 1);
+  EXPECT_EQ(match.body(2)->destroyed_at, kQuietTicks + 89 * kDrainInterval);
+  EXPECT_EQ(match.left_count(), 0);
+  EXPECT_EQ(match.scores(), (std::vector<int>{kOutlivedPoints, kOutlivedPoints, 0}));
+}
+
+TEST(ThirdEdition, ScoresCountRobotsOutlivedDamageDealtAndRobotsDestroyed) {
+  // A fires its heaviest shell at B, 100 units east, until B is destroyed;
+  // its first shell also catches its own mate M, 30 units beyond B.
+  std::vector<Entrant> entrants;
+  entrants.push_back(scripted("A", [](RobotBody& body, Scripted&) { body.fire(0, 100, 3); }));
+  entrants.push_back(scripted("B"));
+  entrants.push_back(scripted("C"));
+  entrants.push_back(scripted("A"));
+  Match match(std::move(entrants), 7);
+  World& world = match.world();
+  world.robot(match.field_index(0)).at = at_units(100, 100);
+  world.robot(match.field_index(1)).at = at_units(200, 100);
+  world.robot(match.field_index(2)).at = at_units(900, 900);
+  world.robot(match.field_index(3)).at = at_units(230, 100);
+  while (match.body(1)->alive) match.tick();
+  // 16 a burst: B is destroyed by the seventh (96 + 4 of 16 count).
+  EXPECT_EQ(world.rival_damage(0), 100);
+  EXPECT_EQ(world.rivals_destroyed(0), 1);
+  EXPECT_GT(match.statistics()[0].damage_dealt, 100) << "its mate was hurt too";
+  EXPECT_EQ(match.scores(),
+            (std::vector<int>{kOutlivedPoints + 100 / kDamagePerPoint + kDestroyedPoints, 0,
+                              kOutlivedPoints, kOutlivedPoints}));
+}
+
+TEST(ThirdEdition, OutlivedPointsByPlacing) {
+  std::vector<Entrant> entrants;
+  for (int place = 0; place < 5; ++place) entrants.push_back(scripted("R" + std::to_string(place)));
+  Match match(std::move(entrants), 5);
+  const int destroyed_at[] = {30, 10, -1, 20, 40};
+  for (int i = 0; i < 5; ++i) {
+    if (destroyed_at[i] < 0) continue;
+    Body& body = match.world().robot(match.field_index(i));
+    body.alive = false;
+    body.destroyed_at = destroyed_at[i];
+  }
+  EXPECT_EQ(match.scores(), (std::vector<int>{2 * kOutlivedPoints, 0, 4 * kOutlivedPoints,
+                                               kOutlivedPoints, 3 * kOutlivedPoints}));
+}
 
 }  // namespace
 }  // namespace gearfray::arena

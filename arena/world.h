@@ -22,6 +22,13 @@ struct Point {
 // A point given in whole units.
 inline Point at_units(int x, int y) { return {x * kSubunits, y * kSubunits}; }
 
+// Numbers one robot sent its team mates.
+struct Message {
+  int sender = -1;  // the sender's id
+  int count = 0;    // 1..kMaxMessageValues
+  int values[kMaxMessageValues] = {};
+};
+
 struct Body {
   Point at;
   int heading = 0;  // degrees 0..359
@@ -44,11 +51,22 @@ struct Body {
   int hit_tick = -1;       // the tick it last took damage in
   int hit_direction = -1;  // towards what did it: a burst, a wall, a robot
   int bumped_tick = -1;    // the tick it last ran into a wall or a robot
-  std::deque<int> inbox;   // numbers from its team mates, oldest first
+  std::deque<Message> inbox;  // from its team mates, oldest first
+  Message taken;              // the one receive() took last; sender -1 for none
+
+  // The third edition's senses; -1 for never.
+  int seen_damage = -1;     // of the robot its last scan saw
+  int heard_direction = -1;  // towards the last shell heard leaving a gun
+  int heard_tick = -1;
+  int pinged_direction = -1;  // towards the last robot whose scan found it
+  int pinged_tick = -1;
+  int shell_damage = 0;  // its own most recent burst's damage to others
+  int shell_tick = -1;
 };
 
 struct Shell {
   int owner = 0;
+  int power = kDefaultFirePower;
   Point from;
   Point to;
   Point at;
@@ -58,11 +76,18 @@ struct Shell {
 
 struct Burst {
   int owner = 0;
+  int power = kDefaultFirePower;
   Point at;
 };
 
 class World {
  public:
+  // A field played by the rules of `edition` (kRulesEditionSecond or
+  // kRulesEditionThird); `seed` draws the error of every heard shot.
+  explicit World(int edition = kRulesEdition, std::uint64_t seed = 0)
+      : edition_(edition), seed_(seed) {}
+  int edition() const { return edition_; }
+
   // Puts a robot on the field standing still; returns its index.
   int add_robot(Point at, int heading);
 
@@ -78,16 +103,29 @@ class World {
   // within `width` degrees of `direction`; 0 when there is none.
   // Remembers the robot it saw for target_id() and the others.
   int scan(int index, int direction, int width);
-  // Fires a shell that bursts `distance` units away; false (and nothing
-  // happens) while the cannon reloads or with kMaxShellsInFlight in the air.
-  bool fire(int index, int direction, int distance);
+  // Fires a shell of `power` that bursts `distance` units away; false (and
+  // nothing happens) while the cannon reloads or with kMaxShellsInFlight in
+  // the air. The second edition's world fires its one shell at any power.
+  bool fire(int index, int direction, int distance, int power = kDefaultFirePower);
   // Sets the heading and speed the robot works towards.
   void drive(int index, int direction, int speed);
   // Queues `value` for every other living robot of its team (at most
   // kTeamQueueSize waiting each, the oldest dropped); gives how many.
-  int send(int index, int value);
-  // The oldest number waiting for the robot, -1 when none.
+  int send(int index, int value) { return send_message(index, &value, 1); }
+  // The same with 1..kMaxMessageValues values (more are cut, none sends one 0).
+  int send_message(int index, const int* values, int count);
+  // Takes the oldest message waiting for the robot and gives its first
+  // value, -1 when none waits; sender() and message() then tell the rest.
   int receive(int index);
+  // The id of the sender of the message receive() took, -1 for none; its
+  // i-th value (1..), 0 past its last value, -1 when receive() took none.
+  int sender(int index) const { return bodies_[index].taken.sender; }
+  int message(int index, int i) const;
+  // 1 when the robot numbered `id` is another robot of its team.
+  int teammate(int index, int id) const;
+  // The id of the robot destroyed most recently and its tick; -1 if none.
+  int died() const { return died_id_; }
+  int died_tick() const { return died_tick_; }
   // 1 when the robot ran into a wall or a robot in the last advance().
   int bumped(int index) const;
 
@@ -102,6 +140,12 @@ class World {
   // fill in), and what happened from the end of the advance() before the
   // last one to the end of the last.
   const RobotStats& stats(int index) const { return stats_[index]; }
+  // Of its damage dealt and robots destroyed, what it did to robots of
+  // other teams: what the third edition scores.
+  int rival_damage(int index) const { return rival_damage_[index]; }
+  int rivals_destroyed(int index) const { return rivals_destroyed_[index]; }
+  // The tick from which the quiet field drains every robot (third edition).
+  int drain_from() const { return last_fight_tick_ + kQuietTicks; }
   const TickEvents& events() const { return events_; }
 
  private:
@@ -110,15 +154,32 @@ class World {
   void hurt(int index, int damage, int by = -1);
   void note_hit(int index, int direction);
   void burst(const Shell& shell);
+  void turn(Body& body) const;
+  void drain();
+  int heard_error(int shooter, int listener, std::int64_t distance) const;
 
+  int edition_;
+  std::uint64_t seed_;
   std::vector<Body> bodies_;
   std::vector<Shell> shells_;
   std::vector<Burst> bursts_;
   int tick_ = 0;
   std::vector<RobotStats> stats_;
   std::vector<int> last_hurt_by_;
+  std::vector<int> rival_damage_;
+  std::vector<int> rivals_destroyed_;
   TickEvents events_;
   TickEvents pending_;
+  int last_fight_tick_ = 0;  // the last tick a robot was hurt by another
+  int died_id_ = -1;
+  int died_tick_ = -1;
+  // What robots heard or felt in this tick, theirs from the next.
+  struct Notice {
+    int index;
+    int direction;
+    bool heard;  // else pinged
+  };
+  std::vector<Notice> notices_;
 };
 
 // The arena's side of one robot, as its program sees it: whole units.
@@ -126,7 +187,9 @@ class RobotBody {
  public:
   RobotBody(World& world, int index) : world_(&world), index_(index) {}
   int scan(int direction, int width) { return world_->scan(index_, direction, width); }
-  bool fire(int direction, int distance) { return world_->fire(index_, direction, distance); }
+  bool fire(int direction, int distance, int power = kDefaultFirePower) {
+    return world_->fire(index_, direction, distance, power);
+  }
   void drive(int direction, int speed) { world_->drive(index_, direction, speed); }
   int x() const { return static_cast<int>(body().at.x / kSubunits); }
   int y() const { return static_cast<int>(body().at.y / kSubunits); }
@@ -145,6 +208,20 @@ class RobotBody {
   int bumped() const { return world_->bumped(index_); }
   int send(int value) { return world_->send(index_, value); }
   int receive() { return world_->receive(index_); }
+  int reload() const { return body().reload; }
+  int heard() const { return body().heard_direction; }
+  int heard_time() const { return body().heard_tick; }
+  int pinged() const { return body().pinged_direction; }
+  int pinged_time() const { return body().pinged_tick; }
+  int target_damage() const { return body().seen_damage; }
+  int shell_damage() const { return body().shell_damage; }
+  int shell_time() const { return body().shell_tick; }
+  int died() const { return world_->died(); }
+  int died_time() const { return world_->died_tick(); }
+  int teammate(int id) const { return world_->teammate(index_, id); }
+  int send_message(const int* values, int count) { return world_->send_message(index_, values, count); }
+  int sender() const { return world_->sender(index_); }
+  int message(int i) const { return world_->message(index_, i); }
 
  private:
   const Body& body() const { return world_->robot(index_); }

@@ -43,8 +43,8 @@ TEST(Motion, ArgumentsOutOfRangeAreBroughtIntoRange) {
   EXPECT_EQ(world.robot(robot).wanted_speed, 0);
 }
 
-TEST(Motion, ARobotTurnsOnlyAtOrBelowTheTurningSpeed) {
-  World world;
+TEST(Motion, TheSecondEditionsRobotTurnsOnlyAtOrBelowTheTurningSpeed) {
+  World world(kRulesEditionSecond);
   int robot = world.add_robot(at_units(100, 100), kEast);
   world.drive(robot, kEast, 100);
   advance(world, 10);

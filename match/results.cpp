@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "arena/edition.h"
 #include "platform/platform.h"
 
 namespace gearfray {
@@ -85,6 +86,10 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
   std::optional<std::uint64_t> seed = play_seed();
   fields["seed"] = seed ? Json(*seed) : Json(nullptr);
   fields["fast"] = settings.fast;
+  // The rules edition the arena programs are given: the hub passes its
+  // environment on, GEARFRAY_RULES with it.
+  const std::optional<std::string> rules = platform().environment_variable(arena::kRulesVariable);
+  fields["rules"] = arena::choose_rules(rules ? rules->c_str() : nullptr).edition;
   if (settings.tournament) {
     fields["robots_per_game"] = settings.robots_per_game;
     fields["rounds"] = settings.rounds;
@@ -122,6 +127,8 @@ void ResultsSeries::after_run(const Run& run) {
   }
   fields["halted"] = run.halted;
   fields["tick"] = stats ? member(*stats, "tick") : Json(nullptr);
+  const Json rules = stats ? member(*stats, "rules") : Json(nullptr);
+  fields["rules"] = rules.is_number_integer() ? rules : Json(nullptr);
   // The arena's statistics count only when they are of these robots.
   Json arena_robots = stats ? member(*stats, "robots") : Json(nullptr);
   if (!arena_robots.is_array() || arena_robots.size() != run.robots.size()) arena_robots = nullptr;

@@ -58,7 +58,7 @@ class HubResultsTest : public ::testing::Test {
       std::vector<std::string> robots;
       for (std::string robot; words >> robot;) robots.push_back(robot);
       std::string scores;
-      Json stats = {{"version", 1}, {"seed", seed}, {"tick", 100 + fake->commands.size()},
+      Json stats = {{"version", 1}, {"seed", seed}, {"rules", 2}, {"tick", 100 + fake->commands.size()},
                     {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
       stats["robots"] = Json::array();
       for (std::size_t place = 0; place < robots.size(); ++place) {
@@ -91,6 +91,7 @@ class HubResultsTest : public ::testing::Test {
 
 TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsThemUp) {
   fake->variables["GEARFRAY_SEED"] = "5";
+  fake->variables["GEARFRAY_RULES"] = "2";
   fake->seconds = 1797444245;
   seed_play();
   silent_run = 4;
@@ -105,6 +106,7 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
   EXPECT_EQ(opening["time"], "2026-12-16T18:04:05Z");
   EXPECT_EQ(opening["seed"], 5);
   EXPECT_EQ(opening["fast"], true);
+  EXPECT_EQ(opening["rules"], 2);
   EXPECT_EQ(opening["robots_per_game"], 2);
   EXPECT_EQ(opening["rounds"], 3);
   EXPECT_EQ(opening["robots_in_play"], Json({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
@@ -137,10 +139,12 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     if (k == silent_run) {
       // No statistics of another run.
       EXPECT_TRUE(game["tick"].is_null());
+      EXPECT_TRUE(game["rules"].is_null());
       EXPECT_TRUE(game["replay"].is_null());
       EXPECT_FALSE(game["robots"][0].contains("hits"));
     } else {
       EXPECT_EQ(game["tick"], 100 + k);
+      EXPECT_EQ(game["rules"], 2) << "the arena's own word";
       EXPECT_EQ(game["replay"], "replays/run" + std::to_string(k) + ".gfr");
       EXPECT_EQ(game["robots"][1]["hits"], 8);
       EXPECT_EQ(game["robots"][0]["log"], Json::parse("[[3, 42]]"));
@@ -186,6 +190,7 @@ TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
   std::vector<Json> lines = results_lines(dir);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["kind"], "match set");
+  EXPECT_EQ(lines[0]["rules"], 3) << "GEARFRAY_RULES unset: the default";
   EXPECT_EQ(lines[0]["matches"], 3);
   EXPECT_EQ(lines[0]["robots_in_play"], Json({"A", "B"}));
   EXPECT_TRUE(lines[0]["seed"].is_null());

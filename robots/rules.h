@@ -56,6 +56,69 @@ inline constexpr Cell kScanCost = 50;
 // full queue pushes out the oldest.
 inline constexpr Cell kTeamQueueSize = 16;
 
+// --- The third edition's world (rules edition 3, the default) ---
+// The arena plays by one edition's rules: 3, or 2 for the second edition's
+// world (GEARFRAY_RULES=2), in which every shell is the second edition's,
+// turning is all or nothing, a robot scores for survival only and nothing
+// brings a quiet match to its end.
+inline constexpr Cell kRulesEditionSecond = 2;
+inline constexpr Cell kRulesEditionThird = 3;
+inline constexpr Cell kRulesEdition = kRulesEditionThird;
+
+// fire(direction, distance, power): power 1 to 3; the two-argument fire
+// fires power kDefaultFirePower, the second edition's shell.
+inline constexpr Cell kMinFirePower = 1;
+inline constexpr Cell kMaxFirePower = 3;
+inline constexpr Cell kDefaultFirePower = 2;
+
+// One power's shell: the damage of its burst this close (units) to a robot,
+// whoever fired it; the ticks before its gun fires again; how far it flies
+// in one tick.
+struct ShellPower {
+  Cell near_radius, near_damage;
+  Cell mid_radius, mid_damage;
+  Cell far_radius, far_damage;
+  Cell reload_ticks;
+  Cell units_per_tick;
+};
+// Power 1 hits hardest for its reload when the aim is exact, power 3 when
+// it is rough; power 2 is the second edition's shell.
+inline constexpr ShellPower kShellPowers[kMaxFirePower] = {
+    {4, 8, 10, 4, 20, 2, 12, 25},
+    {kBlastNearRadius, kBlastNearDamage, kBlastMidRadius, kBlastMidDamage, kBlastFarRadius,
+     kBlastFarDamage, kReloadTicks, kShellUnitsPerTick},
+    {8, 16, 35, 8, 70, 4, 45, 25},
+};
+constexpr const ShellPower& shell_power(Cell power) { return kShellPowers[power - kMinFirePower]; }
+
+// A shell leaving a gun is heard by every other robot: heard() gives the
+// direction it came from, off by up to this many degrees for every 100
+// units between them (rounded down), either way.
+inline constexpr Cell kHeardErrorPer100Units = 3;
+
+// Turning: the heading moves towards the wanted one by at most
+// kTurnRateAtRest degrees a tick standing still, kTurnRateAtFullSpeed at
+// full speed, and in between in proportion to the speed (rounded down).
+inline constexpr Cell kTurnRateAtRest = 45;
+inline constexpr Cell kTurnRateAtFullSpeed = 9;
+
+// No stalemates: once no robot has taken damage from another robot for
+// kQuietTicks, every robot on the field takes kDrainDamage each
+// kDrainInterval ticks until one does again.
+inline constexpr Cell kQuietTicks = 400;
+inline constexpr Cell kDrainInterval = 4;
+inline constexpr Cell kDrainDamage = 1;
+
+// A match's score: kOutlivedPoints for every robot outlived, a point for
+// every kDamagePerPoint damage dealt to robots of other teams, and
+// kDestroyedPoints for every robot destroyed (its last damage from this one).
+inline constexpr Cell kOutlivedPoints = 2;
+inline constexpr Cell kDamagePerPoint = 10;
+inline constexpr Cell kDestroyedPoints = 2;
+
+// Messages between team mates: one to kMaxMessageValues numbers each.
+inline constexpr Cell kMaxMessageValues = 4;
+
 }  // namespace rules
 }  // namespace gearfray::robots
 

@@ -142,7 +142,8 @@ class Environment : public testing::Test {
     auto game = std::make_unique<PtySession>(
         GEARFRAY_BINARY, folder_.path(),
         std::vector<std::string>{"GEARFRAY_SOUND=off", "GEARFRAY_SEED=7",
-                                 "GEARFRAY_TOOLS=" + (tools.empty() ? tools_ : tools)},
+                                 "GEARFRAY_TOOLS=" + (tools.empty() ? tools_ : tools),
+                                 "GEARFRAY_RULES=" + rules_},
         user);
     folder_.put("hub.pid", std::to_string(game->pid()));
     return game;
@@ -189,6 +190,7 @@ class Environment : public testing::Test {
 
   PlayFolder folder_;
   std::string tools_;
+  std::string rules_ = "3";  // GEARFRAY_RULES for the hub and its arena programs
 };
 
 TEST_F(Environment, ACompleteTournamentReportsEveryRound) {
@@ -294,7 +296,9 @@ class OwnArenaCtrlC : public Environment, public testing::WithParamInterface<boo
 TEST_P(OwnArenaCtrlC, IsTheOperatorHaltingTheTournament) {
   const bool fast = GetParam();
   // Robots that never die and use every instruction of every tick: a match
-  // of them runs to the tick limit, long enough to be halted.
+  // of them by the second edition's rules (which the hub passes on) runs
+  // to the tick limit, long enough to be halted.
+  rules_ = "2";
   for (const char* robot : kRobots) fs::remove(folder_.path() + "/" + robot + ".rac");
   const std::string real = fs::path(GEARFRAY_COMPILE_PROGRAM).parent_path().string();
   for (const char* robot : {"B1", "B2"}) {

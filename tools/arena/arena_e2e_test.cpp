@@ -48,7 +48,9 @@ class ArenaProgram : public testing::Test {
 
 TEST_F(ArenaProgram, FastHaltsOnQAndLeavesTheTerminalAsItWas) {
   PtySession session(launcher(GEARFRAY_FAST_BINARY, "B1 B2 B3 B4 B5"), dir.path(),
-                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off"});
+                     // The second edition's match of robots that never fight
+                     // runs to the tick limit, long enough to be halted.
+                     {"GEARFRAY_SEED=42", "GEARFRAY_SOUND=off", "GEARFRAY_RULES=2"});
   ASSERT_TRUE(wait_for_key_mode(session));
   session.type("q");
   ASSERT_TRUE(session.wait_for_anywhere("Match 2 of 5, seed 42, halted at tick "));
@@ -63,7 +65,7 @@ TEST_F(ArenaProgram, FastHaltsOnQAndLeavesTheTerminalAsItWas) {
 
 TEST_F(ArenaProgram, FastLeavesPipedInputAlone) {
   dir.put("keys.txt", "q\n");
-  std::string command = "cd '" + dir.path() + "' && GEARFRAY_SEED=1 '" GEARFRAY_FAST_BINARY
+  std::string command = "cd '" + dir.path() + "' && GEARFRAY_SEED=1 GEARFRAY_RULES=2 '" GEARFRAY_FAST_BINARY
                         "' B1 B2 < keys.txt > out.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(dir.get("message.dat"), "0\n") << "the q belongs to whoever reads the input next";

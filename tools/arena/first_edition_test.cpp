@@ -42,7 +42,7 @@ std::string record(const RecordedMatch& recorded) {
         machine_controller(loaded.program, robot_seed(seed, static_cast<int>(place)));
     entrants.push_back(std::move(entrant));
   }
-  Match match(std::move(entrants), seed);
+  Match match(std::move(entrants), seed, kTickLimit, kRulesEditionSecond);
   while (!match.over()) match.tick();
   std::ostringstream out;
   out << "tick " << match.world().tick() << "\nscores";

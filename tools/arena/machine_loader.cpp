@@ -36,6 +36,12 @@ class MachineController : public RobotController {
     return printed;
   }
 
+  std::optional<PrintedValue> last_printed() const override {
+    if (robot_.log().empty()) return std::nullopt;
+    const robots::LogEntry& entry = robot_.log().back();
+    return PrintedValue{entry.time, entry.value};
+  }
+
  private:
   robots::Robot robot_;
 };

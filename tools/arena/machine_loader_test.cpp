@@ -34,7 +34,8 @@ TEST_F(CompiledRobots, TheSampleRobotsPlayTheSameMatchForTheSameSeed) {
   EXPECT_EQ(first.report[0].rfind("Match 4 of 9, seed 20261216, ", 0), 0u) << first.report[0];
   std::vector<int> sorted = first.scores;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted.back(), 4) << first.report[0] << ": somebody outlives all the others";
+  EXPECT_GE(sorted.back(), 4 * kOutlivedPoints) << first.report[0]
+                                                << ": somebody outlives all the others";
   EXPECT_EQ(dir.get("message.dat"), "0\n");
 
   dir.put("message.dat", "4 9");
@@ -70,7 +71,10 @@ TEST_F(CompiledRobots, TruncatedForeignAndMissingFilesAreRefused) {
   dir.put("HALF.rac", tracker.substr(0, tracker.size() / 2));
   dir.put("TEXT.rac", "this is not a robot\n");
   RunOutcome outcome = fast({"TRACKER", "HALF", "TEXT", "NOBODY", "SITTER"});
-  EXPECT_EQ(dir.get("score.dat"), "1 0 0 0 0\n");
+  // TRACKER outlives and destroys SITTER: all its damage dealt.
+  EXPECT_EQ(dir.get("score.dat"),
+            std::to_string(kOutlivedPoints + kMaxDamage / kDamagePerPoint + kDestroyedPoints) +
+                " 0 0 0 0\n");
   ASSERT_EQ(outcome.report.size(), 4u);
   EXPECT_EQ(outcome.report[0].rfind("HALF: HALF.rac: ", 0), 0u) << outcome.report[0];
   EXPECT_EQ(outcome.report[1].rfind("TEXT: TEXT.rac: ", 0), 0u) << outcome.report[1];
@@ -93,7 +97,9 @@ TEST_F(CompiledRobots, CaseTwinsEachPlayTheirOwnFile) {
   std::filesystem::rename("BAD.rac", "tank.RAC");
   std::filesystem::rename("IDLE.rac", "TANK.RAC");
   MatchSetup setup = prepare({"tank", "TANK"}, machine_loader(), 1);
-  Match match(std::move(setup.entrants), setup.seed, 5);
+  // One name in two letter cases is one team, whose match the third
+  // edition ends at once: the second edition's plays on.
+  Match match(std::move(setup.entrants), setup.seed, 5, kRulesEditionSecond);
   while (!match.over()) match.tick();
   EXPECT_EQ(match.entrant(0).controller->state(), ProgramState::kFaulted);
   EXPECT_EQ(match.entrant(1).controller->state(), ProgramState::kEnded);

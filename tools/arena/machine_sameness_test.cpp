@@ -123,7 +123,7 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
     entrant.controller = std::move(robot);
     entrants.push_back(std::move(entrant));
   }
-  Match match(std::move(entrants), seed);
+  Match match(std::move(entrants), seed, kTickLimit, kRulesEditionSecond);
   while (!match.over()) match.tick();
   std::ostringstream out;
   out << "tick " << match.world().tick() << "\nscores";

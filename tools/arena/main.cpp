@@ -54,7 +54,8 @@ constexpr char kFooter[] =
     "The match number comes from message.dat when it is there; afterwards\n"
     "score.dat holds one score per ROBOT, and message.dat holds 1 when play\n"
     "was halted, else 0. A robot that cannot be loaded is named on standard\n"
-    "error and scores 0. GEARFRAY_SEED=N chooses the seed. A command line\n"
+    "error and scores 0. GEARFRAY_SEED=N chooses the seed; GEARFRAY_RULES=2\n"
+    "plays the second edition's world (3, the third's, is the default). A command line\n"
     "that cannot be played writes no file. Every match is recorded in\n"
     "replays/ (the newest 500 are kept; GEARFRAY_REPLAYS_KEEP=N keeps N,\n"
     "=all keeps every one, =0 records none). --replay FILE plays one back:\n"
@@ -122,11 +123,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<SoundSetup> sound =
         on_screen ? SoundSetup::open(std::getenv("GEARFRAY_SOUND"), sound_problem) : nullptr;
     Console console(on_screen);
-    const ReplaySettings replays{replays_kept(std::getenv(kReplaysKeptVariable)),
-                                 static_cast<std::int64_t>(std::time(nullptr))};
+    const ReplaysKept kept = read_replays_kept(std::getenv(kReplaysKeptVariable));
+    const ReplaySettings replays{kept.kept, static_cast<std::int64_t>(std::time(nullptr)), kept.warning};
     outcome = run(names, machine_loader(), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
-                  sound ? sound->sound() : nullptr, replays);
+                  sound ? sound->sound() : nullptr, replays,
+                  choose_rules(std::getenv(kRulesVariable)));
   }
   if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
   // The problems go to standard error, the result of a fast match (the

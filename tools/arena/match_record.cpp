@@ -30,6 +30,7 @@ std::string stats_json(const Match& match, std::uint64_t seed,
   } else {
     record["match"] = nullptr;
   }
+  record["rules"] = match.edition();
   record["tick"] = match.world().tick();
   record["halted"] = halted;
   record["robots"] = nlohmann::ordered_json::array();

@@ -27,6 +27,7 @@ TEST(Stats, OneObjectWithTheVersionSeedTickAndEveryRobotInCommandLineOrder) {
   EXPECT_EQ(record["match"]["number"], 2);
   EXPECT_EQ(record["match"]["total"], 5);
   EXPECT_EQ(record["tick"], 30);
+  EXPECT_EQ(record["rules"], kRulesEdition);
   EXPECT_EQ(record["halted"], false);
   ASSERT_EQ(record["robots"].size(), 3u);
   const nlohmann::json& gun = record["robots"][0];

@@ -15,7 +15,7 @@ bool halt_among(const std::vector<Command>& commands) {
 }
 
 struct ShownBurst {
-  Point at;
+  SceneBurst burst;
   int until_frame;
 };
 
@@ -106,7 +106,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
     view.ticks_per_frame = kSpeeds[speed];
     view.bursts.clear();
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
+    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
     view.flashing.clear();
     for (std::size_t place = 0; place < flash_until.size(); ++place) {
       if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
@@ -154,7 +154,7 @@ PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource&
       if (settings.on_tick) settings.on_tick(match);
       const World& world = match.world();
       for (const Burst& burst : world.bursts()) {
-        bursts.push_back({burst.at, frame_number + kBurstFrames});
+        bursts.push_back({{burst.at, -1, burst.power}, frame_number + kBurstFrames});
       }
       const TickEvents& events = world.events();
       for (int hurt : events.hurt) {

@@ -23,11 +23,12 @@ std::vector<Entrant> sitters(int count) {
 }
 
 TEST(PlayFast, RunsToTheEndWithoutKeys) {
-  Match match(sitters(2), 1, 1000);
+  static_assert(300 < kQuietTicks, "the sitters last to the limit");
+  Match match(sitters(2), 1, 300);
   ScriptedKeys keys;
   EXPECT_FALSE(play_fast(match, keys));
-  EXPECT_EQ(match.world().tick(), 1000);
-  EXPECT_EQ(keys.calls, 1000 / kFastKeyInterval + 1);
+  EXPECT_EQ(match.world().tick(), 300);
+  EXPECT_EQ(keys.calls, 300 / kFastKeyInterval + 1);
 }
 
 TEST(PlayFast, HaltsOnQOrEscButNotOnOtherKeys) {

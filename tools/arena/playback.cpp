@@ -12,7 +12,7 @@ using Clock = std::chrono::steady_clock;
 constexpr char kEscape = '\x1b';
 
 struct ShownBurst {
-  Point at;
+  SceneBurst burst;
   int until_frame;
 };
 
@@ -76,8 +76,15 @@ std::vector<ViewerCommand> decode_viewer_keys(std::string_view bytes) {
 }
 
 std::size_t play_back(const Replay& replay, KeySource& keys, const Output& output, MatchSound* sound) {
-  if (replay.ticks.empty()) return 0;
-  const std::size_t last = replay.ticks.size() - 1;
+  if (replay.record_count() == 0) return 0;
+  const std::size_t last = replay.record_count() - 1;
+  // The records are rebuilt as play goes on: one cursor, moved by a tick
+  // at a time, and from the nearest key when the viewer jumps.
+  ReplayCursor cursor(replay);
+  auto record_at = [&cursor](std::size_t at) -> const ReplayTick& {
+    cursor.seek(at);
+    return cursor.record();
+  };
   const int robots = static_cast<int>(replay.entrants.size());
   View view;
   if (replay.number) {
@@ -97,8 +104,8 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
 
   // What the tick of record `at` brought: its bursts and flashes.
   auto take_effects = [&](std::size_t at) {
-    const ReplayTick& tick = replay.ticks[at];
-    for (Point burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
+    const ReplayTick& tick = record_at(at);
+    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
     for (int place : tick.hurt) {
       if (place >= 0 && place < robots) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
     }
@@ -114,7 +121,8 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
     return layout_for(size, robots);
   };
   auto show = [&](const Layout& layout) {
-    const Scene scene = replay.scene(index);
+    cursor.seek(index);
+    const Scene scene = cursor.scene();
     if (index == last) {
       view.phase = replay.halted ? Phase::kHalted : Phase::kOver;
       view.outcome = replay.halted ? std::string() : outcome_line(scene);
@@ -125,7 +133,7 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
     view.ticks_per_frame = kSpeeds[speed];
     std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
     view.bursts.clear();
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.at);
+    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
     view.flashing.clear();
     for (std::size_t place = 0; place < flash_until.size(); ++place) {
       if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
@@ -183,14 +191,14 @@ std::size_t play_back(const Replay& replay, KeySource& keys, const Output& outpu
     for (int tick = 0; moving && tick < kSpeeds[speed] && index < last; ++tick) {
       ++index;
       take_effects(index);
-      const ReplayTick& now_tick = replay.ticks[index];
+      const ReplayTick& now_tick = record_at(index);
       sounds.shot |= now_tick.shot;
       sounds.burst |= !now_tick.bursts.empty();
       sounds.destroyed |= now_tick.destroyed;
       sounds.collision |= now_tick.collision;
     }
     if (moving && index < last) {
-      const ReplayTick& now_tick = replay.ticks[index];
+      const ReplayTick& now_tick = record_at(index);
       for (int place = 0; place < std::min(robots, kToneChannels); ++place) {
         const ReplayRobot& robot = now_tick.robots[static_cast<std::size_t>(place)];
         sounds.driving[static_cast<std::size_t>(place)] =

@@ -23,7 +23,7 @@ std::vector<ViewerCommand> decode_viewer_keys(std::string_view bytes);
 inline constexpr char kViewerKeys[] = "q quit spc +/- ,/. step e end";
 
 // Plays `replay` back until the viewer leaves or the program is asked to
-// stop; the record (index into replay.ticks) shown last.
+// stop; the record (its index) shown last.
 std::size_t play_back(const Replay& replay, KeySource& keys, const Output& output,
                       MatchSound* sound = nullptr);
 

@@ -60,7 +60,8 @@ Recorded play_and_record(int tick_limit, std::deque<std::string> answers = {}) {
 TEST(Playback, ShowsEveryFrameAsTheMatchShowedIt) {
   Recorded recorded = play_and_record(400);
   std::size_t bursts = 0;
-  for (const ReplayTick& tick : recorded.replay.ticks) bursts += tick.bursts.size();
+  for (std::size_t index = 0; index < recorded.replay.record_count(); ++index)
+    bursts += recorded.replay.record(index).bursts.size();
   ASSERT_GT(bursts, 0u) << "a match with bursts shows their frames too";
 
   Screens back;
@@ -106,7 +107,7 @@ TEST(Playback, StepsOnAndBackJumpsToTheEndAndTheStart) {
   for (const std::string& line : status) {
     if (seen.empty() || seen.back() != trimmed(line)) seen.push_back(trimmed(line));
   }
-  const std::string outcome = outcome_line(recorded.replay.scene(recorded.replay.ticks.size() - 1));
+  const std::string outcome = outcome_line(recorded.replay.scene(recorded.replay.record_count() - 1));
   EXPECT_EQ(seen, (std::vector<std::string>{"Tick 0  speed x4", "Tick 1  paused", "Tick 2  paused",
                                             "Tick 1  paused", outcome, "Tick 39  paused",
                                             "Tick 0  paused", "Tick 1  paused", outcome}));

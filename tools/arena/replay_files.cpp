@@ -5,16 +5,18 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "files/ordinary_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace gearfray::arena {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t kSequenceDigits = 8;
 // NNNNNNNN-YYYYMMDD-HHMMSS.gfr
@@ -27,17 +29,47 @@ bool all_digits(const std::string& text, std::size_t from, std::size_t count) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The replays of the folder by sequence number, oldest first.
-std::vector<std::pair<std::uint64_t, std::string>> replays_in_folder() {
+// The replays of the open folder by sequence number, oldest first: its
+// ordinary files of a replay's name.
+std::vector<std::pair<std::uint64_t, std::string>> replays_in_folder(int folder) {
   std::vector<std::pair<std::uint64_t, std::string>> found;
-  std::error_code error;
-  for (fs::directory_iterator entry(kReplayFolder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (std::optional<std::uint64_t> sequence = replay_sequence(name)) found.emplace_back(*sequence, name);
+  const int listing = dup(folder);
+  if (listing < 0) return found;
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return found;
   }
+  // The copy shares the folder's place with the one it was made from.
+  rewinddir(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    std::optional<std::uint64_t> sequence = replay_sequence(name);
+    struct stat status{};
+    if (sequence && fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+      found.emplace_back(*sequence, name);
+  }
+  closedir(dir);
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// Writes `bytes` as the new file `name` of the folder, whole or not at all.
+enum class Written { kDone, kTaken, kFailed };
+Written write_new(int folder, const std::string& name, const std::string& bytes) {
+  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? Written::kTaken : Written::kFailed;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const bool closed = close(fd) == 0;
+  if (done == bytes.size() && closed) return Written::kDone;
+  unlinkat(folder, name.c_str(), 0);
+  return Written::kFailed;
 }
 
 std::string file_name(std::uint64_t sequence, std::int64_t calendar_seconds) {
@@ -52,51 +84,83 @@ std::string file_name(std::uint64_t sequence, std::int64_t calendar_seconds) {
 
 }  // namespace
 
-std::optional<std::size_t> replays_kept(const char* environment_value) {
-  if (environment_value == nullptr || *environment_value == '\0') return kDefaultReplaysKept;
-  if (std::strcmp(environment_value, "all") == 0) return std::nullopt;
+ReplaysKept read_replays_kept(const char* environment_value) {
+  if (environment_value == nullptr || *environment_value == '\0') return {kDefaultReplaysKept, {}};
+  if (std::strcmp(environment_value, "all") == 0) return {std::nullopt, {}};
   std::size_t kept = 0;
   const char* end = environment_value + std::strlen(environment_value);
+  // Digits alone: from_chars takes no sign nor space, and stops at "e".
   auto [stop, error] = std::from_chars(environment_value, end, kept);
-  if (error != std::errc() || stop != end) return kDefaultReplaysKept;
-  return kept;
+  if (error == std::errc() && stop == end) return {kept, {}};
+  return {kDefaultReplaysKept, std::string(kReplaysKeptVariable) + "=" + environment_value +
+                                   " means nothing (a whole number or all); the newest " +
+                                   std::to_string(kDefaultReplaysKept) + " replays are kept"};
+}
+
+std::optional<std::size_t> replays_kept(const char* environment_value) {
+  return read_replays_kept(environment_value).kept;
 }
 
 std::optional<std::uint64_t> replay_sequence(const std::string& name) {
-  if (name.size() != kNameSize || !name.ends_with(kReplayExtension)) return std::nullopt;
-  if (!all_digits(name, 0, kSequenceDigits) || name[kSequenceDigits] != '-' ||
-      !all_digits(name, kSequenceDigits + 1, 8) || name[kSequenceDigits + 9] != '-' ||
-      !all_digits(name, kSequenceDigits + 10, 6)) {
+  // NNNNNNNN-YYYYMMDD-HHMMSS.gfr, more digits (without a leading zero) past 99999999.
+  constexpr std::size_t kRest = 1 + 8 + 1 + 6 + 4;
+  if (name.size() < kNameSize || !name.ends_with(kReplayExtension)) return std::nullopt;
+  const std::size_t digits = name.size() - kRest;
+  if (digits > 20 || (digits > kSequenceDigits && name[0] == '0')) return std::nullopt;
+  if (!all_digits(name, 0, digits) || name[digits] != '-' || !all_digits(name, digits + 1, 8) ||
+      name[digits + 9] != '-' || !all_digits(name, digits + 10, 6)) {
     return std::nullopt;
   }
-  return std::stoull(name.substr(0, kSequenceDigits));
+  std::uint64_t sequence = 0;
+  auto [stop, error] = std::from_chars(name.data(), name.data() + digits, sequence);
+  if (error != std::errc() || stop != name.data() + digits) return std::nullopt;
+  return sequence;
 }
 
 SavedReplay save_replay(const Replay& replay, std::optional<std::size_t> kept,
                         std::int64_t calendar_seconds) {
   SavedReplay saved;
   if (kept && *kept == 0) return saved;
-  std::error_code error;
-  fs::create_directory(kReplayFolder, error);
-  if (!fs::is_directory(kReplayFolder, error)) {
-    saved.problem = std::string("cannot make the folder ") + kReplayFolder + " for the replay";
-    return saved;
-  }
-  std::vector<std::pair<std::uint64_t, std::string>> replays = replays_in_folder();
-  const std::uint64_t next = replays.empty() ? 1 : replays.back().first + 1;
-  const std::string name = std::string(kReplayFolder) + "/" + file_name(next, calendar_seconds);
-  const std::string bytes = encode_replay(replay);
-  if (bytes.empty() || !files::write_file(name, bytes)) {
-    saved.problem = "cannot write the replay " + name;
-    return saved;
-  }
-  saved.name = name;
-  replays.emplace_back(next, name.substr(std::strlen(kReplayFolder) + 1));
-  if (kept && replays.size() > *kept) {
-    for (std::size_t i = 0; i < replays.size() - *kept; ++i) {
-      fs::remove(fs::path(kReplayFolder) / replays[i].second, error);
+  struct stat status{};
+  if (lstat(kReplayFolder, &status) != 0) {
+    if (errno != ENOENT || mkdir(kReplayFolder, 0777) != 0 || lstat(kReplayFolder, &status) != 0) {
+      saved.problem = std::string("cannot make the folder ") + kReplayFolder + " for the replay";
+      return saved;
     }
   }
+  if (!S_ISDIR(status.st_mode)) {
+    saved.problem = std::string(kReplayFolder) + " is not an ordinary folder (" +
+                    (S_ISLNK(status.st_mode) ? "a link" : S_ISFIFO(status.st_mode) ? "a FIFO" : "a file") +
+                    "); no replay is recorded";
+    return saved;
+  }
+  const int folder = open(kReplayFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    saved.problem = std::string("cannot open the folder ") + kReplayFolder + " for the replay";
+    return saved;
+  }
+  const std::string bytes = encode_replay(replay);
+  std::vector<std::pair<std::uint64_t, std::string>> replays = replays_in_folder(folder);
+  std::uint64_t next = replays.empty() ? 1 : replays.back().first + 1;
+  // Another match that ended at once may take a number first: the next, then.
+  Written written = Written::kFailed;
+  std::string name;
+  for (int attempt = 0; attempt < 1000 && !bytes.empty(); ++attempt, ++next) {
+    name = file_name(next, calendar_seconds);
+    written = write_new(folder, name, bytes);
+    if (written != Written::kTaken) break;
+  }
+  if (written != Written::kDone) {
+    close(folder);
+    saved.problem = "cannot write the replay " + std::string(kReplayFolder) + "/" + name;
+    return saved;
+  }
+  saved.name = std::string(kReplayFolder) + "/" + name;
+  replays = replays_in_folder(folder);
+  if (kept && replays.size() > *kept) {
+    for (std::size_t i = 0; i < replays.size() - *kept; ++i) unlinkat(folder, replays[i].second.c_str(), 0);
+  }
+  close(folder);
   return saved;
 }
 

@@ -27,18 +27,24 @@ void check(std::string_view bytes) {
     return;
   }
   const Replay& replay = std::get<Replay>(read);
-  gearfray::fuzz::require(!replay.ticks.empty() && !replay.entrants.empty(), "a replay shows something");
+  gearfray::fuzz::require(replay.record_count() > 0 && !replay.entrants.empty(), "a replay shows something");
   const Layout layout = layout_for({kScreenColumns, kScreenRows}, static_cast<int>(replay.entrants.size()));
   View view;
-  for (std::size_t index : {std::size_t{0}, replay.ticks.size() / 2, replay.ticks.size() - 1}) {
-    view.bursts = replay.ticks[index].bursts;
-    view.flashing = replay.ticks[index].hurt;
-    redraw(Frame(), compose(replay.scene(index), view, layout));
+  const std::size_t last = replay.record_count() - 1;
+  ReplayCursor cursor(replay);
+  for (std::size_t index : {last / 2, std::size_t{0}, last, last / 3}) {
+    cursor.seek(index);
+    gearfray::fuzz::require(cursor.index() == index, "a seek reaches its record");
+    view.bursts.clear();
+    for (const SceneBurst& burst : cursor.record().bursts) view.bursts.push_back(burst.at);
+    view.flashing = cursor.record().hurt;
+    redraw(Frame(), compose(cursor.scene(), view, layout));
   }
   std::variant<Replay, ReplayProblem> again = decode_replay(encode_replay(replay));
   gearfray::fuzz::require(std::holds_alternative<Replay>(again), "a replay written again reads back");
-  gearfray::fuzz::require(std::get<Replay>(again).ticks.size() == replay.ticks.size(),
-                          "a replay written again keeps its ticks");
+  gearfray::fuzz::require(std::get<Replay>(again).record_count() == replay.record_count() &&
+                              std::get<Replay>(again).changes == replay.changes,
+                          "a replay written again keeps its records");
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
-// Records a match as it is played, tick by tick, into a Replay.
+// Records a match as it is played, tick by tick, into a Replay: each tick
+// costs what changed in it (a robot's printing costs the value it printed,
+// never its whole log), and a tick in which nothing changed only its count.
 #ifndef GEARFRAY_TOOLS_ARENA_REPLAY_RECORDER_H
 #define GEARFRAY_TOOLS_ARENA_REPLAY_RECORDER_H
+
+#include <string>
+#include <vector>
 
 #include "tools/arena/replay.h"
 
@@ -17,7 +22,14 @@ class ReplayRecorder {
   Replay finish(const Match& match, bool halted);
 
  private:
-  Replay replay_;
+  // The record of the match as it stands, over the one before; the places
+  // whose fault text is new.
+  std::uint64_t take(const Match& match);
+
+  ReplayTick now_;
+  std::vector<std::string> faults_;  // what now_'s fault texts view
+  std::vector<int> places_;          // command-line place by field index
+  ReplayWriter writer_;
 };
 
 }  // namespace gearfray::arena

@@ -15,9 +15,24 @@ int Scene::left_count() const {
   }));
 }
 
+std::vector<int> command_line_places(const Match& match) {
+  std::vector<int> places(static_cast<std::size_t>(match.world().robot_count()), -1);
+  for (int place = 0; place < match.entrant_count(); ++place) {
+    const int index = match.field_index(place);
+    if (index >= 0 && index < static_cast<int>(places.size())) places[static_cast<std::size_t>(index)] = place;
+  }
+  return places;
+}
+
+int command_line_place(const std::vector<int>& places, int field_index) {
+  if (field_index < 0 || field_index >= static_cast<int>(places.size())) return -1;
+  return places[static_cast<std::size_t>(field_index)];
+}
+
 Scene scene_of(const Match& match) {
   Scene scene;
   scene.tick = match.world().tick();
+  scene.rules = match.edition();
   const std::vector<int> scores = match.scores();
   const std::vector<RobotStats> stats = match.statistics();
   for (int place = 0; place < match.entrant_count(); ++place) {
@@ -28,6 +43,7 @@ Scene scene_of(const Match& match) {
     robot.present = body != nullptr;
     if (body != nullptr) {
       robot.at = body->at;
+      robot.heading = body->heading;
       robot.damage = body->damage;
       robot.alive = body->alive;
       robot.destroyed_at = body->destroyed_at;
@@ -38,14 +54,17 @@ Scene scene_of(const Match& match) {
     } else {
       robot.state = entrant.controller->state();
       if (robot.state == ProgramState::kFaulted) robot.reason = entrant.controller->fault();
-      const std::vector<PrintedValue> printed = match.log(place);
-      if (!printed.empty()) robot.last_printed = printed.back();
+      robot.last_printed = entrant.controller->last_printed();
     }
     robot.score = scores[static_cast<std::size_t>(place)];
     robot.stats = stats[static_cast<std::size_t>(place)];
     scene.robots.push_back(std::move(robot));
   }
-  for (const Shell& shell : match.world().shells()) scene.shells.push_back(shell.at);
+  const std::vector<int> places = command_line_places(match);
+  for (const Shell& shell : match.world().shells())
+    scene.shells.push_back({shell.at, command_line_place(places, shell.owner), shell.power});
+  for (const Burst& burst : match.world().bursts())
+    scene.bursts.push_back({burst.at, command_line_place(places, burst.owner), burst.power});
   return scene;
 }
 
@@ -54,16 +73,14 @@ bool same_point(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
 bool same_scene(const Scene& a, const Scene& b) {
-  if (a.tick != b.tick || a.robots.size() != b.robots.size() || a.shells.size() != b.shells.size())
+  if (a.tick != b.tick || a.rules != b.rules || a.robots.size() != b.robots.size() ||
+      a.shells != b.shells || a.bursts != b.bursts)
     return false;
-  for (std::size_t i = 0; i < a.shells.size(); ++i) {
-    if (!same_point(a.shells[i], b.shells[i])) return false;
-  }
   for (std::size_t i = 0; i < a.robots.size(); ++i) {
     const SceneRobot& x = a.robots[i];
     const SceneRobot& y = b.robots[i];
     if (x.name != y.name || x.present != y.present || !same_point(x.at, y.at) ||
-        x.damage != y.damage || x.alive != y.alive || x.destroyed_at != y.destroyed_at ||
+        x.heading != y.heading || x.damage != y.damage || x.alive != y.alive || x.destroyed_at != y.destroyed_at ||
         x.moving != y.moving || x.state != y.state || x.reason != y.reason ||
         x.last_printed != y.last_printed || x.score != y.score || !(x.stats == y.stats))
       return false;

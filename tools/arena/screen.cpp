@@ -138,9 +138,9 @@ Point cell_centre(const Layout& layout, int column, int row) {
 bool on_field(Point at) { return at.x >= 0 && at.y >= 0 && at.x <= kFieldLimit && at.y <= kFieldLimit; }
 
 // Every cell whose centre lies within the blast, and the burst's own cell.
-void draw_burst(Frame& frame, const Layout& layout, Point at) {
+void draw_burst(Frame& frame, const Layout& layout, Point at, int radius) {
   if (!on_field(at)) return;
-  constexpr std::int64_t kRadius = kBlastFarRadius * kSubunits;
+  const std::int64_t kRadius = radius * kSubunits;
   const int left = field_column(layout, {at.x - kRadius, at.y});
   const int right = field_column(layout, {at.x + kRadius, at.y});
   const int top = field_row(layout, {at.x, at.y + kRadius});
@@ -155,6 +155,15 @@ void draw_burst(Frame& frame, const Layout& layout, Point at) {
   }
   frame.at(field_column(layout, at), field_row(layout, at)) = {kBurstGlyph, Color::kYellow};
 }
+
+}  // namespace
+
+int blast_radius(int rules, int power) {
+  if (rules == kRulesEditionSecond) return kBlastFarRadius;
+  return robots::shell_power(std::clamp(power, kMinFirePower, kMaxFirePower)).far_radius;
+}
+
+namespace {
 
 void draw_too_small(Frame& frame, const Scene& scene, const Layout& layout) {
   const std::string text = too_small_text(layout.screen, static_cast<int>(scene.robots.size()));
@@ -238,10 +247,11 @@ Frame compose(const Scene& scene, const View& view, const Layout& layout) {
     frame.at(field_column(layout, robot.at), field_row(layout, robot.at)) = {
         kWreckGlyph, robot_color(static_cast<int>(place))};
   }
-  for (Point shell : scene.shells) {
-    frame.at(field_column(layout, shell), field_row(layout, shell)) = {'.', Color::kWhite};
+  for (const SceneShell& shell : scene.shells) {
+    frame.at(field_column(layout, shell.at), field_row(layout, shell.at)) = {'.', Color::kWhite};
   }
-  for (Point burst : view.bursts) draw_burst(frame, layout, burst);
+  for (const SceneBurst& burst : view.bursts)
+    draw_burst(frame, layout, burst.at, blast_radius(scene.rules, burst.power));
   for (std::size_t place = 0; place < scene.robots.size(); ++place) {
     const SceneRobot& robot = scene.robots[place];
     if (!robot.present || !robot.alive) continue;

@@ -54,7 +54,7 @@ struct View {
   std::uint64_t seed = 0;
   int ticks_per_frame = 1;
   Phase phase = Phase::kPlaying;
-  std::vector<Point> bursts;  // recent bursts, each shown over its blast
+  std::vector<SceneBurst> bursts;  // recent bursts, each shown over its power's blast
   std::vector<int> flashing;  // entrants (command-line places) just hit
   std::string outcome;        // at the end: who won, or why nobody did
   std::string keys;           // the keys' line; empty: the match's own
@@ -72,6 +72,9 @@ Color robot_color(int place);
 // What a destroyed robot leaves where it stood.
 inline constexpr char kWreckGlyph = 'x';
 inline constexpr char kBurstGlyph = '*';
+// The radius (units) a burst of `power` is drawn over in a match of rules
+// edition `rules`: its blast's outer radius (the second edition has one).
+int blast_radius(int rules, int power);
 // The screen cell of a point on the field.
 int field_column(const Layout& layout, Point at);
 int field_row(const Layout& layout, Point at);

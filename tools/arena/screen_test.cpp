@@ -181,7 +181,7 @@ TEST(Screen, ShellsBurstsOverTheirBlastWrecksAndFlashes) {
   for (int tick = 0; tick < 3; ++tick) world.advance();
   world.robot(1).alive = false;  // a wreck
   View view;
-  view.bursts = {at_units(300, 500), at_units(-50, 500)};
+  view.bursts = {{at_units(300, 500), 0, 2}, {at_units(-50, 500), 0, 2}};
   view.flashing = {0};
   const Layout large = layout_for({200, 60}, 3);
   Frame frame = compose(match, view, large);
@@ -231,7 +231,7 @@ TEST(Screen, TheEndShowsTheOutcomeScoresAndStatistics) {
   Frame frame = compose(match, view, kClassic);
   auto row = [&](int r) { return panel(frame, kClassic, r); };
   EXPECT_EQ(row(3), "ALPHA wins at tick 2");
-  EXPECT_EQ(row(4), "1 ALPHA    damage 10  score 1");
+  EXPECT_EQ(row(4), "1 ALPHA    damage 10  score 2");  // one robot outlived
   EXPECT_EQ(row(6), "  fired 1  hits 0  dealt 0");
   EXPECT_EQ(row(7), "  taken 10  kills 0  ticks 2");
   EXPECT_EQ(row(8), "2 TANK     damage 100  score 0");
@@ -284,13 +284,37 @@ TEST(Redraw, ColoursAndReverseAreSetOnlyWhenTheyChange) {
   EXPECT_EQ(redraw(frame, flash), "\x1b[3;11H\x1b[0;1;36;7mb\x1b[0m");
 }
 
+TEST(Screen, EachPowersBurstIsDrawnOverItsOwnBlast) {
+  const Layout large = layout_for({200, 60}, 3);
+  // Where power `power`'s burst reaches, in the edition `rules`.
+  auto drawn = [&](int rules, int power, int off) {
+    Match match(three_robots(), 8, kTickLimit, rules);
+    View view;
+    view.bursts = {{at_units(500, 300), 0, power}};
+    const Frame frame = compose(match, view, large);
+    const Point p = at_units(500 + off, 300);
+    return frame.at(field_column(large, p), field_row(large, p)).glyph == kBurstGlyph;
+  };
+  for (int power = kMinFirePower; power <= kMaxFirePower; ++power) {
+    const int radius = robots::shell_power(power).far_radius;
+    EXPECT_EQ(blast_radius(kRulesEdition, power), radius);
+    EXPECT_TRUE(drawn(kRulesEdition, power, radius * 3 / 4)) << power;
+    EXPECT_FALSE(drawn(kRulesEdition, power, radius + 12)) << power;
+  }
+  // The second edition has one shell, whatever a replay says its power was.
+  EXPECT_EQ(blast_radius(kRulesEditionSecond, 3), kBlastFarRadius);
+  EXPECT_EQ(blast_radius(kRulesEditionSecond, 1), kBlastFarRadius);
+  EXPECT_FALSE(drawn(kRulesEditionSecond, 3, kBlastFarRadius + 12));
+  EXPECT_TRUE(drawn(kRulesEditionSecond, 1, kBlastFarRadius * 3 / 4));
+}
+
 // NO_COLOR set to anything but the empty text turns the colours off; the
 // screen keeps every character, so the robots stay told apart by their
 // numbers.
 TEST(Redraw, NoColorTurnsTheColoursOffAndKeepsTheCharacters) {
   Match match(three_robots(), 8);
   View view;
-  view.bursts.push_back(at_units(500, 500));
+  view.bursts.push_back({at_units(500, 500), 0, 2});
   const Frame frame = compose(match, view, kClassic);
   const char* set = std::getenv("NO_COLOR");
   const std::optional<std::string> saved = set ? std::optional<std::string>(set) : std::nullopt;

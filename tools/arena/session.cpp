@@ -77,13 +77,17 @@ std::string result_line(const Match& match, const MatchSetup& setup, bool halted
 
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound, const ReplaySettings& replays) {
+               MatchSound* sound, const ReplaySettings& replays, const RulesChoice& rules) {
   MatchSetup setup = prepare(names, loader, seed.base);
-  Match match(std::move(setup.entrants), setup.seed);
+  Match match(std::move(setup.entrants), setup.seed, kTickLimit, rules.edition);
   RunOutcome outcome;
   bool speed_kept = true;
-  ReplayRecorder recorder(match, setup.base_seed, setup.seed, setup.match_number);
-  const TickObserver record = [&recorder](const Match& played) { recorder.tick(played); };
+  // No replay kept (a league's games, GEARFRAY_REPLAYS_KEEP=0): nothing recorded.
+  std::optional<ReplayRecorder> recorder;
+  if (!replays.kept || *replays.kept > 0)
+    recorder.emplace(match, setup.base_seed, setup.seed, setup.match_number);
+  TickObserver record = nullptr;
+  if (recorder) record = [&recorder](const Match& played) { recorder->tick(played); };
   if (on_screen) {
     PlaySettings settings{match_title(setup.match_number), setup.base_seed,
                           starting_speed(setup.match_number), sound, record};
@@ -95,6 +99,8 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   }
   outcome.scores = match.scores();
   if (!seed.warning.empty()) outcome.report.push_back(seed.warning);
+  if (!rules.warning.empty()) outcome.report.push_back(rules.warning);
+  if (!replays.warning.empty()) outcome.report.push_back(replays.warning);
   for (int place = 0; place < match.entrant_count(); ++place) {
     const Entrant& entrant = match.entrant(place);
     if (entrant.controller == nullptr) outcome.report.push_back(entrant.name + ": " + entrant.problem);
@@ -102,8 +108,8 @@ RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
   for (std::string& problem : finish(outcome.scores, outcome.halted)) {
     outcome.report.push_back(std::move(problem));
   }
-  const SavedReplay replay =
-      save_replay(recorder.finish(match, outcome.halted), replays.kept, replays.calendar_seconds);
+  SavedReplay replay;
+  if (recorder) replay = save_replay(recorder->finish(match, outcome.halted), replays.kept, replays.calendar_seconds);
   if (!replay.problem.empty()) outcome.report.push_back(replay.problem);
   outcome.replay = replay.name;
   if (!write_stats(match, setup.base_seed, setup.match_number, outcome.halted, replay.name)) {

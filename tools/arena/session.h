@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/edition.h"
 #include "arena/match.h"
 #include "tools/arena/exchange.h"
 #include "tools/arena/play.h"
@@ -74,15 +75,18 @@ struct RunOutcome {
 struct ReplaySettings {
   std::optional<std::size_t> kept = 0;
   std::int64_t calendar_seconds = 0;
+  std::string warning;  // GEARFRAY_REPLAYS_KEEP meant nothing
 };
 
 // The whole run: prepare, play on the screen (through `output`, at the
 // speed the last match of the set left, with `sound` when there is one) or
 // fast, then write "score.dat", "message.dat", the replay and
-// "stats.json", also when play was halted.
+// "stats.json", also when play was halted. The match plays by the rules
+// edition `rules` chose; its warning, if any, goes into the report.
 RunOutcome run(const std::vector<std::string>& names, const RobotLoader& loader,
                const SeedChoice& seed, bool on_screen, KeySource& keys, const Output& output,
-               MatchSound* sound = nullptr, const ReplaySettings& replays = {});
+               MatchSound* sound = nullptr, const ReplaySettings& replays = {},
+               const RulesChoice& rules = {});
 
 }  // namespace gearfray::arena
 

@@ -17,8 +17,11 @@ constexpr SeedChoice kSeed{1234, true, {}};
 
 class Protocol : public testing::Test {
  protected:
+  // By the second edition's rules, whose scores are the robots outlived
+  // and whose quiet matches run to the tick limit.
   RunOutcome fast(const std::vector<std::string>& names) {
-    return run(names, scripted_loader(&seeds), kSeed, false, keys, [](std::string_view) {});
+    return run(names, scripted_loader(&seeds), kSeed, false, keys, [](std::string_view) {},
+               nullptr, {}, choose_rules("2"));
   }
   ScratchDirectory dir;
   ScriptedKeys keys;
@@ -156,6 +159,29 @@ TEST_F(Protocol, BothProgramsLeaveTheStatisticsAndTheScreenKeepsItsSpeed) {
   ASSERT_TRUE(stats);
   EXPECT_NE(stats->find("\"tick\": " + std::to_string(kTickLimit)), std::string::npos) << *stats;
   EXPECT_NE(stats->find("\"number\": 3"), std::string::npos) << *stats;
+}
+
+TEST_F(Protocol, TheMatchPlaysByTheRulesEditionChosenAndSaysWhichInTheStatistics) {
+  dir.put("A.rac", "SIT");
+  dir.put("B.rac", "SIT");
+  // Two sitters: the third edition's quiet field ends the match early,
+  // the second edition's plays to the limit.
+  RunOutcome outcome = run({"A", "B"}, scripted_loader(), kSeed, false, keys,
+                           [](std::string_view) {}, nullptr, {}, choose_rules("2"));
+  std::optional<std::string> stats = dir.get(kStatsFile);
+  ASSERT_TRUE(stats);
+  EXPECT_NE(stats->find("\"rules\": 2"), std::string::npos) << *stats;
+  EXPECT_NE(stats->find("\"tick\": " + std::to_string(kTickLimit)), std::string::npos) << *stats;
+  EXPECT_EQ(outcome.report.size(), 1u) << "no warning";
+
+  outcome = run({"A", "B"}, scripted_loader(), kSeed, false, keys, [](std::string_view) {},
+                nullptr, {}, choose_rules("second"));
+  stats = dir.get(kStatsFile);
+  ASSERT_TRUE(stats);
+  EXPECT_NE(stats->find("\"rules\": 3"), std::string::npos) << *stats;
+  EXPECT_EQ(stats->find("\"tick\": " + std::to_string(kTickLimit)), std::string::npos) << *stats;
+  ASSERT_EQ(outcome.report.size(), 2u);
+  EXPECT_EQ(outcome.report[0], choose_rules("second").warning);
 }
 
 TEST(Seed, FromTheEnvironmentWhenItIsAWholeNumberElseTheClock) {

@@ -31,10 +31,10 @@ std::vector<std::string> split_lines(const std::string& text) {
 }  // namespace
 
 Debugger::Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
-                   Opponent opponent)
+                   Opponent opponent, int edition)
     : program_(program),
       robot_(std::move(program), kPracticeSeed),
-      field_(std::move(opponent)),
+      field_(std::move(opponent), edition),
       reader_(std::move(reader)),
       breakpoints_(*program_) {
   follow_next_instruction();

@@ -33,7 +33,7 @@ inline constexpr std::uint64_t kPracticeSeed = 1;
 class Debugger {
  public:
   Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
-           Opponent opponent = {});
+           Opponent opponent = {}, int edition = robots::kRulesEdition);
 
   // Runs the next instruction; a waiting robot lets one tick pass. The tick
   // ends when the robot has used its budget, waits, halts or faults. Both

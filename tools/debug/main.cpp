@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "arena/edition.h"
 #include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
@@ -192,7 +194,9 @@ int run_debugger(const Options& options) {
   std::optional<debug::Opponent> opponent = choose_opponent(trimmed(options.against));
   if (!opponent) return 1;
 
-  debug::Debugger debugger(loaded.program, read_source, std::move(*opponent));
+  // The practice field plays by the rules edition GEARFRAY_RULES names.
+  const arena::RulesChoice rules = arena::choose_rules(std::getenv(arena::kRulesVariable));
+  debug::Debugger debugger(loaded.program, read_source, std::move(*opponent), rules.edition);
   debug::Terminal terminal;
   debug::follow_resizes();
   Session session(debugger, terminal);
@@ -201,6 +205,8 @@ int run_debugger(const Options& options) {
     if (!session.command(session.key())) break;
   }
   terminal.clear();
+  // Said once the screen is the shell's again, where it stays to be read.
+  if (!rules.warning.empty()) std::fprintf(stderr, "debug: %s\n", rules.warning.c_str());
   return 0;
 }
 

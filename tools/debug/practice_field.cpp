@@ -46,8 +46,9 @@ std::string Opponent::describe() const {
   return "";
 }
 
-PracticeField::PracticeField(Opponent opponent)
-    : robot_(world_.add_robot(arena::at_units(kRobotStartX, kRobotStartY), 0)),
+PracticeField::PracticeField(Opponent opponent, int edition)
+    : world_(edition),
+      robot_(world_.add_robot(arena::at_units(kRobotStartX, kRobotStartY), 0)),
       target_(world_.add_robot(arena::at_units(kTargetX, kTargetY), 0)),
       body_(world_, robot_),
       target_body_(world_, target_),

@@ -40,7 +40,8 @@ struct Opponent {
 
 class PracticeField : public robots::RobotWorld {
  public:
-  explicit PracticeField(Opponent opponent = {});
+  // The world plays by the rules of `edition` (GEARFRAY_RULES).
+  explicit PracticeField(Opponent opponent = {}, int edition = robots::kRulesEdition);
 
   // The robot's side, as its program sees it.
   Cell scan(Cell direction, Cell width) override { return body_.scan(direction, width); }
