@@ -41,6 +41,24 @@ class CheckingWorld : public robots::RobotWorld {
   robots::Cell speed() override { return tick % (robots::kMaxSpeed + 1); }
   robots::Cell damage() override { return tick % (robots::kMaxDamage + 1); }
   robots::Cell time() override { return tick; }
+  bool fire(robots::Cell direction, robots::Cell distance, robots::Cell power) override {
+    require(power >= robots::kMinShellPower && power <= robots::kMaxShellPower, "fire power is 1..3");
+    return fire(direction, distance);
+  }
+  robots::Cell teammate(robots::Cell id) override {
+    require(id >= 1 && id <= robots::kMaxRobotsInMatch, "teammate asks about an id 1..5");
+    return id % 2;
+  }
+  robots::Cell send_message(const robots::Cell* values, int count) override {
+    require(count >= 1 && count <= robots::kMaxMessageValues, "a message holds 1..4 values");
+    return values[count - 1] % 3;
+  }
+  robots::Cell message(robots::Cell i) override {
+    require(i >= 1 && i <= robots::kMaxMessageValues, "message asks for value 1..4");
+    return tick * i;
+  }
+  robots::Cell reload() override { return tick % 30; }
+  robots::Cell heard() override { return tick % 5 == 0 ? -1 : tick * 17 % robots::kFullCircle; }
 };
 
 // Ticks a robot is run for: enough for loops, waits and faults to show,

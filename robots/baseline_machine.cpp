@@ -30,7 +30,6 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
   Cell* sp = stack + r.stack_top_;  // first free cell
   Cell* fp = stack + r.frame_base_;
   std::uint32_t left = budget;
-  const std::uint32_t scan_extra = r.program_->edition < 2 ? 0 : kScanCost - 1;
   const std::uint32_t global_cells = static_cast<std::uint32_t>(r.globals_.size());
 
   // The cell of a referenced array's element, or null when the reference
@@ -251,7 +250,8 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
       case Op::kBuiltin: {
         Cell result = 0;
         switch (static_cast<Builtin>(in.a)) {
-          case Builtin::kScan:
+          case Builtin::kScan: {
+            const std::uint32_t scan_extra = r.scan_extra(sp[-1]);
             if (left < scan_extra) {  // no room left in this run: scan in the next
               ++left;
               --pc;
@@ -262,6 +262,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
             sp -= 2;
             result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
             break;
+          }
           case Builtin::kFire:
             sp -= 2;
             result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
@@ -370,6 +371,12 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
             break;
           case Builtin::kCount:
             break;
+          default: {
+            const Builtin builtin = static_cast<Builtin>(in.a);
+            sp -= builtin_info(builtin).arguments;
+            result = r.third_edition_builtin(builtin, sp, world);
+            break;
+          }
         }
         *sp++ = result;
         break;

@@ -1,5 +1,6 @@
 #include "robots/builtins.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -41,6 +42,27 @@ constexpr std::array<BuiltinInfo, kBuiltinCount> kInfo = {{
     {"send", 1, "value"},
     {"receive", 0, ""},
     {"print", 1, "value"},
+    {"fire", 3, "direction, distance, power"},
+    {"reload", 0, ""},
+    {"heard", 0, ""},
+    {"heard_time", 0, ""},
+    {"pinged", 0, ""},
+    {"pinged_time", 0, ""},
+    {"target_damage", 0, ""},
+    {"shell_damage", 0, ""},
+    {"shell_time", 0, ""},
+    {"died", 0, ""},
+    {"died_time", 0, ""},
+    {"teammate", 1, "id"},
+    {"send", 2, "a, b"},
+    {"send", 3, "a, b, c"},
+    {"send", 4, "a, b, c, d"},
+    {"sender", 0, ""},
+    {"message", 1, "i"},
+    {"match_number", 0, ""},
+    {"matches", 0, ""},
+    {"keep", 2, "slot, value"},
+    {"kept", 1, "slot"},
 }};
 
 // tan(d) * 10000, rounded, for d = 0..89 degrees.
@@ -98,6 +120,25 @@ Builtin find_builtin(std::string_view name) {
     if (same_name(kInfo[i].name, name)) return static_cast<Builtin>(i);
   }
   return Builtin::kCount;
+}
+
+Builtin find_builtin(std::string_view name, std::size_t arguments) {
+  for (int i = 0; i < kBuiltinCount; ++i) {
+    if (kInfo[i].arguments == arguments && same_name(kInfo[i].name, name))
+      return static_cast<Builtin>(i);
+  }
+  return Builtin::kCount;
+}
+
+BuiltinArity builtin_arity(Builtin builtin) {
+  const std::string_view name = builtin_info(builtin).name;
+  BuiltinArity arity{builtin_info(builtin).arguments, builtin_info(builtin).arguments};
+  for (const BuiltinInfo& info : kInfo) {
+    if (info.name != name) continue;
+    arity.fewest = std::min<std::size_t>(arity.fewest, info.arguments);
+    arity.most = std::max<std::size_t>(arity.most, info.arguments);
+  }
+  return arity;
 }
 
 Cell normal_degrees(Cell degrees) {

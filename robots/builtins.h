@@ -42,12 +42,42 @@ enum class Builtin : std::uint8_t {
   kSend,
   kReceive,
   kPrint,
+  // The third edition's. fire and send take more than one number of
+  // values, each number of them a built-in of its own under one name.
+  kFirePower,
+  kReload,
+  kHeard,
+  kHeardTime,
+  kPinged,
+  kPingedTime,
+  kTargetDamage,
+  kShellDamage,
+  kShellTime,
+  kDied,
+  kDiedTime,
+  kTeammate,
+  kSend2,
+  kSend3,
+  kSend4,
+  kSender,
+  kMessage,
+  kMatchNumber,
+  kMatches,
+  kKeep,
+  kKept,
   kCount
 };
 
 inline constexpr int kBuiltinCount = static_cast<int>(Builtin::kCount);
 // The built-ins of the first edition, the only ones a version-1 .rac calls.
 inline constexpr int kFirstEditionBuiltinCount = static_cast<int>(Builtin::kWait) + 1;
+// Those of the second edition, all that a version-2 or -3 .rac calls.
+inline constexpr int kSecondEditionBuiltinCount = static_cast<int>(Builtin::kPrint) + 1;
+// The built-ins that a robot of `edition` (1, 2 or 3) may call.
+constexpr int builtin_count_of_edition(int edition) {
+  return edition < 2 ? kFirstEditionBuiltinCount
+                     : edition < 3 ? kSecondEditionBuiltinCount : kBuiltinCount;
+}
 
 struct BuiltinInfo {
   std::string_view name;
@@ -57,8 +87,17 @@ struct BuiltinInfo {
 
 const BuiltinInfo& builtin_info(Builtin builtin);
 // The built-in of that name (compared without regard to letter case), or
-// kCount when there is none.
+// kCount when there is none; of a name with several, the one of fewest
+// values.
 Builtin find_builtin(std::string_view name);
+// The built-in of that name that takes `arguments` values, or kCount.
+Builtin find_builtin(std::string_view name, std::size_t arguments);
+// The fewest and the most values that the built-ins of this name take.
+struct BuiltinArity {
+  std::size_t fewest = 0;
+  std::size_t most = 0;
+};
+BuiltinArity builtin_arity(Builtin builtin);
 
 // sin and cos of whole degrees, times kTrigScale, rounded.
 inline constexpr Cell kTrigScale = 10000;

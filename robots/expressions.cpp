@@ -233,12 +233,15 @@ Value Parser::name_value(const Token& name) {
 // A call of a built-in or of a function of the robot; leaves its result.
 void Parser::call(const Token& name) {
   next();  // (
-  const Builtin builtin = find_builtin(name.key());
-  const std::optional<std::uint32_t> function = scopes_.function_number(name.key());
+  // The robot's own names come before the built-ins': a variable or a
+  // function of the robot hides the built-in of its name.
   const Symbol* variable = scopes_.lookup(name.key());
-  const std::vector<bool>* arrays = !variable && builtin == Builtin::kCount && function
-                                        ? &scopes_.function(*function).array_parameters
-                                        : nullptr;
+  const std::optional<std::uint32_t> function =
+      variable ? std::nullopt : scopes_.function_number(name.key());
+  const Builtin builtin =
+      variable || function ? Builtin::kCount : find_builtin(name.key());
+  const std::vector<bool>* arrays = function ? &scopes_.function(*function).array_parameters
+                                             : nullptr;
   std::size_t given = 0;
   std::size_t pushed = 0;  // cells: an array takes two
   if (!at(Tok::kRightParen)) {
@@ -255,16 +258,25 @@ void Parser::call(const Token& name) {
   }
   expect(Tok::kRightParen, "to close the list of values given to " + name.text());
   std::size_t wanted = given;
-  std::string parameters;
   if (variable) {
     report(name, "'" + name.text() + "' is a " + kind_name(*variable) + ", not a function");
   } else if (builtin != Builtin::kCount) {
-    wanted = builtin_info(builtin).arguments;
-    parameters = std::string(builtin_info(builtin).parameters);
-    if (wanted == given) {
-      emitter_.emit(Op::kBuiltin, static_cast<std::int32_t>(builtin));
+    if (const Builtin taking = find_builtin(name.key(), given); taking != Builtin::kCount) {
+      emitter_.emit(Op::kBuiltin, static_cast<std::int32_t>(taking));
       return;
     }
+    const BuiltinArity arity = builtin_arity(builtin);
+    // The list of values of the form that takes the most.
+    const Builtin longest = find_builtin(name.key(), arity.most);
+    const std::string listed = std::string(builtin_info(longest).parameters);
+    std::string text = name.text() + " takes ";
+    if (arity.fewest == arity.most)
+      text += count_text(arity.most);
+    else
+      text += std::to_string(arity.fewest) + (arity.most == arity.fewest + 1 ? " or " : " to ") +
+              std::to_string(arity.most) + " values";
+    if (!listed.empty()) text += " (" + listed + ")";
+    report(name, text + " but is given " + std::to_string(given));
   } else if (function) {
     wanted = scopes_.function(*function).array_parameters.size();
     if (wanted == given) {
@@ -275,9 +287,8 @@ void Parser::call(const Token& name) {
     report(name, "there is no function named '" + name.text() + "'");
   }
   if (wanted != given) {
-    std::string text = name.text() + " takes " + count_text(wanted);
-    if (!parameters.empty()) text += " (" + parameters + ")";
-    report(name, text + " but is given " + std::to_string(given));
+    report(name, name.text() + " takes " + count_text(wanted) + " but is given " +
+                     std::to_string(given));
   }
   // Keep the stack as a call would leave it.
   for (std::size_t i = 0; i < pushed; ++i) emitter_.emit(Op::kPop);

@@ -34,6 +34,7 @@ Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, 
     : program_(std::move(program)),
       dispatch_(threaded_dispatch_built() ? dispatch : Dispatch::kSwitch),
       random_state_(random_seed) {
+  context_.memory = std::make_shared<RobotMemory>();
   if (!program_ || !program_->constants_resolved || program_->functions.empty()) {
     if (!program_) program_ = std::make_shared<Program>();
     state_ = RobotState::kFaulted;
@@ -96,12 +97,62 @@ void Robot::print(Cell time, Cell value) {
   log_.push_back(LogEntry{time, value});
 }
 
+std::uint32_t Robot::scan_extra(Cell width) const {
+  if (program_->edition < 2) return 0;
+  if (program_->edition < 3) return kScanCost - 1;
+  return static_cast<std::uint32_t>(scan_cost(std::clamp(width, Cell{0}, kMaxScanWidth))) - 1;
+}
+
 std::uint32_t Robot::next_cost() const {
-  if (program_->edition < 2 || pc_ >= program_->code.size()) return 1;
+  if (pc_ >= program_->code.size() || stack_.empty()) return 1;
   const Instruction& in = program_->code[pc_];
-  return in.op == Op::kBuiltin && in.a == static_cast<std::int32_t>(Builtin::kScan)
-             ? static_cast<std::uint32_t>(kScanCost)
-             : 1;
+  if (in.op != Op::kBuiltin || in.a != static_cast<std::int32_t>(Builtin::kScan)) return 1;
+  // The width is the value on top of the stack.
+  return 1 + scan_extra(stack_top_ > 0 ? stack_[stack_top_] : 0);
+}
+
+void Robot::set_context(MatchContext context) {
+  if (!context.memory) context.memory = std::make_shared<RobotMemory>();
+  context_ = std::move(context);
+}
+
+Cell Robot::third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world) {
+  const auto slot_of = [](Cell slot) { return slot >= 0 && slot < kMemorySlots; };
+  switch (builtin) {
+    case Builtin::kFirePower:
+      return world.fire(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxFireRange),
+                        std::clamp(arguments[2], kMinShellPower, kMaxShellPower));
+    case Builtin::kReload: return world.reload();
+    case Builtin::kHeard: return world.heard();
+    case Builtin::kHeardTime: return world.heard_time();
+    case Builtin::kPinged: return world.pinged();
+    case Builtin::kPingedTime: return world.pinged_time();
+    case Builtin::kTargetDamage: return world.target_damage();
+    case Builtin::kShellDamage: return world.shell_damage();
+    case Builtin::kShellTime: return world.shell_time();
+    case Builtin::kDied: return world.died();
+    case Builtin::kDiedTime: return world.died_time();
+    case Builtin::kTeammate:
+      return arguments[0] >= 1 && arguments[0] <= kMaxRobotsInMatch ? world.teammate(arguments[0]) : 0;
+    case Builtin::kSend2: return world.send_message(arguments, 2);
+    case Builtin::kSend3: return world.send_message(arguments, 3);
+    case Builtin::kSend4: return world.send_message(arguments, 4);
+    case Builtin::kSender: return world.sender();
+    case Builtin::kMessage:
+      return arguments[0] >= 1 && arguments[0] <= kMaxMessageValues ? world.message(arguments[0]) : -1;
+    case Builtin::kMatchNumber: return context_.match_number;
+    case Builtin::kMatches: return context_.matches;
+    case Builtin::kKeep: {
+      if (!slot_of(arguments[0])) return 0;
+      RobotMemory& memory = *context_.memory;
+      memory.slots[static_cast<std::size_t>(arguments[0])] = arguments[1];
+      memory.written[static_cast<std::size_t>(arguments[0])] = true;
+      return 1;
+    }
+    case Builtin::kKept:
+      return slot_of(arguments[0]) ? context_.memory->slots[static_cast<std::size_t>(arguments[0])] : 0;
+    default: return 0;
+  }
 }
 
 // Makes the frame of `function` whose arguments start at `arguments_base`;

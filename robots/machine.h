@@ -16,12 +16,14 @@
 #ifndef GEARFRAY_ROBOTS_MACHINE_H
 #define GEARFRAY_ROBOTS_MACHINE_H
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "robots/builtins.h"
 #include "robots/program.h"
 #include "robots/world.h"
 
@@ -81,6 +83,24 @@ constexpr bool threaded_dispatch_built() { return kThreadedDispatchBuilt; }
 Dispatch default_dispatch();
 void set_default_dispatch(Dispatch dispatch);
 
+// A robot's memory between matches: kMemorySlots cells that keep() and
+// kept() use, and which of them keep() wrote during this match.
+struct RobotMemory {
+  std::array<Cell, kMemorySlots> slots{};
+  std::array<bool, kMemorySlots> written{};
+};
+
+// What the runner of a match tells a robot: which match of a set this is
+// (match_number() and matches()) and the memory it starts from. A robot
+// that is told nothing plays match 1 of 1 from an empty memory.
+struct MatchContext {
+  Cell match_number = 1;
+  Cell matches = 1;
+  // The robot's memory, which the runner reads back after the match; null
+  // for an empty one of the robot's own.
+  std::shared_ptr<RobotMemory> memory;
+};
+
 class Robot;
 RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
 
@@ -102,15 +122,20 @@ class Robot {
   Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, Dispatch dispatch);
 
   // Runs up to `budget` instructions, or until the robot waits, halts or
-  // faults. A built-in function counts as one instruction, but a
-  // second-edition robot's scan counts kScanCost: a scan that does not fit
-  // in what is left of the budget ends the run and comes first in the next
-  // one. wait(ticks) ends the run at once and lets the next ticks - 1 runs
+  // faults. A built-in function counts as one instruction, but a scan
+  // counts more: kScanCost for a second-edition robot, scan_cost(width)
+  // for a third-edition one (a first-edition robot's counts 1). A scan
+  // that does not fit in what is left of the budget ends the run and comes
+  // first in the next one. wait(ticks) ends the run at once and lets the next ticks - 1 runs
   // pass.
   RunReport run(RobotWorld& world, std::uint32_t budget);
-  // What the next instruction costs of a budget (1, or kScanCost for a
-  // second-edition scan).
+  // What the next instruction costs of a budget (1, or more for a scan).
   std::uint32_t next_cost() const;
+
+  // Tells the robot of its match; before its first run.
+  void set_context(MatchContext context);
+  const MatchContext& context() const { return context_; }
+  const RobotMemory& memory() const { return *context_.memory; }
 
   RobotState state() const { return state_; }
   const Fault& fault() const { return fault_; }
@@ -153,6 +178,12 @@ class Robot {
   Cell* stack_base() { return stack_.data() + 1; }
 
   void stop_with_fault(std::string reason, std::uint32_t pc);
+  // A built-in of the third edition, whose values are at `arguments`;
+  // both run loops call it.
+  Cell third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world);
+  // The instructions of the budget that a scan of `width` (as the robot
+  // gave it) costs beyond the one every instruction costs.
+  std::uint32_t scan_extra(Cell width) const;
   Cell next_random(Cell limit);
   void print(Cell time, Cell value);
   bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
@@ -172,6 +203,7 @@ class Robot {
   Fault fault_;
   std::uint64_t total_executed_ = 0;
   std::deque<LogEntry> log_;
+  MatchContext context_;
   std::uint64_t log_dropped_ = 0;
 };
 

@@ -176,7 +176,6 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
   Cell* fp = stack + frame_base_;
   Cell t = sp[-1];  // the guard cell below the stack when it is empty
   std::uint32_t left = budget;
-  const std::uint32_t scan_extra = program_->edition < 2 ? 0 : kScanCost - 1;
   const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
 
   // The cell of a referenced array's element, or null when the reference
@@ -390,7 +389,8 @@ dispatch:  // the threaded dispatch never comes here
     HANDLER(kBuiltin) {
       Cell result = 0;
       switch (static_cast<Builtin>(ip->a)) {
-        case Builtin::kScan:
+        case Builtin::kScan: {
+          const std::uint32_t scan_extra = this->scan_extra(t);
           if (left < scan_extra) {  // no room left in this run: scan in the next
             ++left;
             SAVE();
@@ -400,6 +400,7 @@ dispatch:  // the threaded dispatch never comes here
           sp -= 2;
           result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
           break;
+        }
         case Builtin::kFire:
           sp -= 2;
           result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
@@ -509,6 +510,12 @@ dispatch:  // the threaded dispatch never comes here
           break;
         case Builtin::kCount:
           break;
+        default: {  // the third edition's, which all go through one function
+          const Builtin builtin = static_cast<Builtin>(ip->a);
+          sp -= builtin_info(builtin).arguments;
+          result = third_edition_builtin(builtin, sp, world);
+          break;
+        }
       }
       *sp++ = t = result;
       ++ip;

@@ -30,6 +30,8 @@ std::string state_of(const Robot& robot, std::uint32_t stack_cells = 4096) {
     text += " " + std::to_string(call.function) + "@" + std::to_string(call.pc) + "/" +
             std::to_string(call.frame_base);
   for (const LogEntry& entry : robot.log()) text += " print " + std::to_string(entry.value);
+  text += "\nmemory";
+  for (Cell slot : robot.memory().slots) text += " " + std::to_string(slot);
   return text;
 }
 
@@ -102,6 +104,17 @@ const struct {
      "var a[5]; var g;\n"
      "func at(cells[], k) { return cells[k]; }\n"
      "func main() { var i = 0; while true { g = g + at(a, i); i += 1; } }\n"},
+    {"the third edition's built-ins, and scans of every width",
+     "var g; var n;\n"
+     "func main() {\n"
+     "  while n < 200 {\n"
+     "    g += scan(n * 7, n % 13) + reload() + heard() + pinged_time() + teammate(n % 7);\n"
+     "    keep(n % 70, g); g = g ^ kept((n + 3) % 66);\n"
+     "    if n % 5 == 0 { fire(n, g % 800, n % 5); send(g, n); g += receive() + sender() + message(n % 6); }\n"
+     "    n += 1;\n"
+     "  }\n"
+     "  print(g);\n"
+     "}\n"},
     {"calls nested too deep",
      "var g;\n"
      "func down(n) { g += 1; if n < 1 { return 0; } return down(n - 1) + 1; }\n"

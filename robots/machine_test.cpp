@@ -432,10 +432,14 @@ TEST(Print, KeepsValuesWithTheirTickAndDropsTheOldest) {
   EXPECT_EQ(robot.log().back(), (LogEntry{9, -1002}));
 }
 
-// A scan costs kScanCost instructions of the tick; one that does not fit
-// waits for the next run and comes first there.
+// A second-edition robot's scan costs kScanCost instructions of the tick;
+// one that does not fit waits for the next run and comes first there.
 TEST(Budget, AScanCostsMoreThanAStep) {
-  const auto program = build("var n; func main() { while true { scan(0, 10); n += 1; } }");
+  const CompileResult compiled =
+      testing::compile_text("var n; func main() { while true { scan(0, 10); n += 1; } }");
+  ASSERT_TRUE(compiled.program);
+  const std::shared_ptr<const Program> program =
+      load_rac(write_rac_version(*compiled.program, kLastSecondEditionRacVersion)).program;
   ASSERT_TRUE(program);
   Robot robot(program, 1);
   RecordingWorld world;

@@ -75,9 +75,9 @@ struct Program {
   // .rac of version 3 on), so that unnamed cells are the compiler's own.
   bool has_local_names = false;
   // The edition of the language the robot was compiled for (1 for a
-  // version-1 .rac, else 2): a first-edition robot keeps the first
-  // edition's costs.
-  std::uint16_t edition = 2;
+  // version-1 .rac, 2 for version 2 or 3, 3 for version 4): a robot keeps
+  // the costs and the built-ins of its edition.
+  std::uint16_t edition = 3;
 };
 
 // Where an instruction comes from: file name and line, or an empty file

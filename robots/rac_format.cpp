@@ -160,7 +160,7 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index,
           return corrupt(pc, "calls a function that is not in the file");
         break;
       case OperandKind::kBuiltin:
-        if (in.a < 0 || in.a >= (program.edition < 2 ? kFirstEditionBuiltinCount : kBuiltinCount))
+        if (in.a < 0 || in.a >= builtin_count_of_edition(program.edition))
           return corrupt(pc, "calls an unknown built-in function");
         break;
       case OperandKind::kNone:
@@ -275,7 +275,13 @@ std::uint32_t rac_checksum(std::span<const std::uint8_t> bytes) {
   return hash;
 }
 
-std::uint16_t rac_version_for(std::uint16_t edition) { return edition < 2 ? 1 : kRacVersion; }
+std::uint16_t rac_version_for(std::uint16_t edition) {
+  return edition < 2 ? 1 : edition < 3 ? kLastSecondEditionRacVersion : kRacVersion;
+}
+
+std::uint16_t edition_of_rac_version(std::uint16_t version) {
+  return version < 2 ? 1 : version <= kLastSecondEditionRacVersion ? 2 : 3;
+}
 
 std::vector<std::uint8_t> write_rac(const Program& program) {
   return write_rac_version(program, rac_version_for(program.edition));
@@ -357,7 +363,7 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
     return refuse("the file is damaged (its checksum does not match)");
 
   auto program = std::make_shared<Program>();
-  program->edition = version < 2 ? 1 : 2;
+  program->edition = edition_of_rac_version(version);
   Reader in(body);
   program->robot_name = in.text();
   program->global_cells = in.u32();

@@ -19,14 +19,16 @@
 namespace gearfray::robots {
 
 inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
-// The version that write_rac() writes for a second-edition robot. The
+// The version that write_rac() writes for a third-edition robot. The
 // loader reads every version from 1 up to it: version 1 is the first
-// edition's, version 2 the second's, and version 3 adds to version 2 the
-// names of each function's locals for the debugger, which change nothing
-// of how the robot runs.
-inline constexpr std::uint16_t kRacVersion = 3;
+// edition's, version 2 the second's, version 3 adds to version 2 the
+// names of each function's locals for the debugger (which change nothing
+// of how the robot runs), and version 4, of the same layout as 3, is the
+// third edition's, with its built-ins and its costs.
+inline constexpr std::uint16_t kRacVersion = 4;
 inline constexpr std::uint16_t kOldestRacVersion = 1;
 inline constexpr std::uint16_t kFirstVersionWithLocalNames = 3;
+inline constexpr std::uint16_t kLastSecondEditionRacVersion = 3;
 inline constexpr std::size_t kRacHeaderSize = 16;
 
 // Limits of a compiled robot; the compiler keeps inside them and the loader
@@ -43,8 +45,10 @@ inline constexpr std::uint32_t kMaxNameLength = 255;
 inline constexpr std::uint32_t kMaxSourceLine = (1u << 20) + 1;
 
 // The version write_rac() writes for a robot of `edition`: 1 for the
-// first edition, kRacVersion for the second.
+// first edition, 3 for the second, kRacVersion for the third.
 std::uint16_t rac_version_for(std::uint16_t edition);
+// The edition of the robots that a file of `version` holds.
+std::uint16_t edition_of_rac_version(std::uint16_t version);
 
 // The bytes of a .rac file for a program made by the compiler (its kConst
 // operands index its constants), of the version of its edition.

@@ -99,11 +99,11 @@ TEST(RacLoader, RefusesAForeignFile) {
 }
 
 TEST(RacLoader, RefusesAVersionItDoesNotRead) {
-  for (std::uint8_t version : {0, 4, 255}) {
+  for (std::uint8_t version : {0, 5, 255}) {
     Bytes bytes = write_rac(compiled());
     bytes[4] = version;
     EXPECT_EQ(refusal(bytes), "compiled robot format version " + std::to_string(version) +
-                                  " is not one of the versions 1 to 3 that this program reads; "
+                                  " is not one of the versions 1 to 4 that this program reads; "
                                   "compile the robot again");
   }
 }
@@ -186,7 +186,7 @@ TEST(RacLoader, ReadsVersionOneWithTheFirstEditionsInstructions) {
   const LoadResult loaded = load_rac(bytes);
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(loaded.program->edition, 1);
-  EXPECT_EQ(load_rac(write_rac(compiled())).program->edition, 2);
+  EXPECT_EQ(load_rac(write_rac(compiled())).program->edition, 3);
 
   Program bits = compiled("func main() { var a = 3; var b = a & 1; }");
   bits.edition = 1;

@@ -52,6 +52,23 @@ inline constexpr Cell kInstructionsPerTick = 1000;
 // What a scan costs, in instructions of the tick's budget, for a robot of
 // the second edition (a first-edition robot's scan costs 1, as it did).
 inline constexpr Cell kScanCost = 50;
+// A third-edition robot's scan costs more the wider it looks: a narrow
+// track is cheap, a wide search dear (20 at width 0, 120 at width 10).
+inline constexpr Cell kScanBaseCost = 20;
+inline constexpr Cell kScanCostPerWidth = 10;
+constexpr Cell scan_cost(Cell width) { return kScanBaseCost + kScanCostPerWidth * width; }
+// fire(direction, distance, power): power from 1 to kMaxShellPower (the
+// arena's rules say what each power does; the two-argument fire fires the
+// second edition's shell).
+inline constexpr Cell kMinShellPower = 1;
+inline constexpr Cell kMaxShellPower = 3;
+// Robots in one match, and so the ids that teammate(id) asks about.
+inline constexpr Cell kMaxRobotsInMatch = 5;
+// Values of one team message: send(a) to send(a, b, c, d).
+inline constexpr Cell kMaxMessageValues = 4;
+// Slots of a robot's memory between matches: keep(slot, value) and
+// kept(slot) for slot 0..kMemorySlots-1.
+inline constexpr Cell kMemorySlots = 64;
 // Numbers waiting for one robot from its team mates; a number sent to a
 // full queue pushes out the oldest.
 inline constexpr Cell kTeamQueueSize = 16;
@@ -67,8 +84,8 @@ inline constexpr Cell kRulesEdition = kRulesEditionThird;
 
 // fire(direction, distance, power): power 1 to 3; the two-argument fire
 // fires power kDefaultFirePower, the second edition's shell.
-inline constexpr Cell kMinFirePower = 1;
-inline constexpr Cell kMaxFirePower = 3;
+inline constexpr Cell kMinFirePower = kMinShellPower;
+inline constexpr Cell kMaxFirePower = kMaxShellPower;
 inline constexpr Cell kDefaultFirePower = 2;
 
 // One power's shell: the damage of its burst this close (units) to a robot,
@@ -116,8 +133,8 @@ inline constexpr Cell kOutlivedPoints = 2;
 inline constexpr Cell kDamagePerPoint = 10;
 inline constexpr Cell kDestroyedPoints = 2;
 
-// Messages between team mates: one to kMaxMessageValues numbers each.
-inline constexpr Cell kMaxMessageValues = 4;
+// Messages between team mates: one to kMaxMessageValues numbers each
+// (above).
 
 }  // namespace rules
 }  // namespace gearfray::robots

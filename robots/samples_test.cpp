@@ -97,7 +97,8 @@ TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
 // The compiled bytes of every sample are fixed: a change to how the
 // compiler stores its tokens or emits its code must not change a robot. A
 // deliberate change to the code the compiler makes updates this table (the
-// failure prints the new figures).
+// failure prints the new figures). The figures are of .rac version 4; the
+// code is what it was in version 3, whose header alone differs.
 TEST(Samples, EachCompilesToTheSameBytes) {
   struct Fixed {
     const char* robot;
@@ -105,10 +106,10 @@ TEST(Samples, EachCompilesToTheSameBytes) {
     std::uint64_t fnv1a;
   };
   const Fixed fixed[] = {
-      {"DODGER", 2766, 0xc2deae63d4f26bbb}, {"LEADER", 3031, 0xf2a5d874e2740b06},
-      {"PACK", 3728, 0x4678af6bd2f77ec5},   {"RAMMER", 632, 0x330f5944828afe1a},
-      {"SITTER", 239, 0xa50ca17345ad2349},  {"SNIPER", 2858, 0xc25246217442de2d},
-      {"TRACKER", 2215, 0x19fb86e6d8fd5e43}, {"WALLER", 957, 0xf566d2cca2c577dd},
+      {"DODGER", 2766, 0x2da2daaf6c025dcc}, {"LEADER", 3031, 0x1b7a32e03bf2115f},
+      {"PACK", 3728, 0x7e85496e2e664dbe},   {"RAMMER", 632, 0xcb3419742dab085},
+      {"SITTER", 239, 0xb414cc10131c63d0},  {"SNIPER", 2858, 0xed0eeeb5f7aeaede},
+      {"TRACKER", 2215, 0xb160ac6d81fa00d2}, {"WALLER", 957, 0x3a5c5e21f364a18},
   };
   const auto sources = sample_sources();
   ASSERT_EQ(sources.size(), std::size(fixed));

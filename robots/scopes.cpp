@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "robots/builtins.h"
 #include "robots/compiler.h"
 #include "robots/rac_format.h"
 
@@ -58,9 +57,7 @@ std::optional<std::uint32_t> Scopes::function_number(const std::string& key) con
 
 std::uint32_t Scopes::function_to_define(const Token& name) const {
   const std::string key = name.key();
-  if (find_builtin(key) != Builtin::kCount) {
-    sources_.report(name, "'" + name.text() + "' is a built-in function; choose another name");
-  } else if (const auto g = globals_.find(key); g != globals_.end()) {
+  if (const auto g = globals_.find(key); g != globals_.end()) {
     sources_.report(name, "there is already a " + kind_name(g->second) + " named '" +
                               g->second.spelling + "' (" +
                               sources_.place_name(g->second.file, g->second.line) + ")");
@@ -77,8 +74,6 @@ std::uint32_t Scopes::function_to_define(const Token& name) const {
 }
 
 std::string Scopes::name_taken_at_top(const std::string& key) const {
-  if (find_builtin(key) != Builtin::kCount)
-    return "'" + key + "' is a built-in function; choose another name";
   if (const auto g = globals_.find(key); g != globals_.end())
     return "there is already a " + kind_name(g->second) + " named '" + g->second.spelling +
            "' (" + sources_.place_name(g->second.file, g->second.line) + ")";
@@ -122,10 +117,6 @@ void Scopes::declare_local(FunctionInfo& fn, const Token& name, std::uint32_t si
     sources_.report(name, "there is already a " + kind_name(old->second) + " named '" +
                               old->second.spelling + "' here (" +
                               sources_.place_name(old->second.file, old->second.line) + ")");
-    return;
-  }
-  if (find_builtin(name.key()) != Builtin::kCount) {
-    sources_.report(name, "'" + name.text() + "' is a built-in function; choose another name");
     return;
   }
   const std::uint32_t cells = reference ? 2 : size ? size : 1;

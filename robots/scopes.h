@@ -84,8 +84,9 @@ class Scopes {
   const Symbol* lookup(const std::string& key) const;
 
  private:
-  // Names at the top level: constants and globals, then functions and the
-  // built-ins. Returns an error text when `key` is taken.
+  // Names at the top level: constants and globals, then functions (a
+  // built-in's name is free: the robot's own hides it). Returns an error
+  // text when `key` is taken.
   std::string name_taken_at_top(const std::string& key) const;
 
   Sources& sources_;

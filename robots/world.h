@@ -12,7 +12,8 @@ namespace gearfray::robots {
 
 // The arena's side of one robot. Arguments arrive already in range:
 // direction 0..359, width 0..kMaxScanWidth, distance 0..kMaxFireRange,
-// speed 0..kMaxSpeed.
+// speed 0..kMaxSpeed, power 1..kMaxShellPower, a team mate's id
+// 1..kMaxRobotsInMatch, a message's value number 1..kMaxMessageValues.
 class RobotWorld {
  public:
   virtual ~RobotWorld() = default;
@@ -46,6 +47,34 @@ class RobotWorld {
   // it reached; receive takes the oldest number waiting, -1 when none.
   virtual Cell send(Cell /*value*/) { return 0; }
   virtual Cell receive() { return -1; }
+
+  // The third edition's senses, each with a default for a robot alone.
+  // fire with a power of 1..kMaxShellPower; the default fires the
+  // two-argument shell.
+  virtual bool fire(Cell direction, Cell distance, Cell /*power*/) {
+    return fire(direction, distance);
+  }
+  virtual Cell reload() { return 0; }        // ticks until the gun can fire again, 0 when ready
+  virtual Cell heard() { return -1; }        // 0..359 towards the last shot heard, -1 if never
+  virtual Cell heard_time() { return -1; }   // its tick
+  virtual Cell pinged() { return -1; }       // 0..359 towards the last robot whose scan found it
+  virtual Cell pinged_time() { return -1; }  // its tick
+  virtual Cell target_damage() { return -1; }  // of the robot the last scan saw, as target_id
+  // What the robot's own most recent burst did to the others: their damage
+  // (0 for a miss), and its tick (-1 before the first).
+  virtual Cell shell_damage() { return 0; }
+  virtual Cell shell_time() { return -1; }
+  virtual Cell died() { return -1; }       // the robot destroyed most recently, -1 if none
+  virtual Cell died_time() { return -1; }  // its tick
+  virtual Cell teammate(Cell /*id*/) { return 0; }  // 1 for a team mate; id is 1..kMaxRobots
+  // Sends `count` (1..kMaxMessageValues) values to every team mate; how
+  // many it reached. The default sends the first value as send does.
+  virtual Cell send_message(const Cell* values, int /*count*/) { return send(values[0]); }
+  // Of the message that receive() took last: the sender's id and its i-th
+  // value (i 1..kMaxMessageValues; 0 for a value it was not sent with),
+  // -1 before receive() has taken any.
+  virtual Cell sender() { return -1; }
+  virtual Cell message(Cell /*i*/) { return -1; }
 };
 
 }  // namespace gearfray::robots

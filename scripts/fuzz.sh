@@ -15,7 +15,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${GEARFRAY_FUZZ_BUILD:-$root/build-fuzz}
-targets=(scan arena_run exchange compiler rac_format debugger replay)
+targets=(scan arena_run exchange compiler rac_format memory_file debugger replay)
 # One input running longer than this is a hang; more memory than this fails.
 timeout_seconds=10
 rss_limit_mb=2048

@@ -34,6 +34,25 @@ class BodyWorld : public robots::RobotWorld {
   robots::Cell bumped() override { return body_.bumped(); }
   robots::Cell send(robots::Cell value) override { return body_.send(value); }
   robots::Cell receive() override { return body_.receive(); }
+  bool fire(robots::Cell direction, robots::Cell distance, robots::Cell power) override {
+    return body_.fire(direction, distance, power);
+  }
+  robots::Cell reload() override { return body_.reload(); }
+  robots::Cell heard() override { return body_.heard(); }
+  robots::Cell heard_time() override { return body_.heard_time(); }
+  robots::Cell pinged() override { return body_.pinged(); }
+  robots::Cell pinged_time() override { return body_.pinged_time(); }
+  robots::Cell target_damage() override { return body_.target_damage(); }
+  robots::Cell shell_damage() override { return body_.shell_damage(); }
+  robots::Cell shell_time() override { return body_.shell_time(); }
+  robots::Cell died() override { return body_.died(); }
+  robots::Cell died_time() override { return body_.died_time(); }
+  robots::Cell teammate(robots::Cell id) override { return body_.teammate(id); }
+  robots::Cell send_message(const robots::Cell* values, int count) override {
+    return body_.send_message(values, count);
+  }
+  robots::Cell sender() override { return body_.sender(); }
+  robots::Cell message(robots::Cell i) override { return body_.message(i); }
 
  private:
   RobotBody& body_;

@@ -9,8 +9,11 @@ namespace {
 
 class MachineController : public RobotController {
  public:
-  MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed)
-      : robot_(std::move(program), seed) {}
+  MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
+                    robots::MatchContext context)
+      : robot_(std::move(program), seed) {
+    robot_.set_context(std::move(context));
+  }
 
   void tick(RobotBody& body) override {
     BodyWorld world(body);
@@ -49,15 +52,16 @@ class MachineController : public RobotController {
 }  // namespace
 
 std::unique_ptr<RobotController> machine_controller(std::shared_ptr<const robots::Program> program,
-                                                    std::uint64_t seed) {
-  return std::make_unique<MachineController>(std::move(program), seed);
+                                                    std::uint64_t seed, robots::MatchContext context) {
+  return std::make_unique<MachineController>(std::move(program), seed, std::move(context));
 }
 
-RobotLoader machine_loader() {
-  return [](const std::string& robot_name, std::uint64_t seed) {
+RobotLoader machine_loader(robots::MatchMemory* memory) {
+  return [memory](const std::string& robot_name, std::uint64_t seed) {
     robots::LoadResult loaded = robots::load_robot(robot_name);
     if (!loaded) return LoadedRobot{nullptr, loaded.error};
-    return LoadedRobot{machine_controller(loaded.program, seed), {}};
+    robots::MatchContext context = memory ? memory->context_for(robot_name) : robots::MatchContext{};
+    return LoadedRobot{machine_controller(loaded.program, seed, std::move(context)), {}};
   };
 }
 

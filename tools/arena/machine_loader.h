@@ -6,17 +6,21 @@
 #include <cstdint>
 #include <memory>
 
+#include "robots/memory_file.h"
 #include "robots/program.h"
 #include "tools/arena/session.h"
 
 namespace gearfray::arena {
 
-// Loads NAME.rac from the current directory, any letter case.
-RobotLoader machine_loader();
+// Loads NAME.rac from the current directory, any letter case. With a
+// match's memory, each robot plays with the match number and its memory
+// from it; without one, as match 1 of 1 from an empty memory.
+RobotLoader machine_loader(robots::MatchMemory* memory = nullptr);
 
 // A controller that runs a loaded program on the machine.
 std::unique_ptr<RobotController> machine_controller(std::shared_ptr<const robots::Program> program,
-                                                    std::uint64_t seed);
+                                                    std::uint64_t seed,
+                                                    robots::MatchContext context = {});
 
 }  // namespace gearfray::arena
 

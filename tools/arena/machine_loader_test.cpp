@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tools/arena/screen.h"
 #include "tools/arena/test_support.h"
 
@@ -155,6 +157,32 @@ TEST_F(CompiledRobots, CopiesOfOneRobotTalkAndEveryRobotKeepsItsLog) {
   EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{1, 303}, {1, -1}, {1, 1}}));
   EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{0, -1}, {0, 0}}));
   EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{1, 103}, {1, -1}, {1, 3}}));
+}
+
+// The third edition's shells and senses go through to the world and back:
+// a power 3 shell at its own feet (16 damage, 45 ticks of reload), the
+// shot heard by the other, messages of many values with their sender.
+TEST_F(CompiledRobots, TheThirdEditionsShellsAndSensesReachTheProgram) {
+  compile_robot("GUN",
+                "func main() {\n    fire(0, 0, 3);\n    print(reload());\n    wait(1);\n"
+                "    print(damage());\n    print(shell_time());\n    print(shell_damage());\n"
+                "    print(teammate(3));\n    print(send(7, 8, 9));\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  compile_robot("EAR",
+                "func main() {\n    wait(1);\n    print(heard_time());\n"
+                "    print(heard() >= 0 and heard() < 360);\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  compile_robot("MATE",
+                "func main() {\n    wait(2);\n    print(receive());\n    print(sender());\n"
+                "    print(message(3));\n    print(message(4));\n"
+                "    while true {\n        wait(1);\n    }\n}\n");
+  std::filesystem::copy_file("MATE.rac", "gun.rac");
+  MatchSetup setup = prepare({"GUN", "EAR", "gun"}, machine_loader(), 3);
+  Match match(std::move(setup.entrants), setup.seed, 4);
+  while (!match.over()) match.tick();
+  EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{0, 45}, {1, 16}, {1, 0}, {1, 0}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{1, 0}, {1, 1}}));
+  EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{2, 7}, {2, 1}, {2, 9}, {2, 0}}));
 }
 
 TEST_F(CompiledRobots, TheSecondEditionsSensesReachTheProgram) {

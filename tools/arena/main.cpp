@@ -14,7 +14,9 @@
 // GEARFRAY_SEED, when set, chooses the seed; `arena` sounds as
 // GEARFRAY_SOUND says, as the hub does. Both leave "stats.json" and record
 // the match in "replays/" (GEARFRAY_REPLAYS_KEEP says how many to keep);
-// --replay plays a recorded match back on the screen.
+// --replay plays a recorded match back on the screen. The robots' memory
+// between matches (keep and kept) is read from "memory.dat" before the
+// match and written back after it when it changed.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "robots/memory_file.h"
+#include "tools/arena/exchange.h"
 #include "tools/arena/arena_sound.h"
 #include "tools/arena/console.h"
 #include "tools/arena/machine_loader.h"
@@ -60,7 +64,8 @@ constexpr char kFooter[] =
     "replays/ (the newest 500 are kept; GEARFRAY_REPLAYS_KEEP=N keeps N,\n"
     "=all keeps every one, =0 records none). --replay FILE plays one back:\n"
     "q quits, space pauses, +/- speed, . or Right steps on, , or Left steps\n"
-    "back, e or End jumps to the end, b or Home to the start.";
+    "back, e or End jumps to the end, b or Home to the start. What the robots\n"
+    "keep from one match to the next is in memory.dat; deleting it forgets.";
 
 // The line as the player reads it: robot names may hold any byte.
 std::string shown(std::string line) {
@@ -116,6 +121,12 @@ int main(int argc, char** argv) {
   const bool on_screen = kOnScreen && !fast;
   SeedChoice seed = choose_seed(std::getenv("GEARFRAY_SEED"),
                                 static_cast<std::uint64_t>(std::time(nullptr)));
+  // The robots' memory between matches: read before the match, kept after
+  // it when it changed.
+  const gearfray::robots::MemoryReading memory = gearfray::robots::read_memory_file(gearfray::robots::kMemoryFile);
+  const std::optional<MatchNumber> number = read_match_number();
+  gearfray::robots::MatchMemory match_memory(memory.memory, number ? number->number : 1,
+                                             number ? number->total : 1);
   RunOutcome outcome;
   std::string sound_problem;
   {
@@ -125,12 +136,18 @@ int main(int argc, char** argv) {
     Console console(on_screen);
     const ReplaysKept kept = read_replays_kept(std::getenv(kReplaysKeptVariable));
     const ReplaySettings replays{kept.kept, static_cast<std::int64_t>(std::time(nullptr)), kept.warning};
-    outcome = run(names, machine_loader(), seed, on_screen, console,
+    outcome = run(names, machine_loader(&match_memory), seed, on_screen, console,
                   [&console](std::string_view text) { console.write(text); },
                   sound ? sound->sound() : nullptr, replays,
                   choose_rules(std::getenv(kRulesVariable)));
   }
   if (!sound_problem.empty()) outcome.report.insert(outcome.report.begin(), sound_problem);
+  if (!memory.warning.empty()) outcome.report.insert(outcome.report.begin(), memory.warning);
+  const gearfray::robots::KeptMemory kept = match_memory.after_match();
+  if ((kept != memory.memory || (memory.found && !memory.warning.empty())) &&
+      !gearfray::robots::write_memory_file(gearfray::robots::kMemoryFile, kept))
+    outcome.report.insert(outcome.report.end() - (on_screen ? 0 : 1),
+                          std::string("cannot write ") + gearfray::robots::kMemoryFile);
   // The problems go to standard error, the result of a fast match (the
   // last line) to standard output. Run by the hub, the lines stand as they
   // are; from a shell, the problems begin with the program's name.

@@ -31,13 +31,21 @@ std::vector<std::string> split_lines(const std::string& text) {
 }  // namespace
 
 Debugger::Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
-                   Opponent opponent, int edition)
+                   Opponent opponent, robots::MatchContext context, int edition)
     : program_(program),
       robot_(std::move(program), kPracticeSeed),
       field_(std::move(opponent), edition),
       reader_(std::move(reader)),
       breakpoints_(*program_) {
+  robot_.set_context(std::move(context));
   follow_next_instruction();
+}
+
+ShownSenses Debugger::senses() {
+  robots::RobotWorld& world = field_;
+  return ShownSenses{world.heard(),        world.heard_time(),   world.pinged(),
+                     world.pinged_time(),  world.reload(),       world.shell_damage(),
+                     world.shell_time(),   world.died(),         world.died_time()};
 }
 
 bool Debugger::can_run() const {

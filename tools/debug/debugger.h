@@ -30,10 +30,29 @@ enum class Stop { kBreakpoint, kFault, kEnd, kWatchChanged, kInterrupted };
 // The same seed every run, so that a robot repeats itself under the debugger.
 inline constexpr std::uint64_t kPracticeSeed = 1;
 
+// What the robot senses of the third edition's world, as its program would
+// read it now: the direction and tick of the last shot heard and of the
+// last scan that found it, the ticks until its cannon is ready, what its
+// latest burst did, and the robot destroyed last.
+struct ShownSenses {
+  robots::Cell heard = -1;
+  robots::Cell heard_time = -1;
+  robots::Cell pinged = -1;
+  robots::Cell pinged_time = -1;
+  robots::Cell reload = 0;
+  robots::Cell shell_damage = 0;
+  robots::Cell shell_time = -1;
+  robots::Cell died = -1;
+  robots::Cell died_time = -1;
+};
+
 class Debugger {
  public:
+  // `context` gives the robot its match number and its memory between
+  // matches (by default match 1 of 1 from an empty memory).
   Debugger(std::shared_ptr<const robots::Program> program, SourceReader reader,
-           Opponent opponent = {}, int edition = robots::kRulesEdition);
+           Opponent opponent = {}, robots::MatchContext context = {},
+           int edition = robots::kRulesEdition);
 
   // Runs the next instruction; a waiting robot lets one tick pass. The tick
   // ends when the robot has used its budget, waits, halts or faults. Both
@@ -78,6 +97,7 @@ class Debugger {
   std::uint32_t used_this_tick() const { return used_; }
   const robots::Robot& robot() const { return robot_; }
   const PracticeField& field() const { return field_; }
+  ShownSenses senses();
 
   // The source line of the next instruction: "TANK.RBC line 7: x = 1;",
   // or what is known of it.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/debug/call_stack.h"
+#include "tools/debug/layout.h"
 
 #include "robots/test_support.h"
 
@@ -235,6 +236,33 @@ TEST(Debugger, ShowsWhatTheRobotPrintedNewestLast) {
   EXPECT_LT(row_of("tick 1: -42"), static_cast<std::ptrdiff_t>(rows.size()));
 }
 
+// The senses of the third edition have a row of their own, and the
+// robot's memory between matches shows under the globals, the slots that
+// hold something, as the robot changes them.
+TEST(Debugger, ShowsTheSensesAndTheMemorySlots) {
+  auto program = build("func main() {\n    keep(5, kept(3) * 2);\n    keep(63, -1);\n    while true { wait(1); }\n}\n");
+  ASSERT_TRUE(program);
+  auto memory = std::make_shared<robots::RobotMemory>();
+  memory->slots[3] = 17;
+  Debugger debugger(program, reader_for(""), {}, robots::MatchContext{2, 4, memory});
+  std::vector<std::string> rows = debugger.view("keys");
+  EXPECT_TRUE(shows(rows, "Senses  heard -  pinged -  reload 0  last shell -  died -"))
+      << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "Memory (match 2 of 4):")) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(shows(rows, "  [3] 17")) << ::testing::PrintToString(rows);
+  debugger.tick();
+  rows = debugger.view("keys");
+  EXPECT_TRUE(shows(rows, "  [3] 17 [5] 34 [63] -1")) << ::testing::PrintToString(rows);
+}
+
+TEST(Debugger, ShowsEachSenseAsTheRobotWouldReadIt) {
+  // What the view makes of the senses, from every one "never" to all set.
+  EXPECT_EQ(sense_row(ShownSenses{}), "Senses  heard -  pinged -  reload 0  last shell -  died -");
+  EXPECT_EQ(sense_row(ShownSenses{90, 12, 270, 40, 7, 0, 33, 4, 50}),
+            "Senses  heard 90 at tick 12  pinged 270 at tick 40  reload 7  last shell did 0 at "
+            "tick 33  died 4 at tick 50");
+}
+
 // Stepping spends the tick as a match does: a scan that does not fit in
 // what is left of the tick's budget begins the next tick.
 TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {
@@ -245,13 +273,15 @@ TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {
     debugger.step();
     ASSERT_LE(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kInstructionsPerTick));
   }
-  EXPECT_EQ(debugger.robot().next_cost(), static_cast<std::uint32_t>(robots::kScanCost));
+  // A scan of width 10 costs 120.
+  const std::uint32_t cost = static_cast<std::uint32_t>(robots::scan_cost(10));
+  EXPECT_EQ(debugger.robot().next_cost(), cost);
   EXPECT_LT(debugger.robot().instructions_executed(),
             static_cast<std::uint64_t>(robots::kInstructionsPerTick));
   EXPECT_GT(debugger.robot().instructions_executed(),
-            static_cast<std::uint64_t>(robots::kInstructionsPerTick - robots::kScanCost));
+            static_cast<std::uint64_t>(robots::kInstructionsPerTick - cost));
   debugger.step();
-  EXPECT_EQ(debugger.used_this_tick(), static_cast<std::uint32_t>(robots::kScanCost));
+  EXPECT_EQ(debugger.used_this_tick(), cost);
 }
 
 // A sample robot compiled from its files, with a reader for its sources.
@@ -324,15 +354,17 @@ TEST(DebuggerRunOn, StopsAtEachPassOverABreakpointWithTheCallsAndLocals) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].function, "main");
   EXPECT_EQ(frames[0].place.line, fire_line);
-  // The still target stands 500 units east of the robot.
-  EXPECT_EQ(find_variable(debugger.robot(), "range")->values, std::vector<robots::Cell>{500});
+  // The still target stands 500 units east of where the robot started.
+  const std::vector<robots::Cell> range = find_variable(debugger.robot(), "range")->values;
+  ASSERT_EQ(range.size(), 1u);
+  EXPECT_NEAR(range[0], 500, 5);
   EXPECT_EQ(debugger.field().shots_fired(), 0);
-  const robots::Cell first_stop = debugger.field().ticks();
+  const std::uint64_t first_stop = debugger.robot().instructions_executed();
 
   // The loop comes round to the line again: one shot fired in between.
   ASSERT_EQ(debugger.run_on(false, after_ticks(500)), Stop::kBreakpoint) << debugger.message();
   EXPECT_EQ(debugger.field().shots_fired(), 1);
-  EXPECT_GT(debugger.field().ticks(), first_stop);
+  EXPECT_GT(debugger.robot().instructions_executed(), first_stop);
 
   // Cleared, it stops the robot no more.
   debugger.toggle_breakpoint();

@@ -10,6 +10,7 @@
 namespace gearfray::debug {
 namespace {
 
+using robots::Cell;
 using robots::RobotState;
 
 template <typename... Args>
@@ -83,7 +84,28 @@ std::vector<std::string> source_pane(Debugger& debugger, std::size_t width, int 
   return rows;
 }
 
-std::vector<std::string> robot_rows(const Debugger& debugger, std::size_t width) {
+// "heard 90 at tick 12", or "heard -" when it never has.
+std::string sense_text(const char* what, Cell value, Cell tick) {
+  if (value < 0) return std::string(what) + " -";
+  return format("%s %d at tick %d", what, value, tick);
+}
+
+}  // namespace
+
+std::string sense_row(const ShownSenses& senses) {
+  return "Senses  " + sense_text("heard", senses.heard, senses.heard_time) + "  " +
+         sense_text("pinged", senses.pinged, senses.pinged_time) + "  " +
+         format("reload %d  ", senses.reload) +
+         (senses.shell_time < 0
+              ? std::string("last shell -")
+              : format("last shell did %d at tick %d", senses.shell_damage, senses.shell_time)) +
+         "  " + sense_text("died", senses.died, senses.died_time);
+}
+
+namespace {
+
+std::vector<std::string> robot_rows(Debugger& debugger, std::size_t width) {
+  const ShownSenses senses = debugger.senses();
   const PracticeField& f = debugger.field();
   const arena::Body& body = f.world().robot(f.robot_index());
   const auto units = [](std::int64_t subunits) { return static_cast<int>(subunits / arena::kSubunits); };
@@ -94,10 +116,31 @@ std::vector<std::string> robot_rows(const Debugger& debugger, std::size_t width)
       fit(format("        driving to %d at %d   shells fired %d, in the air %d", f.wanted_heading(),
                  f.wanted_speed(), f.shots_fired(), f.shells_in_flight()),
           width),
-      fit(format("Target  x %d  y %d  damage %d   ", f.target_x(), f.target_y(), f.target_damage()) +
+      fit(sense_row(senses), width),
+      fit(format("Target  x %d  y %d  damage %d   ", f.target_x(), f.target_y(), f.opponent_damage()) +
               shown(f.opponent().describe()),
           width),
   };
+}
+
+// The robot's memory between matches: the slots that hold something.
+std::vector<std::string> memory_rows(const robots::Robot& robot, std::size_t width) {
+  std::vector<std::string> rows;
+  rows.push_back(format("Memory (match %d of %d):", robot.context().match_number,
+                        robot.context().matches));
+  std::string row = " ";
+  for (std::size_t slot = 0; slot < robot.memory().slots.size(); ++slot) {
+    const Cell value = robot.memory().slots[slot];
+    if (value == 0) continue;
+    const std::string item = format(" [%d] %d", static_cast<int>(slot), value);
+    if (row.size() + item.size() > width && row.size() > 1) {
+      rows.push_back(row);
+      row = " ";
+    }
+    row += item;
+  }
+  rows.push_back(row.size() > 1 ? fit(row, width) : "  (every slot 0)");
+  return rows;
 }
 
 // The print log: the newest entries that fit, newest last.
@@ -141,6 +184,7 @@ std::vector<std::string> variable_pane(const Debugger& debugger, std::size_t wid
     global.name = shown(global.name);
     for (const std::string& row : variable_rows(global, width - 2)) rows.push_back("  " + row);
   }
+  for (std::string& row : memory_rows(debugger.robot(), width)) rows.push_back(std::move(row));
   return rows;
 }
 
@@ -192,7 +236,7 @@ std::vector<std::string> lay_out(Debugger& debugger, const std::string& keys, in
 
   // The panes share the rows between the title rows and the robot's state
   // over the keys.
-  const int body = rows - 3 - 3;
+  const int body = rows - 3 - 4;
   const int right_width = std::max(32, columns * 2 / 5);
   const int left_width = columns - right_width - 1;
   const std::size_t left = static_cast<std::size_t>(left_width);

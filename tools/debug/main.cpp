@@ -1,7 +1,8 @@
 // debug NAME [--against still|square|circle|ROBOT]: runs the compiled
 // robot NAME.rac of the current directory in a practice field against the
 // opponent chosen, step by step, showing its source, its calls and
-// variables, its state and its print log.
+// variables, its state, its senses, its memory between matches (from the
+// folder's memory.dat, which it never writes) and its print log.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"
+#include "robots/memory_file.h"
 #include "robots/rac_format.h"
 #include "terminal/keys.h"
 #include "tools/debug/debugger.h"
@@ -194,9 +196,15 @@ int run_debugger(const Options& options) {
   std::optional<debug::Opponent> opponent = choose_opponent(trimmed(options.against));
   if (!opponent) return 1;
 
-  // The practice field plays by the rules edition GEARFRAY_RULES names.
+  // The robot plays with the memory it has in this folder (memory.dat),
+  // which the debugger reads and never writes; the practice field plays by
+  // the rules edition GEARFRAY_RULES names.
+  const robots::MemoryReading memory = robots::read_memory_file(robots::kMemoryFile);
+  robots::MatchMemory match_memory(memory.memory, 1, 1);
   const arena::RulesChoice rules = arena::choose_rules(std::getenv(arena::kRulesVariable));
-  debug::Debugger debugger(loaded.program, read_source, std::move(*opponent), rules.edition);
+  debug::Debugger debugger(loaded.program, read_source, std::move(*opponent),
+                           match_memory.context_for(name), rules.edition);
+  if (!memory.warning.empty()) debugger.say(memory.warning);
   debug::Terminal terminal;
   debug::follow_resizes();
   Session session(debugger, terminal);

@@ -29,6 +29,25 @@ class BodyWorld : public robots::RobotWorld {
   Cell bumped() override { return body_.bumped(); }
   Cell send(Cell value) override { return body_.send(value); }
   Cell receive() override { return body_.receive(); }
+  bool fire(Cell direction, Cell distance, Cell power) override {
+    return body_.fire(direction, distance, power);
+  }
+  Cell reload() override { return body_.reload(); }
+  Cell heard() override { return body_.heard(); }
+  Cell heard_time() override { return body_.heard_time(); }
+  Cell pinged() override { return body_.pinged(); }
+  Cell pinged_time() override { return body_.pinged_time(); }
+  Cell target_damage() override { return body_.target_damage(); }
+  Cell shell_damage() override { return body_.shell_damage(); }
+  Cell shell_time() override { return body_.shell_time(); }
+  Cell died() override { return body_.died(); }
+  Cell died_time() override { return body_.died_time(); }
+  Cell teammate(Cell id) override { return body_.teammate(id); }
+  Cell send_message(const Cell* values, int count) override {
+    return body_.send_message(values, count);
+  }
+  Cell sender() override { return body_.sender(); }
+  Cell message(Cell i) override { return body_.message(i); }
 
  private:
   arena::RobotBody& body_;
@@ -81,6 +100,12 @@ void PracticeField::tick() {
 
 bool PracticeField::fire(Cell direction, Cell distance) {
   const bool fired = body_.fire(direction, distance);
+  if (fired) ++shots_fired_;
+  return fired;
+}
+
+bool PracticeField::fire(Cell direction, Cell distance, Cell power) {
+  const bool fired = body_.fire(direction, distance, power);
   if (fired) ++shots_fired_;
   return fired;
 }

@@ -64,13 +64,31 @@ class PracticeField : public robots::RobotWorld {
   // The practice field has no team mates: send reaches nobody.
   Cell send(Cell value) override { return body_.send(value); }
   Cell receive() override { return body_.receive(); }
+  // The third edition's senses and shells.
+  bool fire(Cell direction, Cell distance, Cell power) override;
+  Cell reload() override { return body_.reload(); }
+  Cell heard() override { return body_.heard(); }
+  Cell heard_time() override { return body_.heard_time(); }
+  Cell pinged() override { return body_.pinged(); }
+  Cell pinged_time() override { return body_.pinged_time(); }
+  Cell target_damage() override { return body_.target_damage(); }
+  Cell shell_damage() override { return body_.shell_damage(); }
+  Cell shell_time() override { return body_.shell_time(); }
+  Cell died() override { return body_.died(); }
+  Cell died_time() override { return body_.died_time(); }
+  Cell teammate(Cell id) override { return body_.teammate(id); }
+  Cell send_message(const Cell* values, int count) override {
+    return body_.send_message(values, count);
+  }
+  Cell sender() override { return body_.sender(); }
+  Cell message(Cell i) override { return body_.message(i); }
 
   // Lets the opponent act, then moves the robots and the shells on by one
   // tick.
   void tick();
 
   Cell ticks() const { return world_.tick(); }
-  Cell target_damage() const { return world_.robot(target_).damage; }
+  Cell opponent_damage() const { return world_.robot(target_).damage; }
   Cell target_x() const { return target_body_.x(); }
   Cell target_y() const { return target_body_.y(); }
   const Opponent& opponent() const { return opponent_; }

@@ -37,7 +37,7 @@ TEST(PracticeField, TheScannerFindsTheTargetAndShellsHurtIt) {
   EXPECT_EQ(field.shells_in_flight(), 1);
   for (int i = 0; i < range / kShellUnitsPerTick + 1; ++i) field.tick();
   EXPECT_EQ(field.shells_in_flight(), 0);
-  EXPECT_EQ(field.target_damage(), kBlastNearDamage);
+  EXPECT_EQ(field.opponent_damage(), kBlastNearDamage);
   EXPECT_EQ(field.damage(), 0);
 }
 

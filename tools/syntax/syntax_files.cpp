@@ -1,5 +1,6 @@
 #include "tools/syntax/syntax_files.h"
 
+#include <algorithm>
 #include <string>
 
 #include "robots/builtins.h"
@@ -44,7 +45,10 @@ LanguageWords compiler_words() {
   LanguageWords words;
   for (std::string_view keyword : robots::keyword_names()) words.keywords.emplace_back(keyword);
   for (int i = 0; i < robots::kBuiltinCount; ++i) {
-    words.builtins.emplace_back(robots::builtin_info(static_cast<robots::Builtin>(i)).name);
+    // fire and send are one name for several built-ins.
+    const std::string name(robots::builtin_info(static_cast<robots::Builtin>(i)).name);
+    if (std::find(words.builtins.begin(), words.builtins.end(), name) == words.builtins.end())
+      words.builtins.push_back(name);
   }
   // describe() gives "'include'".
   std::string include = robots::describe(robots::Tok::kInclude);
