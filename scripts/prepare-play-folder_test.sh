@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares a play folder twice, with a player's own files in place, and
 # checks that every sample robot is there and compiled and that nothing of
-# the player's was overwritten.
-#   prepare-play-folder_test.sh SCRIPT SAMPLES COMPILE
+# the player's was overwritten; then prepares it again with the ladder, as
+# ./play does.
+#   prepare-play-folder_test.sh SCRIPT SAMPLES COMPILE [LADDER]
 set -euo pipefail
 script=$1
 samples=$2
@@ -61,4 +62,23 @@ printf 'func main() { }\n' >"$work/ladder/SITTER.RBC"
 "$script" "$work/both" "$samples" "$compile" "$work/missing" "$work/ladder"
 [ -s "$work/both/RUNG1.rac" ] || fail "a robot of the second folder was not copied and compiled"
 cmp -s "$work/both/SITTER.RBC" "$samples/SITTER.RBC" || fail "the second folder's SITTER replaced the first's"
+
+# The ladder's rungs come after the samples: every rung is there and
+# compiled, a sample of the same name stays the sample, and the player's
+# own version of a rung stays the player's.
+if [ $# -ge 4 ]; then
+  ladder=$4
+  printf 'func main() { drive(0, 20); }\n' >"$folder/Rover.rbc"
+  cp "$folder/Rover.rbc" "$work/rover.before"
+  cp "$folder/SITTER.RBC" "$work/sitter.before"
+  "$script" "$folder" "$ladder" "$compile"
+  cmp -s "$folder/Rover.rbc" "$work/rover.before" || fail "the player's Rover.rbc was overwritten"
+  [ ! -e "$folder/ROVER.RBC" ] || fail "a rung was copied beside the player's Rover.rbc"
+  cmp -s "$folder/SITTER.RBC" "$work/sitter.before" || fail "the sample SITTER.RBC was replaced by the rung's"
+  for rung in $(grep -v '^#' "$ladder/LADDER.TXT"); do
+    [ -n "$(find "$folder" -maxdepth 1 -iname "$rung.RBC")" ] || fail "the rung $rung is missing"
+    [ -s "$(find "$folder" -maxdepth 1 -iname "$rung.rac")" ] || fail "the rung $rung has no compiled robot"
+  done
+  [ ! -e "$folder/LADDER.TXT" ] || fail "the ladder's list was copied into the play folder"
+fi
 echo "ok"

@@ -20,6 +20,8 @@ constexpr FrontDoorCommand kCommands[] = {
      "Rate every robot over many games on every core", ""},
     // No program: the game itself, in its play folder.
     {"play", "", "", "", "", "Start the game in the play folder, with the sample robots", ""},
+    {"challenge", "challenge", "", "", "NAME | --list",
+     "Play NAME against every rung of the ladder of sample robots", ""},
 };
 
 constexpr char kPlayHelp[] =
