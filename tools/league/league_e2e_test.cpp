@@ -222,7 +222,7 @@ TEST_F(LeagueEndToEnd, GearfraySeedIsTheDefaultSeedAndRobotsMayBeNamedByTheirFil
 
   ASSERT_EQ(run(folder, "league --plan --seed 3 --games 1 --size 2 SNIPER.rac tracker.RBC > two.txt 2>/dev/null"),
             0);
-  EXPECT_NE(read(folder / "two.txt").find(" SNIPER TRACKER\n"), std::string::npos) << read(folder / "two.txt");
+  EXPECT_NE(read(folder / "two.txt").find(" SNIPER TRACKER .\n"), std::string::npos) << read(folder / "two.txt");
 }
 
 TEST_F(LeagueEndToEnd, ALeagueStoppedBySigtermOrSighupEndsAsTheSignalWould) {
@@ -520,7 +520,9 @@ TEST_F(LeagueEndToEnd, ScratchFoldersOfAKilledLeagueGoWithTheNext) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     std::string program = GEARFRAY_TOOLS_FOLDER "/league";
-    execl(program.c_str(), program.c_str(), "--seed", "6", "--games", "400", "--size", "2", "--jobs", "2", nullptr);
+    // Games in processes of their own: each plays in a scratch folder.
+    execl(program.c_str(), program.c_str(), "--seed", "6", "--games", "400", "--size", "2", "--jobs", "2", "--processes",
+          nullptr);
     _exit(127);
   }
   ASSERT_GT(league, 0);

@@ -182,7 +182,7 @@ TEST_F(Runner, AGameInAProcessPlaysUnderTheRulesTheRunWasGivenWhateverTheEnviron
     with.fast_program = program.string();
     with.conditions.rules = rules;
     EXPECT_EQ(lines_of(games, with), std::vector<std::string>{
-                                         "{\"game\":1,\"points\":[1,0],\"robots\":[\"SNIPER\",\"TRACKER\"],\"seed\":3}"});
+                                         "{\"game\":1,\"points\":[1,0],\"robots\":[\"SNIPER\",\"TRACKER\"],\"seed\":\"3\"}"});
   }
   unsetenv("GEARFRAY_RULES");
   EXPECT_EQ(conditions_from_environment().rules, std::nullopt);
