@@ -69,14 +69,6 @@ struct Scratch {
   Scratch& operator=(const Scratch&) = delete;
 };
 
-std::string fast_program() {
-  std::error_code error;
-  const std::string program = fs::absolute(league::companion_folder() + "/fast", error).string();
-  if (error || access(program.c_str(), X_OK) != 0)
-    throw Refusal("cannot run " + program + ": set GEARFRAY_TOOLS to the folder of fast");
-  return program;
-}
-
 struct Options {
   std::string robot;
   bool list = false;
@@ -99,12 +91,10 @@ int run_challenge(const Options& options, const Ladder& ladder) {
   const std::optional<std::string> compiled = compiled_ladder(ladder, cache_root(), own_identity(), error);
   if (!compiled) throw Refusal(error);
 
-  const std::string fast = fast_program();
   Scratch scratch;
   const std::string robot = playing_name(shown, ladder.rungs);
   DuelSetup setup;
   setup.folder = scratch.path;
-  setup.fast_program = fast;
   setup.files[robot] = robot + ".rac";
   write_robot(scratch.path + "/" + robot + ".rac", robot_bytes);
   for (const std::string& rung : ladder.rungs) {

@@ -16,6 +16,8 @@ namespace gearfray::challenge {
 
 struct DuelSetup {
   int jobs = 1;
+  // Empty: the duels play on `jobs` threads of this process, as the league
+  // plays its games; a path: each duel is a run of that `fast` program.
   std::string fast_program;
   // The folder that holds the compiled robots, and robot name to its file
   // there.
