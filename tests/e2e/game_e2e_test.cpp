@@ -155,7 +155,9 @@ TEST(GameEndToEnd, AMatchStartedByTheHubSurvivesEveryCtrlZAndFg) {
   const std::string tools = recording_tools(base + "/tools");
   constexpr int kCycles = 15;
   const std::string shell = repeating_job_shell(base + "/shell.sh", "'" GEARFRAY_BINARY "'", kCycles);
-  PtySession game(shell, folder, {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools});
+  // By the second edition's rules two sitters play to the tick limit; the
+  // third's drain would end their match before the last cycle.
+  PtySession game(shell, folder, {"GEARFRAY_SOUND=off", "GEARFRAY_TOOLS=" + tools, "GEARFRAY_RULES=2"});
   ASSERT_TRUE(game.wait_for(15, 21, "Option: ")) << game.screen();
   game.type("4\r");
   for (const char* answer : {"a\r", "0\r", "a\r", "1\r", "d\r"}) {
