@@ -309,15 +309,28 @@ TEST_P(OwnArenaCtrlC, IsTheOperatorHaltingTheTournament) {
     ASSERT_EQ(std::system(compile.c_str()), 0);
   }
   auto game = start(std::nullopt, real);
-  begin_tournament(*game, fast, 1);
-  if (fast) {
-    ASSERT_TRUE(wait_for_key_mode(*game)) << game->screen();
-  } else {
-    // The watched game is headed with its round and its game.
-    ASSERT_TRUE(game->wait_for_anywhere("Round 1 of 1, game 1 of 1")) << game->screen();
+  // A fast game of two robots lasts some milliseconds: on a loaded machine
+  // it can end before the Ctrl-C reaches it. Such a tournament is played
+  // out and another begun, a few times at most.
+  bool halted = false;
+  for (int attempt = 0; attempt < 5 && !halted; ++attempt) {
+    begin_tournament(*game, fast, 1);
+    if (fast) {
+      ASSERT_TRUE(wait_for_key_mode(*game)) << game->screen();
+    } else {
+      // The watched game is headed with its round and its game.
+      ASSERT_TRUE(game->wait_for_anywhere("Round 1 of 1, game 1 of 1")) << game->screen();
+    }
+    game->type("\x03");
+    halted = game->wait_for_anywhere("Tournament halted by operator.", std::chrono::seconds(5));
+    if (!halted) {
+      ASSERT_TRUE(fast) << "a watched game plays to the tick limit, long enough to be halted\n"
+                        << game->screen();
+      ASSERT_NE(game->screen().find("Standings after round 1"), std::string::npos) << game->screen();
+      ASSERT_TRUE(press_until_menu(*game)) << game->screen();
+    }
   }
-  game->type("\x03");
-  ASSERT_TRUE(game->wait_for_anywhere("Tournament halted by operator.")) << game->screen();
+  ASSERT_TRUE(halted) << game->screen();
   EXPECT_EQ(game->screen().find("Error"), std::string::npos) << game->screen();
   EXPECT_EQ(folder_.read("message.dat"), "1\n");
   EXPECT_EQ(folder_.read("score.dat"), "0 0\n");
