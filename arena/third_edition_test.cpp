@@ -72,7 +72,7 @@ TEST(Powers, EachPowerReloadsForItsOwnTimeAndOutOfRangeIsClamped) {
   struct Case {
     int asked, reload;
   };
-  for (Case c : {Case{1, 12}, Case{2, kReloadTicks}, Case{3, 45}, Case{0, 12}, Case{9, 45}}) {
+  for (Case c : {Case{1, 12}, Case{2, kReloadTicks}, Case{3, 55}, Case{0, 12}, Case{9, 55}}) {
     World world;
     const int gunner = world.add_robot(at_units(100, 500), 0);
     ASSERT_TRUE(world.fire(gunner, 0, 650, c.asked));

@@ -99,12 +99,14 @@ struct ShellPower {
   Cell units_per_tick;
 };
 // Power 1 hits hardest for its reload when the aim is exact, power 3 when
-// it is rough; power 2 is the second edition's shell.
+// it is rough, power 2 when the bursts fall 11 to 20 units off (a slow
+// mover's); power 2 is the second edition's shell. Power 3's reload is 55
+// so that its wide blast does not also outdo power 2 there.
 inline constexpr ShellPower kShellPowers[kMaxFirePower] = {
     {4, 8, 10, 4, 20, 2, 12, 25},
     {kBlastNearRadius, kBlastNearDamage, kBlastMidRadius, kBlastMidDamage, kBlastFarRadius,
      kBlastFarDamage, kReloadTicks, kShellUnitsPerTick},
-    {8, 16, 35, 8, 70, 4, 45, 25},
+    {8, 16, 35, 8, 70, 4, 55, 25},
 };
 constexpr const ShellPower& shell_power(Cell power) { return kShellPowers[power - kMinFirePower]; }
 

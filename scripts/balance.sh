@@ -101,7 +101,7 @@ done | play | awk 'NR % 2 == 1 && $2 > $3 { n++ } NR % 2 == 0 && $3 > $2 { n++ }
 echo "ears_beat_deaf: $ears of 100 (goal: at least 60)"
 
 # --- powers: each gunner against each target ---
-for target in SITTER CRUISER RUNNER; do
+for target in SITTER CRAWLER CRUISER RUNNER; do
   for power in 1 2 3; do
     for seed in $(seq 1 100); do echo "$seed GUNNER$power $target"; done | play |
       awk -v name="power_${power}_vs_$target" '$2 > $3 { t += $1; n++ }

@@ -160,7 +160,7 @@ TEST_F(CompiledRobots, CopiesOfOneRobotTalkAndEveryRobotKeepsItsLog) {
 }
 
 // The third edition's shells and senses go through to the world and back:
-// a power 3 shell at its own feet (16 damage, 45 ticks of reload), the
+// a power 3 shell at its own feet (16 damage, 55 ticks of reload), the
 // shot heard by the other, messages of many values with their sender.
 TEST_F(CompiledRobots, TheThirdEditionsShellsAndSensesReachTheProgram) {
   compile_robot("GUN",
@@ -180,7 +180,7 @@ TEST_F(CompiledRobots, TheThirdEditionsShellsAndSensesReachTheProgram) {
   MatchSetup setup = prepare({"GUN", "EAR", "gun"}, machine_loader(), 3);
   Match match(std::move(setup.entrants), setup.seed, 4);
   while (!match.over()) match.tick();
-  EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{0, 45}, {1, 16}, {1, 0}, {1, 0}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(match.log(0), (std::vector<PrintedValue>{{0, 55}, {1, 16}, {1, 0}, {1, 0}, {1, 1}, {1, 1}}));
   EXPECT_EQ(match.log(1), (std::vector<PrintedValue>{{1, 0}, {1, 1}}));
   EXPECT_EQ(match.log(2), (std::vector<PrintedValue>{{2, 7}, {2, 1}, {2, 9}, {2, 0}}));
 }
