@@ -151,13 +151,13 @@ class Environment : public testing::Test {
 
   // From the menu: option 5, fast or not, two robots per game, `rounds`
   // rounds.
-  static void begin_tournament(PtySession& game, bool fast, int rounds) {
+  static void begin_tournament(PtySession& game, bool fast, int rounds, int robots_per_game = 2) {
     ASSERT_TRUE(game.wait_for(15, 21, kMenuPrompt)) << game.screen();
     game.type("5\r");
     ASSERT_TRUE(game.wait_for_anywhere("Fast? (y/N)")) << game.screen();
     game.type(fast ? "y\r" : "n\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of robots per game:")) << game.screen();
-    game.type("2\r");
+    game.type(std::to_string(robots_per_game) + "\r");
     ASSERT_TRUE(game.wait_for_anywhere("Enter the number of rounds:")) << game.screen();
     game.type(std::to_string(rounds) + "\r");
   }
@@ -295,13 +295,14 @@ class OwnArenaCtrlC : public Environment, public testing::WithParamInterface<boo
 
 TEST_P(OwnArenaCtrlC, IsTheOperatorHaltingTheTournament) {
   const bool fast = GetParam();
-  // Robots that never die and use every instruction of every tick: a match
-  // of them by the second edition's rules (which the hub passes on) runs
-  // to the tick limit, long enough to be halted.
+  // Five robots that never die and use every instruction of every tick: a
+  // match of them by the second edition's rules (which the hub passes on)
+  // runs to the tick limit, long enough to be halted (a fast game of two
+  // such robots can end before the Ctrl-C reaches it).
   rules_ = "2";
   for (const char* robot : kRobots) fs::remove(folder_.path() + "/" + robot + ".rac");
   const std::string real = fs::path(GEARFRAY_COMPILE_PROGRAM).parent_path().string();
-  for (const char* robot : {"B1", "B2"}) {
+  for (const char* robot : {"B1", "B2", "B3", "B4", "B5"}) {
     folder_.put(std::string(robot) + ".RBC",
                 "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n");
     const std::string compile =
@@ -309,31 +310,18 @@ TEST_P(OwnArenaCtrlC, IsTheOperatorHaltingTheTournament) {
     ASSERT_EQ(std::system(compile.c_str()), 0);
   }
   auto game = start(std::nullopt, real);
-  // A fast game of two robots lasts some milliseconds: on a loaded machine
-  // it can end before the Ctrl-C reaches it. Such a tournament is played
-  // out and another begun, a few times at most.
-  bool halted = false;
-  for (int attempt = 0; attempt < 5 && !halted; ++attempt) {
-    begin_tournament(*game, fast, 1);
-    if (fast) {
-      ASSERT_TRUE(wait_for_key_mode(*game)) << game->screen();
-    } else {
-      // The watched game is headed with its round and its game.
-      ASSERT_TRUE(game->wait_for_anywhere("Round 1 of 1, game 1 of 1")) << game->screen();
-    }
-    game->type("\x03");
-    halted = game->wait_for_anywhere("Tournament halted by operator.", std::chrono::seconds(5));
-    if (!halted) {
-      ASSERT_TRUE(fast) << "a watched game plays to the tick limit, long enough to be halted\n"
-                        << game->screen();
-      ASSERT_NE(game->screen().find("Standings after round 1"), std::string::npos) << game->screen();
-      ASSERT_TRUE(press_until_menu(*game)) << game->screen();
-    }
+  begin_tournament(*game, fast, 1, 5);
+  if (fast) {
+    ASSERT_TRUE(wait_for_key_mode(*game)) << game->screen();
+  } else {
+    // The watched game is headed with its round and its game.
+    ASSERT_TRUE(game->wait_for_anywhere("Round 1 of 1, game 1 of 1")) << game->screen();
   }
-  ASSERT_TRUE(halted) << game->screen();
+  game->type("\x03");
+  ASSERT_TRUE(game->wait_for_anywhere("Tournament halted by operator.")) << game->screen();
   EXPECT_EQ(game->screen().find("Error"), std::string::npos) << game->screen();
   EXPECT_EQ(folder_.read("message.dat"), "1\n");
-  EXPECT_EQ(folder_.read("score.dat"), "0 0\n");
+  EXPECT_EQ(folder_.read("score.dat"), "0 0 0 0 0\n");
   ASSERT_TRUE(press_until_menu(*game)) << game->screen();
   leave(*game);
   EXPECT_EQ(report(), kHalted);
