@@ -10,10 +10,10 @@
 // Built on request, never run by ctest: ninja -C build machine_kernel
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "files/ordinary_file.h"
 #include "robots/compiler.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
@@ -44,14 +44,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* file = argv[argc - 1];
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  // As the compiler reads a robot: an ordinary file, never through a link,
+  // at most a source's size.
+  const std::optional<std::string> text = gearfray::files::read_file(file, kMaxSourceBytes);
+  if (!text || text->size() > kMaxSourceBytes) {
     std::fprintf(stderr, "machine_kernel: cannot read %s\n", file);
     return 1;
   }
-  const CompileResult compiled = compile_source("KERNEL", file, text.str(), {});
+  const CompileResult compiled = compile_source("KERNEL", file, *text, {});
   if (!compiled.program) {
     std::fprintf(stderr, "%s", error_listing(compiled, "KERNEL.RAC").c_str());
     return 1;
