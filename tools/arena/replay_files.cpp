@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/folder.h"
 #include "files/ordinary_file.h"
 
 #include <dirent.h>
@@ -33,43 +34,11 @@ bool all_digits(const std::string& text, std::size_t from, std::size_t count) {
 // ordinary files of a replay's name.
 std::vector<std::pair<std::uint64_t, std::string>> replays_in_folder(int folder) {
   std::vector<std::pair<std::uint64_t, std::string>> found;
-  const int listing = dup(folder);
-  if (listing < 0) return found;
-  DIR* dir = fdopendir(listing);
-  if (dir == nullptr) {
-    close(listing);
-    return found;
+  for (std::string& name : files::ordinary_files_in(folder)) {
+    if (std::optional<std::uint64_t> sequence = replay_sequence(name)) found.emplace_back(*sequence, std::move(name));
   }
-  // The copy shares the folder's place with the one it was made from.
-  rewinddir(dir);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    std::optional<std::uint64_t> sequence = replay_sequence(name);
-    struct stat status{};
-    if (sequence && fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-      found.emplace_back(*sequence, name);
-  }
-  closedir(dir);
   std::sort(found.begin(), found.end());
   return found;
-}
-
-// Writes `bytes` as the new file `name` of the folder, whole or not at all.
-enum class Written { kDone, kTaken, kFailed };
-Written write_new(int folder, const std::string& name, const std::string& bytes) {
-  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? Written::kTaken : Written::kFailed;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const bool closed = close(fd) == 0;
-  if (done == bytes.size() && closed) return Written::kDone;
-  unlinkat(folder, name.c_str(), 0);
-  return Written::kFailed;
 }
 
 std::string file_name(std::uint64_t sequence, std::int64_t calendar_seconds) {
@@ -134,7 +103,7 @@ SavedReplay save_replay(const Replay& replay, std::optional<std::size_t> kept,
                     "); no replay is recorded";
     return saved;
   }
-  const int folder = open(kReplayFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int folder = files::open_folder(kReplayFolder);
   if (folder < 0) {
     saved.problem = std::string("cannot open the folder ") + kReplayFolder + " for the replay";
     return saved;
@@ -143,14 +112,14 @@ SavedReplay save_replay(const Replay& replay, std::optional<std::size_t> kept,
   std::vector<std::pair<std::uint64_t, std::string>> replays = replays_in_folder(folder);
   std::uint64_t next = replays.empty() ? 1 : replays.back().first + 1;
   // Another match that ended at once may take a number first: the next, then.
-  Written written = Written::kFailed;
+  files::NewFile written = files::NewFile::kFailed;
   std::string name;
   for (int attempt = 0; attempt < 1000 && !bytes.empty(); ++attempt, ++next) {
     name = file_name(next, calendar_seconds);
-    written = write_new(folder, name, bytes);
-    if (written != Written::kTaken) break;
+    written = files::write_new_file(folder, name, bytes);
+    if (written != files::NewFile::kTaken) break;
   }
-  if (written != Written::kDone) {
+  if (written != files::NewFile::kWritten) {
     close(folder);
     saved.problem = "cannot write the replay " + std::string(kReplayFolder) + "/" + name;
     return saved;
@@ -158,7 +127,7 @@ SavedReplay save_replay(const Replay& replay, std::optional<std::size_t> kept,
   saved.name = std::string(kReplayFolder) + "/" + name;
   replays = replays_in_folder(folder);
   if (kept && replays.size() > *kept) {
-    for (std::size_t i = 0; i < replays.size() - *kept; ++i) unlinkat(folder, replays[i].second.c_str(), 0);
+    for (std::size_t i = 0; i < replays.size() - *kept; ++i) files::remove_in(folder, replays[i].second);
   }
   close(folder);
   return saved;

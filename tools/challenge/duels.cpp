@@ -1,17 +1,17 @@
 #include "tools/challenge/duels.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "files/folder.h"
 #include "tools/league/runner.h"
 
 namespace gearfray::challenge {
 
 bool play_duels(const std::vector<league::Game>& games, const DuelSetup& setup) {
   // The league's runner copies each game's robots from the current folder.
-  const int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int back = files::open_folder(".");
   if (back < 0 || chdir(setup.folder.c_str()) != 0) {
     if (back >= 0) close(back);
     throw std::runtime_error("cannot enter " + setup.folder);
