@@ -127,4 +127,25 @@ std::string shown_text(std::string_view text) {
   return shown;
 }
 
+std::string shown_html(std::string_view text, std::string_view unprintable) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        if (c >= ' ' && c <= '~') {
+          out += c;
+        } else {
+          out += unprintable;
+        }
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace gearfray

@@ -31,6 +31,10 @@ std::string shown_text(std::string_view text);
 // character that follows `text`.
 std::string shown_blanks(std::string_view text);
 
+// Outside text as text of a web page: the characters HTML gives a meaning
+// escaped, and every byte that is not printable ASCII as `unprintable`.
+std::string shown_html(std::string_view text, std::string_view unprintable);
+
 }  // namespace gearfray
 
 #endif

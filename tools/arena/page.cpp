@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/rules.h"
+#include "files/shown_text.h"
 #include "replay_page.h"
 #include "tools/arena/play.h"
 #include "tools/arena/replay_frames.h"
@@ -30,20 +31,7 @@ std::string format(const char* pattern, auto... values) {
 
 // Text for the page: markup characters escaped, and any byte of a robot's
 // name or text that is not printable ASCII as '?', as the screen shows it.
-std::string html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c >= ' ' && c <= '~' ? c : '?'; break;
-    }
-  }
-  return out;
-}
+std::string html(std::string_view text) { return shown_html(text, "?"); }
 
 std::string shown(std::string text) {
   for (char& c : text) c = c >= ' ' && c <= '~' ? c : '?';

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "files/shown_text.h"
 #include "files/ordinary_file.h"
 #include "report_page.h"
 
@@ -27,20 +28,7 @@ std::string format(const char* pattern, auto... values) {
 // Text for the page: the characters HTML gives a meaning escaped, and any
 // byte that is not printable ASCII (robot names are file names, which may
 // hold anything) as U+FFFD.
-std::string html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c >= ' ' && c <= '~' ? std::string(1, c) : std::string("\xEF\xBF\xBD"); break;
-    }
-  }
-  return out;
-}
+std::string html(std::string_view text) { return shown_html(text, "\xEF\xBF\xBD"); }
 
 // Colours that stay apart on white, one a robot, in leaderboard order.
 constexpr const char* kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
