@@ -272,12 +272,11 @@ TEST_F(Hostile, OddNamesHundredsOfRobotsThousandsOfFilesAndAHugeBinaryListing) {
   ASSERT_TRUE(game->wait_for(1, 1, "There are 308 robots in the directory. A tournament takes at most 200:"))
       << game->screen();
   game->type(" ");
-  bool menu = false;
-  for (int i = 0; i < 30 && !menu; ++i) {
-    game->type(" ");
-    menu = game->wait_for(15, 21, "Option: ", std::chrono::seconds(1));
-  }
-  ASSERT_TRUE(menu) << game->screen();
+  // One key once the standings stand: a key typed while the games run is
+  // kept for the menu's prompt, so the test types no more than the one
+  // that the final wait takes.
+  ASSERT_TRUE(game->wait_for(1, 1, "Standings after round 1:", std::chrono::minutes(3))) << game->screen();
+  game->type(" ");
   expect_menu(*game);
   game->type("7\r");
   expect_left_normally(*game);
