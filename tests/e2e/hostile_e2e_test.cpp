@@ -272,10 +272,11 @@ TEST_F(Hostile, OddNamesHundredsOfRobotsThousandsOfFilesAndAHugeBinaryListing) {
   ASSERT_TRUE(game->wait_for(1, 1, "There are 308 robots in the directory. A tournament takes at most 200:"))
       << game->screen();
   game->type(" ");
-  // One key once the standings stand: a key typed while the games run is
-  // kept for the menu's prompt, so the test types no more than the one
-  // that the final wait takes.
-  ASSERT_TRUE(game->wait_for(1, 1, "Standings after round 1:", std::chrono::minutes(3))) << game->screen();
+  // One key once the 40 games have run: a key typed meanwhile is kept for
+  // the final wait, and any more would be kept for the menu's prompt.
+  bool played_all = false;
+  for (int i = 0; i < 60 && !played_all; ++i) played_all = wait_for_runs(*game, 2u + 40u);
+  ASSERT_TRUE(played_all) << game->screen();
   game->type(" ");
   expect_menu(*game);
   game->type("7\r");
