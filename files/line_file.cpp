@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/descriptor.h"
+
 namespace gearfray::files {
 namespace {
 
@@ -26,19 +28,6 @@ int keep_if_ordinary(int fd, int status_flags = 0) {
   }
   fcntl(fd, F_SETFL, status_flags);
   return fd;
-}
-
-bool write_all(int fd, std::string_view text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace

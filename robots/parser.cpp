@@ -9,6 +9,25 @@
 
 namespace gearfray::robots {
 
+namespace {
+
+// The arithmetic of an assignment's operator: none (Op::kCount) for '=',
+// the compound ones' own for "+=" and the rest; nullopt for a token that
+// is no assignment.
+std::optional<Op> assignment_arithmetic(Tok kind) {
+  switch (kind) {
+    case Tok::kAssign: return Op::kCount;
+    case Tok::kPlusAssign: return Op::kAdd;
+    case Tok::kMinusAssign: return Op::kSub;
+    case Tok::kStarAssign: return Op::kMul;
+    case Tok::kSlashAssign: return Op::kDiv;
+    case Tok::kPercentAssign: return Op::kMod;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- errors
 void Parser::fail_after_previous(std::string message) {
   const Token& prev = tokens_[pos_ > 0 ? pos_ - 1 : 0];
@@ -484,22 +503,15 @@ void Parser::name_statement() {
   }
   check_lexer_error();
   const Token& op = peek();
-  Op arithmetic = Op::kCount;
-  switch (op.kind) {
-    case Tok::kAssign: break;
-    case Tok::kPlusAssign: arithmetic = Op::kAdd; break;
-    case Tok::kMinusAssign: arithmetic = Op::kSub; break;
-    case Tok::kStarAssign: arithmetic = Op::kMul; break;
-    case Tok::kSlashAssign: arithmetic = Op::kDiv; break;
-    case Tok::kPercentAssign: arithmetic = Op::kMod; break;
-    case Tok::kEqual:
-      fail(op, "to give a variable a value write a single '=' (== compares)");
-    default:
-      if (!s && !scopes_.function_number(name.key()))
-        fail(name, "'" + name.text() + "' is neither a word of the language nor a variable of "
-                   "this robot");
-      fail_after_previous("expected '=' or '(' after '" + name.text() + "'");
+  const std::optional<Op> assignment = assignment_arithmetic(op.kind);
+  if (!assignment) {
+    if (op.kind == Tok::kEqual) fail(op, "to give a variable a value write a single '=' (== compares)");
+    if (!s && !scopes_.function_number(name.key()))
+      fail(name, "'" + name.text() + "' is neither a word of the language nor a variable of "
+                 "this robot");
+    fail_after_previous("expected '=' or '(' after '" + name.text() + "'");
   }
+  const Op arithmetic = *assignment;
   report_unknown();
   next();
   if (arithmetic != Op::kCount && s && s->kind != Symbol::kConstant && !s->size)
@@ -521,18 +533,9 @@ void Parser::element_assignment(const Token& name, const Symbol* s) {
   expect(Tok::kRightBracket, "after the index");
   if (array) check_constant_index(index, *s, index_token);
   check_lexer_error();
-  const Token& op = peek();
-  Op arithmetic = Op::kCount;
-  switch (op.kind) {
-    case Tok::kAssign: break;
-    case Tok::kPlusAssign: arithmetic = Op::kAdd; break;
-    case Tok::kMinusAssign: arithmetic = Op::kSub; break;
-    case Tok::kStarAssign: arithmetic = Op::kMul; break;
-    case Tok::kSlashAssign: arithmetic = Op::kDiv; break;
-    case Tok::kPercentAssign: arithmetic = Op::kMod; break;
-    default:
-      fail_after_previous("expected '=' after '" + name.text() + "[...]'");
-  }
+  const std::optional<Op> assignment = assignment_arithmetic(peek().kind);
+  if (!assignment) fail_after_previous("expected '=' after '" + name.text() + "[...]'");
+  const Op arithmetic = *assignment;
   next();
   if (arithmetic != Op::kCount && array) {
     // The index is worked out once: keep it in a hidden local.

@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "files/descriptor.h"
 
 namespace gearfray::terminal {
 namespace {
@@ -57,16 +58,10 @@ bool in_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
-void write_all(const char* text) {
+// Text for the terminal, written whole with SIGTTOU held back.
+void write_terminal(const char* text) {
   TtouHeld held_back;
-  std::size_t size = std::strlen(text);
-  while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  files::write_all(STDOUT_FILENO, text);
 }
 
 void apply(const termios& settings) {
@@ -88,7 +83,7 @@ void take_now() {
   }
   apply(key_settings);
   if (!text_written && *held.take_text != '\0') {
-    write_all(held.take_text);
+    write_terminal(held.take_text);
     text_written = 1;
   }
 }
@@ -99,7 +94,7 @@ void give_back_now() {
   apply(found_settings);
   if (text_written) {
     text_written = 0;
-    write_all(held.give_back_text);
+    write_terminal(held.give_back_text);
   }
 }
 
@@ -128,7 +123,7 @@ void note_stop_request(int signal_number) {
 void take_back(bool keys, bool text) {
   apply(keys ? key_settings : found_settings);
   if (text) {
-    write_all(held.take_text);
+    write_terminal(held.take_text);
     text_written = 1;
   }
 }

@@ -5,13 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <string>
 
+#include "files/descriptor.h"
 #include "terminal/keys.h"
 #include "terminal/owner.h"
 #include "tools/arena/keys.h"
@@ -25,16 +25,6 @@ constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // The keyboard stops counting when the terminal goes away.
 bool keyboard_gone = false;
-
-void write_all(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
 
 // A change of the terminal's size only needs to end the wait in poll().
 void on_resize(int) {}
@@ -113,6 +103,6 @@ std::optional<ScreenSize> Console::screen_size() {
   return ScreenSize{size.ws_col, size.ws_row};
 }
 
-void Console::write(std::string_view text) { write_all(STDOUT_FILENO, text.data(), text.size()); }
+void Console::write(std::string_view text) { files::write_all(STDOUT_FILENO, text); }
 
 }  // namespace gearfray::arena

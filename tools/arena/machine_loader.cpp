@@ -1,8 +1,8 @@
 #include "tools/arena/machine_loader.h"
 
+#include "arena/body_world.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
-#include "tools/arena/body_world.h"
 
 namespace gearfray::arena {
 namespace {

@@ -17,11 +17,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "arena/body_world.h"
 #include "arena/match.h"
 #include "arena/seed.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
-#include "tools/arena/body_world.h"
 #include "tools/arena/recorded_matches.h"
 
 namespace gearfray::arena {

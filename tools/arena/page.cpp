@@ -1,10 +1,10 @@
 #include "tools/arena/page.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "arena/rules.h"
+#include "files/formatted.h"
 #include "files/shown_text.h"
 #include "replay_page.h"
 #include "tools/arena/play.h"
@@ -20,14 +20,6 @@ using nlohmann::json;
 constexpr std::int64_t kPageSubunits = kSubunits / 10;
 
 std::int64_t tenths(std::int64_t subunits) { return subunits / kPageSubunits; }
-
-std::string format(const char* pattern, auto... values) {
-  int length = std::snprintf(nullptr, 0, pattern, values...);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, values...);
-  text.pop_back();
-  return text;
-}
 
 // Text for the page: markup characters escaped, and any byte of a robot's
 // name or text that is not printable ASCII as '?', as the screen shows it.

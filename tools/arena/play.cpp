@@ -1,23 +1,16 @@
 #include "tools/arena/play.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "tools/arena/frame_loop.h"
 #include "tools/arena/keys.h"
 
 namespace gearfray::arena {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool halt_among(const std::vector<Command>& commands) {
   return std::find(commands.begin(), commands.end(), Command::kHalt) != commands.end();
 }
-
-struct ShownBurst {
-  SceneBurst burst;
-  int until_frame;
-};
 
 // The command-line place of each robot on the field.
 std::vector<int> places_on_field(const Match& match) {
@@ -28,9 +21,9 @@ std::vector<int> places_on_field(const Match& match) {
   return places;
 }
 
-std::array<bool, kToneChannels> driving(const Match& match, bool moving) {
+std::array<bool, kToneChannels> driving(const Match& match) {
   std::array<bool, kToneChannels> tones{};
-  for (int place = 0; moving && place < std::min(match.entrant_count(), kToneChannels); ++place) {
+  for (int place = 0; place < std::min(match.entrant_count(), kToneChannels); ++place) {
     const Body* body = match.body(place);
     tones[static_cast<std::size_t>(place)] = body != nullptr && body->alive && body->speed > 0;
   }
@@ -82,111 +75,87 @@ std::string outcome_line(const Scene& scene) {
 
 std::string outcome_line(const Match& match) { return outcome_line(scene_of(match)); }
 
+namespace {
+
+// A match as it is played: it ends when the match is over or the operator
+// halts, and its final frame is held.
+class LivePlay : public FramePlay {
+ public:
+  LivePlay(Match& match, const TickObserver& on_tick)
+      : match_(match), on_tick_(on_tick), places_(places_on_field(match)) {}
+
+  bool halted() const { return halted_; }
+
+  int robot_count() const override { return match_.entrant_count(); }
+  AtEnd at_end_kind() const override { return AtEnd::kHold; }
+  bool at_end() const override { return match_.over(); }
+
+  Frame compose(View& view, bool paused, const Layout& layout) override {
+    if (halted_) {
+      view.phase = Phase::kHalted;
+    } else if (match_.over()) {
+      view.phase = Phase::kOver;
+      view.outcome = outcome_line(match_);
+    } else {
+      view.phase = paused ? Phase::kPaused : Phase::kPlaying;
+    }
+    return arena::compose(match_, view, layout);
+  }
+
+  FrameTurn take_keys(std::string_view typed, bool stop, FrameControls& controls, ShownEffects&) override {
+    const std::vector<Command> commands = decode_keys(typed);
+    // At the end any key leaves the final frame; q or Esc there halts.
+    if (match_.over()) {
+      halted_ = stop || halt_among(commands);
+      return halted_ || !typed.empty() ? FrameTurn::kLeave : FrameTurn::kGoOn;
+    }
+    for (Command command : commands) {
+      switch (command) {
+        case Command::kHalt: halted_ = true; break;
+        case Command::kPause: controls.paused = !controls.paused; break;
+        case Command::kFaster: controls.faster(); break;
+        case Command::kSlower: controls.slower(); break;
+      }
+    }
+    halted_ = halted_ || stop;
+    return halted_ ? FrameTurn::kLastFrame : FrameTurn::kGoOn;
+  }
+
+  void tick(ShownEffects& effects, FrameSounds& sounds) override {
+    match_.tick();
+    if (on_tick_) on_tick_(match_);
+    const World& world = match_.world();
+    // In the colour of the robot that fired the shell.
+    for (const Burst& burst : world.bursts())
+      effects.burst({burst.at, command_line_place(places_, burst.owner), burst.power});
+    const TickEvents& events = world.events();
+    for (int hurt : events.hurt) effects.flash(places_[static_cast<std::size_t>(hurt)]);
+    sounds.shot |= events.shells_fired > 0;
+    sounds.burst |= !world.bursts().empty();
+    sounds.destroyed |= !events.destroyed.empty();
+    sounds.collision |= events.collisions > 0;
+  }
+
+  std::array<bool, kToneChannels> driving() override { return arena::driving(match_); }
+
+ private:
+  Match& match_;
+  const TickObserver& on_tick_;
+  const std::vector<int> places_;
+  bool halted_ = false;
+};
+
+}  // namespace
+
 PlayResult play_on_screen(Match& match, const PlaySettings& settings, KeySource& keys,
                           const Output& output) {
   View view;
   view.title = settings.title;
   view.seed = settings.seed;
   view.totals = settings.totals;
-  int speed = std::clamp(settings.speed, 0, kSpeedCount - 1);
-  bool paused = false;
-  bool halted = false;
-  std::vector<ShownBurst> bursts;
-  const std::vector<int> places = places_on_field(match);
-  std::vector<int> flash_until(static_cast<std::size_t>(match.entrant_count()), 0);
-  Frame shown;  // the terminal starts blank
-  int frame_number = 0;
-  const Clock::time_point start = Clock::now();
-
-  auto layout_now = [&]() {
-    ScreenSize size = keys.screen_size().value_or(ScreenSize{kScreenColumns, kScreenRows});
-    return layout_for(size, match.entrant_count());
-  };
-  auto show = [&](Phase phase, const Layout& layout) {
-    view.phase = phase;
-    view.ticks_per_frame = kSpeeds[speed];
-    view.bursts.clear();
-    std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
-    view.flashing.clear();
-    for (std::size_t place = 0; place < flash_until.size(); ++place) {
-      if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
-    }
-    Frame wanted = compose(match, view, layout);
-    // A frame of no size differs from every other: all is sent afresh.
-    if (keys.take_redraw_request()) shown = Frame(ScreenSize{0, 0});
-    std::string out = redraw(shown, wanted);
-    if (!out.empty()) output(out);
-    shown = std::move(wanted);
-  };
-  auto sound = [&](const FrameSounds& sounds) {
-    if (settings.sound == nullptr) return;
-    settings.sound->frame(sounds, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      Clock::now() - start).count());
-  };
-
-  Clock::time_point deadline = start;
-  while (!match.over()) {
-    const Layout layout = layout_now();
-    show(paused ? Phase::kPaused : Phase::kPlaying, layout);
-    deadline += std::chrono::milliseconds(kFrameMs);
-    Clock::time_point now = Clock::now();
-    if (now > deadline + std::chrono::milliseconds(kFrameMs)) deadline = now;
-    int wait = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
-    for (Command command : decode_keys(keys.take_keys(std::max(0, wait)))) {
-      switch (command) {
-        case Command::kHalt: halted = true; break;
-        case Command::kPause: paused = !paused; break;
-        case Command::kFaster: speed = std::min(speed + 1, kSpeedCount - 1); break;
-        case Command::kSlower: speed = std::max(speed - 1, 0); break;
-      }
-    }
-    if (halted || keys.stop_requested()) {
-      halted = true;
-      break;
-    }
-    ++frame_number;
-    FrameSounds sounds;
-    // A screen too small for the match holds it like a pause.
-    const bool moving = !paused && layout.fits;
-    for (int tick = 0; moving && tick < kSpeeds[speed] && !match.over(); ++tick) {
-      match.tick();
-      if (settings.on_tick) settings.on_tick(match);
-      const World& world = match.world();
-      // In the colour of the robot that fired the shell.
-      for (const Burst& burst : world.bursts()) {
-        bursts.push_back({{burst.at, command_line_place(places, burst.owner), burst.power}, frame_number + kBurstFrames});
-      }
-      const TickEvents& events = world.events();
-      for (int hurt : events.hurt) {
-        int place = places[static_cast<std::size_t>(hurt)];
-        if (place >= 0) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
-      }
-      sounds.shot |= events.shells_fired > 0;
-      sounds.burst |= !world.bursts().empty();
-      sounds.destroyed |= !events.destroyed.empty();
-      sounds.collision |= events.collisions > 0;
-    }
-    sounds.driving = driving(match, moving && !match.over());
-    sound(sounds);
-  }
-
-  // Every tone ends with the match.
-  sound(FrameSounds{});
-  view.outcome = halted ? std::string() : outcome_line(match);
-  show(halted ? Phase::kHalted : Phase::kOver, layout_now());
-  if (halted) return {true, speed};
-  for (int frame = 0; frame < kFinalHoldFrames; ++frame) {
-    std::string typed = keys.take_keys(kFrameMs);
-    if (keys.stop_requested() || halt_among(decode_keys(typed))) return {true, speed};
-    if (!typed.empty()) break;
-    // The final frame follows the terminal's size too, and the last bursts
-    // and flashes fade from it.
-    ++frame_number;
-    show(Phase::kOver, layout_now());
-  }
-  return {false, speed};
+  LivePlay play(match, settings.on_tick);
+  const int speed = play_frames(play, std::move(view), settings.speed, keys, output, settings.sound);
+  return {play.halted(), speed};
 }
 
 }  // namespace gearfray::arena

@@ -1,20 +1,14 @@
 #include "tools/arena/playback.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "tools/arena/frame_loop.h"
 #include "tools/arena/screen.h"
 
 namespace gearfray::arena {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr char kEscape = '\x1b';
-
-struct ShownBurst {
-  SceneBurst burst;
-  int until_frame;
-};
 
 // The command of an escape sequence's final byte (and its parameter, for
 // the keys that send "Esc [ n ~").
@@ -143,177 +137,161 @@ std::vector<ViewerAction> ViewerInput::take(std::string_view bytes) {
   return actions;
 }
 
+namespace {
+
+// A replay as it is viewed: its records rebuilt as play goes on, with one
+// cursor moved a tick at a time and from the nearest key when the viewer
+// jumps; it stays at its last record until the viewer leaves.
+class ReplayPlay : public FramePlay {
+ public:
+  explicit ReplayPlay(const Replay& replay)
+      : replay_(replay), last_(replay.record_count() - 1), cursor_(replay) {
+    // The records where a robot was destroyed, for n and p, and each
+    // record's tick, for g.
+    for (ReplayCursor walk(replay);; walk.next()) {
+      record_ticks_.push_back(walk.record().tick);
+      if (walk.record().destroyed) destructions_.push_back(walk.index());
+      if (walk.index() == last_) break;
+    }
+  }
+
+  std::size_t index() const { return index_; }
+
+  int robot_count() const override { return static_cast<int>(replay_.entrants.size()); }
+  AtEnd at_end_kind() const override { return AtEnd::kStay; }
+  bool at_end() const override { return index_ == last_; }
+
+  Frame compose(View& view, bool paused, const Layout& layout) override {
+    const Scene scene = record_scene();
+    view.keys = input_.typing() ? kTickPrompt + *input_.typing() + "_" : std::string(kViewerKeys);
+    if (at_end()) {
+      view.phase = replay_.halted ? Phase::kHalted : Phase::kOver;
+      view.outcome = replay_.halted ? std::string() : outcome_line(scene);
+    } else {
+      view.phase = paused ? Phase::kPaused : Phase::kPlaying;
+      view.outcome.clear();
+    }
+    return arena::compose(scene, view, layout);
+  }
+
+  FrameTurn take_keys(std::string_view typed, bool stop, FrameControls& controls,
+                      ShownEffects& effects) override {
+    for (const ViewerAction& action : input_.take(typed)) {
+      if (action.command == ViewerCommand::kLeave) return FrameTurn::kLeave;
+      act(action, controls, effects);
+    }
+    return stop ? FrameTurn::kLeave : FrameTurn::kGoOn;
+  }
+
+  void tick(ShownEffects& effects, FrameSounds& sounds) override {
+    ++index_;
+    const ReplayTick& now = take_effects(effects);
+    sounds.shot |= now.shot;
+    sounds.burst |= !now.bursts.empty();
+    sounds.destroyed |= now.destroyed;
+    sounds.collision |= now.collision;
+  }
+
+  std::array<bool, kToneChannels> driving() override {
+    std::array<bool, kToneChannels> tones{};
+    const ReplayTick& now = record();
+    for (int place = 0; place < std::min(robot_count(), kToneChannels); ++place) {
+      const ReplayRobot& robot = now.robots[static_cast<std::size_t>(place)];
+      tones[static_cast<std::size_t>(place)] =
+          replay_.entrants[static_cast<std::size_t>(place)].present && robot.alive && robot.moving;
+    }
+    return tones;
+  }
+
+ private:
+  const ReplayTick& record() {
+    cursor_.seek(index_);
+    return cursor_.record();
+  }
+  Scene record_scene() {
+    cursor_.seek(index_);
+    return cursor_.scene();
+  }
+  // What the tick of the record shown now brought: its bursts and flashes.
+  const ReplayTick& take_effects(ShownEffects& effects) {
+    const ReplayTick& now = record();
+    for (const SceneBurst& burst : now.bursts) effects.burst(burst);
+    for (int place : now.hurt) effects.flash(place);
+    return now;
+  }
+  void jump_to(std::size_t at, ShownEffects& effects) {
+    index_ = std::min(at, last_);
+    effects.clear();
+    take_effects(effects);
+  }
+  void act(const ViewerAction& action, FrameControls& controls, ShownEffects& effects);
+
+  const Replay& replay_;
+  const std::size_t last_;
+  ReplayCursor cursor_;
+  std::vector<std::size_t> destructions_;
+  std::vector<int> record_ticks_;
+  ViewerInput input_;
+  std::size_t index_ = 0;
+};
+
+void ReplayPlay::act(const ViewerAction& action, FrameControls& controls, ShownEffects& effects) {
+  switch (action.command) {
+    case ViewerCommand::kLeave: break;
+    case ViewerCommand::kPause: controls.paused = !controls.paused; break;
+    case ViewerCommand::kFaster: controls.faster(); break;
+    case ViewerCommand::kSlower: controls.slower(); break;
+    case ViewerCommand::kStepOn:
+      controls.paused = true;
+      if (index_ < last_) jump_to(index_ + 1, effects);
+      break;
+    case ViewerCommand::kStepBack:
+      controls.paused = true;
+      if (index_ > 0) jump_to(index_ - 1, effects);
+      break;
+    case ViewerCommand::kToEnd: jump_to(last_, effects); break;
+    case ViewerCommand::kToStart:
+      controls.paused = true;
+      jump_to(0, effects);
+      break;
+    case ViewerCommand::kToTick: {
+      controls.paused = true;
+      auto found = std::lower_bound(record_ticks_.begin(), record_ticks_.end(), action.tick);
+      jump_to(static_cast<std::size_t>(found - record_ticks_.begin()), effects);
+      break;
+    }
+    case ViewerCommand::kNextDestruction: {
+      auto next = std::upper_bound(destructions_.begin(), destructions_.end(), index_);
+      if (next != destructions_.end()) {
+        controls.paused = true;
+        jump_to(*next, effects);
+      }
+      break;
+    }
+    case ViewerCommand::kPreviousDestruction: {
+      auto next = std::lower_bound(destructions_.begin(), destructions_.end(), index_);
+      if (next != destructions_.begin()) {
+        controls.paused = true;
+        jump_to(*std::prev(next), effects);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 std::size_t play_back(const Replay& replay, KeySource& keys, const Output& output, MatchSound* sound) {
   if (replay.record_count() == 0) return 0;
-  const std::size_t last = replay.record_count() - 1;
-  // The records are rebuilt as play goes on: one cursor, moved by a tick
-  // at a time, and from the nearest key when the viewer jumps.
-  ReplayCursor cursor(replay);
-  auto record_at = [&cursor](std::size_t at) -> const ReplayTick& {
-    cursor.seek(at);
-    return cursor.record();
-  };
-  const int robots = static_cast<int>(replay.entrants.size());
   View view;
   if (replay.number) {
     view.title = "Match " + std::to_string(replay.number->number) + " of " +
                  std::to_string(replay.number->total);
   }
   view.seed = replay.base_seed;
-  ViewerInput input;
-  // The records where a robot was destroyed, for n and p, and each
-  // record's tick, for g.
-  std::vector<std::size_t> destructions;
-  std::vector<int> record_ticks;
-  for (ReplayCursor walk(replay);; walk.next()) {
-    record_ticks.push_back(walk.record().tick);
-    if (walk.record().destroyed) destructions.push_back(walk.index());
-    if (walk.index() == last) break;
-  }
-  int speed = kStartSpeed;
-  bool paused = false;
-  std::size_t index = 0;
-  std::vector<ShownBurst> bursts;
-  std::vector<int> flash_until(replay.entrants.size(), 0);
-  Frame shown;
-  int frame_number = 0;
-  const Clock::time_point start = Clock::now();
-
-  // What the tick of record `at` brought: its bursts and flashes.
-  auto take_effects = [&](std::size_t at) {
-    const ReplayTick& tick = record_at(at);
-    for (const SceneBurst& burst : tick.bursts) bursts.push_back({burst, frame_number + kBurstFrames});
-    for (int place : tick.hurt) {
-      if (place >= 0 && place < robots) flash_until[static_cast<std::size_t>(place)] = frame_number + kFlashFrames;
-    }
-  };
-  auto jump_to = [&](std::size_t at) {
-    index = std::min(at, last);
-    bursts.clear();
-    std::fill(flash_until.begin(), flash_until.end(), 0);
-    take_effects(index);
-  };
-  auto layout_now = [&]() {
-    ScreenSize size = keys.screen_size().value_or(ScreenSize{kScreenColumns, kScreenRows});
-    return layout_for(size, robots);
-  };
-  auto show = [&](const Layout& layout) {
-    cursor.seek(index);
-    const Scene scene = cursor.scene();
-    view.keys = input.typing() ? kTickPrompt + *input.typing() + "_" : std::string(kViewerKeys);
-    if (index == last) {
-      view.phase = replay.halted ? Phase::kHalted : Phase::kOver;
-      view.outcome = replay.halted ? std::string() : outcome_line(scene);
-    } else {
-      view.phase = paused ? Phase::kPaused : Phase::kPlaying;
-      view.outcome.clear();
-    }
-    view.ticks_per_frame = kSpeeds[speed];
-    std::erase_if(bursts, [&](const ShownBurst& b) { return b.until_frame <= frame_number; });
-    view.bursts.clear();
-    for (const ShownBurst& b : bursts) view.bursts.push_back(b.burst);
-    view.flashing.clear();
-    for (std::size_t place = 0; place < flash_until.size(); ++place) {
-      if (flash_until[place] > frame_number) view.flashing.push_back(static_cast<int>(place));
-    }
-    Frame wanted = compose(scene, view, layout);
-    if (keys.take_redraw_request()) shown = Frame(ScreenSize{0, 0});
-    std::string out = redraw(shown, wanted);
-    if (!out.empty()) output(out);
-    shown = std::move(wanted);
-  };
-  auto sound_of = [&](const FrameSounds& sounds) {
-    if (sound == nullptr) return;
-    sound->frame(sounds, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-  };
-
-  Clock::time_point deadline = start;
-  int held = 0;  // frames shown at the end with no keyboard to leave by
-  while (true) {
-    const Layout layout = layout_now();
-    show(layout);
-    // With the input ended nobody can leave: the end stays as long as a
-    // match's does, and then the viewer leaves by itself.
-    if (index == last && keys.keys_ended() && ++held > kFinalHoldFrames) {
-      sound_of(FrameSounds{});
-      return index;
-    }
-    deadline += std::chrono::milliseconds(kFrameMs);
-    Clock::time_point now = Clock::now();
-    if (now > deadline + std::chrono::milliseconds(kFrameMs)) deadline = now;
-    const int wait = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
-    for (const ViewerAction& action : input.take(keys.take_keys(std::max(0, wait)))) {
-      switch (action.command) {
-        case ViewerCommand::kLeave:
-          sound_of(FrameSounds{});
-          return index;
-        case ViewerCommand::kPause: paused = !paused; break;
-        case ViewerCommand::kFaster: speed = std::min(speed + 1, kSpeedCount - 1); break;
-        case ViewerCommand::kSlower: speed = std::max(speed - 1, 0); break;
-        case ViewerCommand::kStepOn:
-          paused = true;
-          if (index < last) jump_to(index + 1);
-          break;
-        case ViewerCommand::kStepBack:
-          paused = true;
-          if (index > 0) jump_to(index - 1);
-          break;
-        case ViewerCommand::kToEnd: jump_to(last); break;
-        case ViewerCommand::kToStart:
-          paused = true;
-          jump_to(0);
-          break;
-        case ViewerCommand::kToTick: {
-          paused = true;
-          auto found = std::lower_bound(record_ticks.begin(), record_ticks.end(), action.tick);
-          jump_to(static_cast<std::size_t>(found - record_ticks.begin()));
-          break;
-        }
-        case ViewerCommand::kNextDestruction: {
-          auto next = std::upper_bound(destructions.begin(), destructions.end(), index);
-          if (next != destructions.end()) {
-            paused = true;
-            jump_to(*next);
-          }
-          break;
-        }
-        case ViewerCommand::kPreviousDestruction: {
-          auto next = std::lower_bound(destructions.begin(), destructions.end(), index);
-          if (next != destructions.begin()) {
-            paused = true;
-            jump_to(*std::prev(next));
-          }
-          break;
-        }
-      }
-    }
-    if (keys.stop_requested()) {
-      sound_of(FrameSounds{});
-      return index;
-    }
-    ++frame_number;
-    FrameSounds sounds;
-    const bool moving = !paused && layout.fits && index < last;
-    for (int tick = 0; moving && tick < kSpeeds[speed] && index < last; ++tick) {
-      ++index;
-      take_effects(index);
-      const ReplayTick& now_tick = record_at(index);
-      sounds.shot |= now_tick.shot;
-      sounds.burst |= !now_tick.bursts.empty();
-      sounds.destroyed |= now_tick.destroyed;
-      sounds.collision |= now_tick.collision;
-    }
-    if (moving && index < last) {
-      const ReplayTick& now_tick = record_at(index);
-      for (int place = 0; place < std::min(robots, kToneChannels); ++place) {
-        const ReplayRobot& robot = now_tick.robots[static_cast<std::size_t>(place)];
-        sounds.driving[static_cast<std::size_t>(place)] =
-            replay.entrants[static_cast<std::size_t>(place)].present && robot.alive && robot.moving;
-      }
-    }
-    sound_of(sounds);
-  }
+  ReplayPlay play(replay);
+  play_frames(play, std::move(view), kStartSpeed, keys, output, sound);
+  return play.index();
 }
 
 }  // namespace gearfray::arena

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
+#include "files/formatted.h"
 #include "tools/debug/call_stack.h"
 #include "tools/debug/debugger.h"
 
@@ -12,13 +12,6 @@ namespace {
 
 using robots::Cell;
 using robots::RobotState;
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, pattern, args...);
-  return buffer;
-}
 
 std::string fit(std::string text, std::size_t width) {
   if (text.size() > width) text.resize(width);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "arena/body_world.h"
 #include "arena/world.h"
 #include "robots/machine.h"
 #include "robots/world.h"
@@ -38,50 +39,30 @@ struct Opponent {
   std::string describe() const;
 };
 
-class PracticeField : public robots::RobotWorld {
+// The field's world, set up ahead of the robot's view of it (a base of
+// the field that comes before arena::BodyWorld).
+class PracticeArena {
+ protected:
+  explicit PracticeArena(int edition);
+
+  arena::World world_;
+  int robot_;
+  int target_;
+};
+
+// The robot's side, as its program sees it: its body in the world. The
+// practice field has no team mates: send reaches nobody.
+class PracticeField : private PracticeArena, public arena::BodyWorld {
  public:
   // The world plays by the rules of `edition` (GEARFRAY_RULES).
   explicit PracticeField(Opponent opponent = {}, int edition = robots::kRulesEdition);
+  // The robot's view holds on to this field's world.
+  PracticeField(const PracticeField&) = delete;
+  PracticeField& operator=(const PracticeField&) = delete;
 
-  // The robot's side, as its program sees it.
-  Cell scan(Cell direction, Cell width) override { return body_.scan(direction, width); }
+  // Both editions' shells, counted as they leave.
   bool fire(Cell direction, Cell distance) override;
-  void drive(Cell direction, Cell speed) override { body_.drive(direction, speed); }
-  Cell x() override { return body_.x(); }
-  Cell y() override { return body_.y(); }
-  Cell heading() override { return body_.heading(); }
-  Cell speed() override { return body_.speed(); }
-  Cell damage() override { return body_.damage(); }
-  Cell time() override { return body_.time(); }
-  Cell id() override { return body_.id(); }
-  Cell alive() override { return body_.alive(); }
-  Cell target_id() override { return body_.target_id(); }
-  Cell target_heading() override { return body_.target_heading(); }
-  Cell target_speed() override { return body_.target_speed(); }
-  Cell hit_time() override { return body_.hit_time(); }
-  Cell hit_direction() override { return body_.hit_direction(); }
-  Cell bumped() override { return body_.bumped(); }
-  // The practice field has no team mates: send reaches nobody.
-  Cell send(Cell value) override { return body_.send(value); }
-  Cell receive() override { return body_.receive(); }
-  // The third edition's senses and shells.
   bool fire(Cell direction, Cell distance, Cell power) override;
-  Cell reload() override { return body_.reload(); }
-  Cell heard() override { return body_.heard(); }
-  Cell heard_time() override { return body_.heard_time(); }
-  Cell pinged() override { return body_.pinged(); }
-  Cell pinged_time() override { return body_.pinged_time(); }
-  Cell target_damage() override { return body_.target_damage(); }
-  Cell shell_damage() override { return body_.shell_damage(); }
-  Cell shell_time() override { return body_.shell_time(); }
-  Cell died() override { return body_.died(); }
-  Cell died_time() override { return body_.died_time(); }
-  Cell teammate(Cell id) override { return body_.teammate(id); }
-  Cell send_message(const Cell* values, int count) override {
-    return body_.send_message(values, count);
-  }
-  Cell sender() override { return body_.sender(); }
-  Cell message(Cell i) override { return body_.message(i); }
 
   // Lets the opponent act, then moves the robots and the shells on by one
   // tick.
@@ -103,10 +84,6 @@ class PracticeField : public robots::RobotWorld {
   Cell wanted_speed() const { return world_.robot(robot_).wanted_speed; }
 
  private:
-  arena::World world_;
-  int robot_;
-  int target_;
-  arena::RobotBody body_;
   arena::RobotBody target_body_;
   Opponent opponent_;
   std::unique_ptr<robots::Robot> opponent_robot_;

@@ -3,8 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "files/descriptor.h"
 #include "terminal/keys.h"
 #include "terminal/owner.h"
 #include "tools/debug/window.h"
@@ -15,16 +14,6 @@ namespace {
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kClearScreen[] = "\x1b[H\x1b[2J";
-
-void write_all(const char* text, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
 
 }  // namespace
 
@@ -76,9 +65,9 @@ void Terminal::draw(const std::vector<std::string>& rows) {
     screen += rows[i];
     if (i + 1 < rows.size()) screen += "\r\n";
   }
-  write_all(screen.data(), screen.size());
+  files::write_all(STDOUT_FILENO, screen);
 }
 
-void Terminal::clear() { write_all(kClearScreen, sizeof kClearScreen - 1); }
+void Terminal::clear() { files::write_all(STDOUT_FILENO, kClearScreen); }
 
 }  // namespace gearfray::debug

@@ -45,6 +45,14 @@ std::set<std::string> files_of(const fs::path& folder) {
 
 std::string shell_word(const std::string& text) { return "'" + text + "'"; }
 
+// Waits until `done` holds, for a minute at the most.
+template <typename Done>
+void wait_until(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class LeagueEndToEnd : public ::testing::Test {
  protected:
   // The samples are compiled once for every test.
@@ -83,6 +91,15 @@ class LeagueEndToEnd : public ::testing::Test {
     return folder;
   }
 
+  // A league on `options` played through with nothing in its way, in a
+  // play folder of its own: what a league stopped, cut short or torn
+  // must come to in the end. Its folder.
+  fs::path whole_league(const std::string& options) {
+    fs::path whole = play_folder("whole");
+    EXPECT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+    return whole;
+  }
+
   // The shell command's exit status, run in `folder` with the companion
   // folder on PATH and scratch folders made in the test's own TMPDIR.
   int run(const fs::path& folder, const std::string& command) {
@@ -93,6 +110,31 @@ class LeagueEndToEnd : public ::testing::Test {
   }
 
   bool no_scratch_left() { return fs::is_empty(scratch_); }
+
+  // The league started on `arguments` in a process of its own in `folder`,
+  // scratch folders made in the test's TMPDIR, its standard output into
+  // `out` (a file of the folder, or /dev/null). In a process group of its
+  // own when `own_group`, as a terminal starts a job.
+  pid_t start_league(const fs::path& folder, std::vector<std::string> arguments, bool own_group,
+                     const char* out = "out.txt") {
+    const pid_t league = fork();
+    if (league == 0) {
+      if (own_group) setpgid(0, 0);
+      fs::current_path(folder);
+      setenv("TMPDIR", scratch_.c_str(), 1);
+      dup2(open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      std::string program = GEARFRAY_TOOLS_FOLDER "/league";
+      arguments.insert(arguments.begin(), program);
+      std::vector<char*> argv;
+      for (std::string& word : arguments) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    // Set on both sides, so that the group stands before either goes on.
+    if (own_group && league > 0) setpgid(league, league);
+    return league;
+  }
 
   static std::string* compiled_;
   fs::path root_;
@@ -153,33 +195,14 @@ TEST_F(LeagueEndToEnd, TheSameSeedGivesTheSameLeagueOnOneCoreTwoInProcessesAndTh
 
 TEST_F(LeagueEndToEnd, AStoppedLeagueKeepsItsGamesAndResumesToTheSameEnd) {
   const std::string options = " --seed 5 --games 24 --size 2 --jobs 2";
-  fs::path whole = play_folder("whole");
-  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+  const fs::path whole = whole_league(options);
 
   fs::path stopped = play_folder("stopped");
-  pid_t league = fork();
-  if (league == 0) {
-    setpgid(0, 0);
-    fs::current_path(stopped);
-    setenv("TMPDIR", scratch_.c_str(), 1);
-    int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    std::string program = GEARFRAY_TOOLS_FOLDER "/league";
-    std::vector<std::string> words = {program, "--seed", "5", "--games", "24", "--size", "2", "--jobs", "2"};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+  const pid_t league =
+      start_league(stopped, {"--seed", "5", "--games", "24", "--size", "2", "--jobs", "2"}, true);
   ASSERT_GT(league, 0);
-  setpgid(league, league);
   // Ctrl-C once a few games are in, as a terminal sends it: to the group.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (read_results(read(stopped / "league.jsonl")).results.size() < 3 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  wait_until([&] { return read_results(read(stopped / "league.jsonl")).results.size() >= 3; });
   kill(-league, SIGINT);
   int status = 0;
   waitpid(league, &status, 0);
@@ -228,26 +251,10 @@ TEST_F(LeagueEndToEnd, GearfraySeedIsTheDefaultSeedAndRobotsMayBeNamedByTheirFil
 TEST_F(LeagueEndToEnd, ALeagueStoppedBySigtermOrSighupEndsAsTheSignalWould) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
     fs::path folder = play_folder("stopped-" + std::to_string(signal_number));
-    pid_t league = fork();
-    if (league == 0) {
-      fs::current_path(folder);
-      setenv("TMPDIR", scratch_.c_str(), 1);
-      int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-      std::string program = GEARFRAY_TOOLS_FOLDER "/league";
-      std::vector<std::string> words = {program, "--seed", "5", "--games", "400", "--size", "2", "--jobs", "2"};
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
+    const pid_t league =
+        start_league(folder, {"--seed", "5", "--games", "400", "--size", "2", "--jobs", "2"}, false);
     ASSERT_GT(league, 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (read_results(read(folder / "league.jsonl")).results.empty() &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    wait_until([&] { return !read_results(read(folder / "league.jsonl")).results.empty(); });
     kill(league, signal_number);
     int status = 0;
     waitpid(league, &status, 0);
@@ -405,8 +412,7 @@ TEST_F(LeagueEndToEnd, LinksFifosAndDevicesAreNeverWrittenNorWaitedFor) {
 TEST_F(LeagueEndToEnd, AFullDiskEndsTheLeagueAtOnceAndLosesNoGame) {
   // The small robots, so that their copies fit under the limit.
   const std::string options = " --seed 5 --games 60 --size 2 --jobs 2 RAMMER SITTER WALLER";
-  fs::path whole = play_folder("whole");
-  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+  const fs::path whole = whole_league(options);
   fs::path full = play_folder("full");
   // The signal that a write past the limit raises is ignored, so that the
   // write fails as on a full disk.
@@ -439,8 +445,7 @@ TEST_F(LeagueEndToEnd, AFullDiskEndsTheLeagueAtOnceAndLosesNoGame) {
 // line end is missing, given one, so the next result is never glued on.
 TEST_F(LeagueEndToEnd, ResumeMendsATornLastLine) {
   const std::string options = " --seed 9 --games 4 --size 3 --jobs 2";
-  fs::path whole = play_folder("whole");
-  ASSERT_EQ(run(whole, "league" + options + " > out.txt"), 0) << read(whole / "out.txt");
+  const fs::path whole = whole_league(options);
   const std::string text = read(whole / "league.jsonl");
   const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
   const std::size_t before_last = text.rfind('\n', last - 2) + 1;
@@ -512,25 +517,11 @@ TEST_F(LeagueEndToEnd, AnEmptyOrShortPlanLineIsRefused) {
 // league (or game of a plan) removes them, and only them.
 TEST_F(LeagueEndToEnd, ScratchFoldersOfAKilledLeagueGoWithTheNext) {
   fs::path folder = play_folder("killed");
-  pid_t league = fork();
-  if (league == 0) {
-    setpgid(0, 0);
-    fs::current_path(folder);
-    setenv("TMPDIR", scratch_.c_str(), 1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    std::string program = GEARFRAY_TOOLS_FOLDER "/league";
-    // Games in processes of their own: each plays in a scratch folder.
-    execl(program.c_str(), program.c_str(), "--seed", "6", "--games", "400", "--size", "2", "--jobs", "2", "--processes",
-          nullptr);
-    _exit(127);
-  }
+  // Games in processes of their own: each plays in a scratch folder.
+  const pid_t league = start_league(
+      folder, {"--seed", "6", "--games", "400", "--size", "2", "--jobs", "2", "--processes"}, true, "/dev/null");
   ASSERT_GT(league, 0);
-  setpgid(league, league);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (no_scratch_left() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  wait_until([&] { return !no_scratch_left(); });
   kill(-league, SIGKILL);
   waitpid(league, nullptr, 0);
   ASSERT_FALSE(no_scratch_left());

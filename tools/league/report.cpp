@@ -3,27 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <set>
 
 #include <sys/stat.h>
 
-#include "files/shown_text.h"
+#include "files/formatted.h"
 #include "files/ordinary_file.h"
+#include "files/shown_text.h"
 #include "report_page.h"
 
 namespace gearfray::league {
 
 namespace {
-
-std::string format(const char* pattern, auto... values) {
-  int length = std::snprintf(nullptr, 0, pattern, values...);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, values...);
-  text.pop_back();
-  return text;
-}
 
 // Text for the page: the characters HTML gives a meaning escaped, and any
 // byte that is not printable ASCII (robot names are file names, which may

@@ -1,23 +1,15 @@
 #include "tools/league/standings.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "files/formatted.h"
 #include "tools/league/results.h"
 
 namespace gearfray::league {
 
 namespace {
-
-std::string format(const char* pattern, auto... values) {
-  int length = std::snprintf(nullptr, 0, pattern, values...);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, values...);
-  text.pop_back();
-  return text;
-}
 
 // A CSV field: quoted when it holds a comma, a quote or a line end.
 std::string csv_field(const std::string& text) {
