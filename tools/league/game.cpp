@@ -274,13 +274,18 @@ std::optional<RunningGame> start_game(const Game& game, const std::string& fast_
   running.fast_program = fast_program;
   running.conditions = conditions;
   std::error_code failure;
-  for (const std::string& robot : game.robots) {
+  for (std::size_t place = 0; place < game.robots.size(); ++place) {
+    const std::string& robot = game.robots[place];
     auto file = files.find(robot);
     if (file == files.end()) {
       error = "no compiled robot " + robot + " (" + robot + ".rac) in this folder";
       fs::remove_all(running.scratch, failure);
       return std::nullopt;
     }
+    // A robot named twice (a team) is copied once.
+    if (std::find(game.robots.begin(), game.robots.begin() + static_cast<std::ptrdiff_t>(place), robot) !=
+        game.robots.begin() + static_cast<std::ptrdiff_t>(place))
+      continue;
     if (!fs::copy_file(file->second, fs::path(running.scratch) / file->second, failure)) {
       error = "cannot copy " + file->second + ": " + failure.message();
       fs::remove_all(running.scratch, failure);

@@ -127,6 +127,8 @@ TEST_F(Runner, AGameOfSeveralMatchesCarriesTheMemoryWithinTheGameOnlyAndSumsTheP
     games.push_back({number, static_cast<std::uint64_t>(40 + number), {"PATIENT", "SITTER"}});
   }
   games.push_back({5, 41, {"SNIPER", "TRACKER"}});
+  // A team of two copies against another.
+  games.push_back({6, 46, {"SNIPER", "SNIPER", "TRACKER", "TRACKER"}});
   RunnerSetup sets = setup(2, true);
   sets.conditions.matches = 3;
   RunEnd end = RunEnd::kStopped;
