@@ -262,6 +262,29 @@ TEST_F(ChallengeProgram, ARobotThatNeverFiresBeatsNoRungAndAStrongerOneBeatsThos
   EXPECT_EQ(status, 2);
 }
 
+TEST_F(ChallengeProgram, AgainstATeamRungThePlayersRobotPlaysAsATeamToo) {
+  copy_rungs(ladder.path, {"SPINNER", "SQUAD"});
+  write(ladder.path / kRungList, "SPINNER\nSQUAD team\n");
+  write(play.path / "still.rac", compiled("still", kStill));
+  int status = 0;
+  EXPECT_EQ(run("--list", &status), "SPINNER\nSQUAD\n");
+  nlohmann::json json = nlohmann::json::parse(run("--json --games 2 --matches 2 still", &status));
+  EXPECT_EQ(status, 0) << read(cache.path / "out.txt.err");
+  EXPECT_EQ(json["matches_per_duel"], 2);
+  ASSERT_EQ(json["rungs"].size(), 2u);
+  EXPECT_EQ(json["rungs"][0]["team"], false);
+  const auto& squad = json["rungs"][1];
+  EXPECT_EQ(squad["team"], true);
+  EXPECT_EQ(squad["duels"], 2) << squad;
+  EXPECT_EQ(squad["losses"], 2) << squad;
+  // Pairs met: one robot against one can score at most 14 a match (2 for
+  // outliving it, 10 for its damage, 2 for destroying it), 56 in these
+  // four matches; the pair of SQUAD scored for two foes.
+  EXPECT_GT(squad["rung_points"].get<int>(), 4 * 14) << squad;
+  const std::string text = run("--games 2 --matches 1 still", &status);
+  EXPECT_NE(text.find("SQUAD is a team of 2: against it still plays as a team of 2 too"), std::string::npos) << text;
+}
+
 TEST_F(ChallengeProgram, APlayersRobotNamedLikeARungIsThePlayersAndTheFolderIsLeftAsItWas) {
   copy_rungs(ladder.path, {"SPINNER", "ROVER"});
   // The player's SPINNER sits and never fires; the rung SPINNER fires.
