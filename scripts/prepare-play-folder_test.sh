@@ -75,7 +75,7 @@ if [ $# -ge 4 ]; then
   cmp -s "$folder/Rover.rbc" "$work/rover.before" || fail "the player's Rover.rbc was overwritten"
   [ ! -e "$folder/ROVER.RBC" ] || fail "a rung was copied beside the player's Rover.rbc"
   cmp -s "$folder/SITTER.RBC" "$work/sitter.before" || fail "the sample SITTER.RBC was replaced by the rung's"
-  for rung in $(grep -v '^#' "$ladder/LADDER.TXT"); do
+  for rung in $(awk '!/^#/ && NF { print $1 }' "$ladder/LADDER.TXT"); do
     [ -n "$(find "$folder" -maxdepth 1 -iname "$rung.RBC")" ] || fail "the rung $rung is missing"
     [ -s "$(find "$folder" -maxdepth 1 -iname "$rung.rac")" ] || fail "the rung $rung has no compiled robot"
   done

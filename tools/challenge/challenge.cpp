@@ -74,6 +74,7 @@ struct Options {
   bool list = false;
   bool json = false;
   int games = kDuelsPerRung;
+  int matches = kMatchesPerDuel;
   std::uint64_t seed = kChallengeSeed;
   int jobs = 0;
 };
@@ -101,10 +102,12 @@ int run_challenge(const Options& options, const Ladder& ladder) {
     setup.files[rung] = rung + ".rac";
     write_robot(scratch.path + "/" + rung + ".rac", read_robot(*compiled + "/" + rung + ".rac"));
   }
+  setup.matches = options.matches;
   setup.jobs = options.jobs > 0 ? options.jobs
                                 : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
-  const std::vector<league::Game> games = challenge_games(robot, ladder.rungs, options.games, options.seed);
+  const std::vector<league::Game> games =
+      challenge_games(robot, ladder.rungs, options.games, options.seed, ladder.teams);
   const bool terminal = isatty(STDERR_FILENO) != 0;
   const auto started = std::chrono::steady_clock::now();
   const int total = static_cast<int>(games.size());
@@ -130,9 +133,9 @@ int run_challenge(const Options& options, const Ladder& ladder) {
   const bool all = play_duels(games, setup);
   if (terminal) std::fprintf(stderr, "\r\033[K");
 
-  const std::vector<RungResult> table = tally(robot, ladder.rungs, results);
-  const std::string text = options.json ? table_json(shown, table, options.games, options.seed)
-                                        : table_text(shown, table, options.games, options.seed);
+  const std::vector<RungResult> table = tally(robot, ladder.rungs, results, ladder.teams);
+  const DuelTerms terms{options.games, options.matches, options.seed};
+  const std::string text = options.json ? table_json(shown, table, terms) : table_text(shown, table, terms);
   std::fputs(text.c_str(), stdout);
   if (!all) {
     std::fprintf(stderr, "challenge: stopped after %zu of %d duels\n", results.size(), total);
@@ -143,18 +146,31 @@ int run_challenge(const Options& options, const Ladder& ladder) {
 
 }  // namespace
 
+namespace {
+
+bool is_team(const std::string& rung, const std::vector<std::string>& teams) {
+  return std::find(teams.begin(), teams.end(), rung) != teams.end();
+}
+
+}  // namespace
+
 std::vector<league::Game> challenge_games(const std::string& robot,
                                           const std::vector<std::string>& rungs, int duels,
-                                          std::uint64_t seed) {
+                                          std::uint64_t seed, const std::vector<std::string>& teams) {
   std::vector<league::Game> games;
   int number = 0;
   for (const std::string& rung : rungs) {
+    const std::size_t copies = is_team(rung, teams) ? kTeamCopies : 1;
+    const std::vector<std::string> mine(copies, robot);
+    const std::vector<std::string> theirs(copies, rung);
     for (int duel = 0; duel < duels; ++duel) {
       league::Game game;
       game.number = ++number;
       game.seed = league::game_seed(seed, duel + 1);
-      game.robots = duel % 2 == 0 ? std::vector<std::string>{robot, rung}
-                                  : std::vector<std::string>{rung, robot};
+      const std::vector<std::string>& first = duel % 2 == 0 ? mine : theirs;
+      const std::vector<std::string>& second = duel % 2 == 0 ? theirs : mine;
+      game.robots = first;
+      game.robots.insert(game.robots.end(), second.begin(), second.end());
       games.push_back(std::move(game));
     }
   }
@@ -164,26 +180,43 @@ std::vector<league::Game> challenge_games(const std::string& robot,
 bool beats(const RungResult& result) { return result.duels > 0 && 2 * result.wins > result.duels; }
 
 std::vector<RungResult> tally(const std::string& robot, const std::vector<std::string>& rungs,
-                              const std::vector<league::GameResult>& results) {
+                              const std::vector<league::GameResult>& results,
+                              const std::vector<std::string>& teams) {
   std::vector<RungResult> table;
   std::map<std::string, std::size_t> row_of;
   for (const std::string& rung : rungs) {
     row_of[rung] = table.size();
-    table.push_back(RungResult{static_cast<int>(table.size()) + 1, rung});
+    RungResult row{static_cast<int>(table.size()) + 1, rung};
+    row.team = is_team(rung, teams);
+    table.push_back(row);
   }
   for (const league::GameResult& result : results) {
-    if (result.game.robots.size() != 2 || result.points.size() != 2) continue;
-    const std::size_t mine = result.game.robots[0] == robot ? 0 : 1;
-    const std::size_t theirs = 1 - mine;
-    if (result.game.robots[mine] != robot) continue;
-    auto row = row_of.find(result.game.robots[theirs]);
+    if (result.points.size() != result.game.robots.size()) continue;
+    // The rung is whichever robot of the duel is not the challenger; a
+    // duel of anything but the two is none of the challenge's.
+    std::optional<std::string> rung;
+    bool foreign = false;
+    int points = 0, rung_points = 0, copies = 0;
+    for (std::size_t i = 0; i < result.game.robots.size(); ++i) {
+      const std::string& name = result.game.robots[i];
+      if (name == robot) {
+        points += result.points[i];
+        ++copies;
+        continue;
+      }
+      if (rung && *rung != name) foreign = true;
+      rung = name;
+      rung_points += result.points[i];
+    }
+    if (foreign || !rung || copies == 0) continue;
+    auto row = row_of.find(*rung);
     if (row == row_of.end()) continue;
     RungResult& entry = table[row->second];
     ++entry.duels;
-    entry.points += result.points[mine];
-    entry.rung_points += result.points[theirs];
-    if (result.points[mine] > result.points[theirs]) ++entry.wins;
-    if (result.points[mine] < result.points[theirs]) ++entry.losses;
+    entry.points += points;
+    entry.rung_points += rung_points;
+    if (points > rung_points) ++entry.wins;
+    if (points < rung_points) ++entry.losses;
   }
   return table;
 }
@@ -196,20 +229,28 @@ int highest_beaten(const std::vector<RungResult>& table) {
   return highest;
 }
 
-std::string table_text(const std::string& shown, const std::vector<RungResult>& table, int duels,
-                       std::uint64_t seed) {
-  std::string text = shown + " against the ladder: " + std::to_string(duels) +
-                     " duels a rung, seed " + std::to_string(seed) + "\n\n";
+std::string table_text(const std::string& shown, const std::vector<RungResult>& table,
+                       const DuelTerms& terms) {
+  std::string text = shown + " against the ladder: " + std::to_string(terms.duels) + " duels a rung, " +
+                     std::to_string(terms.matches) + (terms.matches == 1 ? " match" : " matches") +
+                     " a duel, seed " + std::to_string(terms.seed) + "\n\n";
   char line[160];
   std::snprintf(line, sizeof line, "%4s  %-8s  %5s  %5s  %6s  %6s  %11s\n", "rung", "robot", "duels",
                 "wins", "losses", "points", "rung points");
   text += line;
+  std::vector<std::string> teams;
   for (const RungResult& row : table) {
     std::snprintf(line, sizeof line, "%4d  %-8s  %5d  %5d  %6d  %6d  %11d%s\n", row.rung,
                   row.name.c_str(), row.duels, row.wins, row.losses, row.points, row.rung_points,
                   beats(row) ? "  beaten" : "");
     text += line;
+    if (row.team) teams.push_back(row.name);
   }
+  for (const std::string& team : teams) {
+    text += "\n" + team + " is a team of " + std::to_string(kTeamCopies) + ": against it " + shown +
+            " plays as a team of " + std::to_string(kTeamCopies) + " too, and each side's points are its copies' together.";
+  }
+  if (!teams.empty()) text += "\n";
   const int highest = highest_beaten(table);
   text += "\n";
   if (highest == 0) {
@@ -223,12 +264,13 @@ std::string table_text(const std::string& shown, const std::vector<RungResult>& 
   return text;
 }
 
-std::string table_json(const std::string& shown, const std::vector<RungResult>& table, int duels,
-                       std::uint64_t seed) {
+std::string table_json(const std::string& shown, const std::vector<RungResult>& table,
+                       const DuelTerms& terms) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const RungResult& row : table) {
     rows.push_back({{"rung", row.rung},
                     {"name", row.name},
+                    {"team", row.team},
                     {"duels", row.duels},
                     {"wins", row.wins},
                     {"losses", row.losses},
@@ -239,8 +281,9 @@ std::string table_json(const std::string& shown, const std::vector<RungResult>& 
   const int highest = highest_beaten(table);
   nlohmann::ordered_json json = {
       {"robot", shown},
-      {"seed", seed},
-      {"duels_per_rung", duels},
+      {"seed", terms.seed},
+      {"duels_per_rung", terms.duels},
+      {"matches_per_duel", terms.matches},
       {"rungs", rows},
       {"highest_beaten", highest == 0 ? nlohmann::ordered_json(nullptr)
                                       : nlohmann::ordered_json(table[static_cast<std::size_t>(highest - 1)].name)},
@@ -273,6 +316,9 @@ int challenge_main(int argc, char** argv) {
   app.add_flag("--json", options.json, "The table as JSON");
   app.add_option("--games", options.games, "Duels against each rung")
       ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
+  app.add_option("--matches", options.matches, "Matches in each duel, the robots' memory carried through them")
+      ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   app.add_option("--seed", options.seed, "The seed of the duels")->capture_default_str();
   app.add_option("--jobs", options.jobs, "Duels at once (default: the number of cores)")

@@ -26,6 +26,14 @@ TEST(ChallengeGames, EachRungMeetsTheRobotInTheSameSeededDuelsWithTheOrderTakenI
                                              : std::vector<std::string>({rung, "MINE"}));
   }
   EXPECT_NE(challenge_games("MINE", {"LOW"}, 1, 78)[0].seed, games[0].seed);
+
+  // Against a team rung each side is a pair, named together.
+  const std::vector<Game> teams = challenge_games("MINE", {"LOW", "PAIR"}, 2, 77, {"PAIR"});
+  ASSERT_EQ(teams.size(), 4u);
+  EXPECT_EQ(teams[1].robots, (std::vector<std::string>{"LOW", "MINE"}));
+  EXPECT_EQ(teams[2].robots, (std::vector<std::string>{"MINE", "MINE", "PAIR", "PAIR"}));
+  EXPECT_EQ(teams[3].robots, (std::vector<std::string>{"PAIR", "PAIR", "MINE", "MINE"}));
+  EXPECT_EQ(teams[3].seed, games[1].seed);
 }
 
 GameResult duel(std::vector<std::string> robots, std::vector<int> points) {
@@ -46,6 +54,20 @@ TEST(Tally, CountsTheRobotsSideWhicheverPlaceItHad) {
   EXPECT_EQ(table[0], (RungResult{1, "LOW", 4, 2, 1, 2, 1}));
   EXPECT_EQ(table[1], (RungResult{2, "HIGH", 2, 0, 2, 0, 2}));
   EXPECT_EQ(table[2], (RungResult{3, "TOP", 0, 0, 0, 0, 0}));
+}
+
+TEST(Tally, ATeamDuelCountsEachSidesCopiesTogether) {
+  const std::vector<GameResult> results = {
+      // One copy of MINE scored nothing, but the pair outscored PAIR's.
+      duel({"MINE", "MINE", "PAIR", "PAIR"}, {0, 9, 4, 4}),
+      duel({"PAIR", "PAIR", "MINE", "MINE"}, {6, 0, 3, 2}),  // a loss: 6 to 5
+      duel({"PAIR", "PAIR", "MINE", "MINE"}, {1, 2, 3, 0}),  // a draw
+      duel({"MINE", "PAIR", "OTHER", "MINE"}, {9, 0, 0, 9}),  // a third robot: none of ours
+  };
+  const std::vector<RungResult> table = tally("MINE", {"LOW", "PAIR"}, results, {"PAIR"});
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_FALSE(table[0].team);
+  EXPECT_EQ(table[1], (RungResult{2, "PAIR", 3, 1, 1, 17, 17, true}));
 }
 
 TEST(Tally, ARungIsBeatenByWinningMoreThanHalfItsDuels) {
@@ -70,8 +92,9 @@ TEST(Tally, TheHighestRungBeatenMayStandAboveOneThatIsNot) {
 TEST(Table, TextAndJsonSayTheSameRowsAndTheHighestRungBeaten) {
   const std::vector<RungResult> table = {{1, "SPINNER", 4, 4, 0, 4, 0},
                                          {2, "ROVER", 4, 1, 3, 1, 3}};
-  const std::string text = table_text("mine", table, 4, 9);
-  EXPECT_NE(text.find("mine against the ladder: 4 duels a rung, seed 9"), std::string::npos);
+  const DuelTerms terms{4, 3, 9};
+  const std::string text = table_text("mine", table, terms);
+  EXPECT_NE(text.find("mine against the ladder: 4 duels a rung, 3 matches a duel, seed 9"), std::string::npos);
   EXPECT_NE(text.find("   1  SPINNER       4      4       0       4            0  beaten\n"),
             std::string::npos)
       << text;
@@ -80,10 +103,12 @@ TEST(Table, TextAndJsonSayTheSameRowsAndTheHighestRungBeaten) {
   EXPECT_NE(text.find("The highest rung mine beats: 1 of 2, SPINNER (4 of 4 duels won)."),
             std::string::npos);
 
-  const nlohmann::json json = nlohmann::json::parse(table_json("mine", table, 4, 9));
+  EXPECT_EQ(text.find("team"), std::string::npos) << text;
+  const nlohmann::json json = nlohmann::json::parse(table_json("mine", table, terms));
   EXPECT_EQ(json["robot"], "mine");
   EXPECT_EQ(json["seed"], 9);
   EXPECT_EQ(json["duels_per_rung"], 4);
+  EXPECT_EQ(json["matches_per_duel"], 3);
   ASSERT_EQ(json["rungs"].size(), 2u);
   EXPECT_EQ(json["rungs"][1]["name"], "ROVER");
   EXPECT_EQ(json["rungs"][1]["wins"], 1);
@@ -92,9 +117,16 @@ TEST(Table, TextAndJsonSayTheSameRowsAndTheHighestRungBeaten) {
   EXPECT_EQ(json["highest_beaten"], "SPINNER");
   EXPECT_EQ(json["highest_beaten_rung"], 1);
 
-  const std::vector<RungResult> none = {{1, "SPINNER", 4, 2, 2, 2, 2}};
-  EXPECT_NE(table_text("mine", none, 4, 9).find("mine beats no rung yet."), std::string::npos);
-  EXPECT_TRUE(nlohmann::json::parse(table_json("mine", none, 4, 9))["highest_beaten"].is_null());
+  const std::vector<RungResult> none = {{1, "SPINNER", 4, 2, 2, 2, 2}, {2, "PAIR", 4, 0, 4, 0, 9, true}};
+  const std::string none_text = table_text("mine", none, {4, 1, 9});
+  EXPECT_NE(none_text.find("4 duels a rung, 1 match a duel"), std::string::npos) << none_text;
+  EXPECT_NE(none_text.find("mine beats no rung yet."), std::string::npos);
+  EXPECT_NE(none_text.find("PAIR is a team of 2: against it mine plays as a team of 2 too"), std::string::npos)
+      << none_text;
+  const nlohmann::json none_json = nlohmann::json::parse(table_json("mine", none, {4, 1, 9}));
+  EXPECT_TRUE(none_json["highest_beaten"].is_null());
+  EXPECT_EQ(none_json["rungs"][0]["team"], false);
+  EXPECT_EQ(none_json["rungs"][1]["team"], true);
 }
 
 TEST(PlayingName, ARobotNamedLikeARungPlaysUnderAnotherName) {
@@ -107,8 +139,9 @@ TEST(PlayingName, ARobotNamedLikeARungPlaysUnderAnotherName) {
 
 TEST(RungList, ReadsNamesWeakestFirstAndRefusesWhatIsNoLadder) {
   std::string error;
-  EXPECT_EQ(parse_rung_list("# weakest first\nSPINNER\n\n  ROVER \r\nSEEKER", error),
-            (std::vector<std::string>{"SPINNER", "ROVER", "SEEKER"}));
+  EXPECT_EQ(parse_rung_list("# weakest first\nSPINNER\n\n  ROVER \r\nSEEKER\nPAIR  team\r\n", error),
+            (RungList{{"SPINNER", "ROVER", "SEEKER", "PAIR"}, {"PAIR"}}));
+  EXPECT_EQ(parse_rung_list("team\n", error), (RungList{{"team"}, {}}));
   struct Case {
     const char* text;
     const char* error;
@@ -117,6 +150,9 @@ TEST(RungList, ReadsNamesWeakestFirstAndRefusesWhatIsNoLadder) {
       {"SPINNER\nTOOLONGNAME\n", "LADDER.TXT line 2: 'TOOLONGNAME' is no robot name"},
       {"ROVER.RBC\n", "LADDER.TXT line 1: 'ROVER.RBC' is no robot name"},
       {"TWO WORDS\n", "LADDER.TXT line 1: 'TWO WORDS' is no robot name"},
+      {"PAIR teams\n", "LADDER.TXT line 1: 'PAIR teams' is no robot name"},
+      {"TWO WORDS team\n", "LADDER.TXT line 1: 'TWO WORDS team' is no robot name"},
+      {"PAIR team\npair\n", "LADDER.TXT line 2: pair is a rung already"},
       {"# nothing\n\n", "LADDER.TXT names no rung"},
   };
   for (const Case& c : refused) {

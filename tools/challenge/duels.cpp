@@ -20,6 +20,7 @@ bool play_duels(const std::vector<league::Game>& games, const DuelSetup& setup) 
   runner.jobs = setup.jobs;
   runner.fast_program = setup.fast_program;
   runner.files = setup.files;
+  runner.conditions.matches = setup.matches;
   runner.finished = setup.finished;
   runner.failed = setup.failed;
   const league::RunEnd end = league::run_games(games, runner);

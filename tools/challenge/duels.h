@@ -16,6 +16,8 @@ namespace gearfray::challenge {
 
 struct DuelSetup {
   int jobs = 1;
+  // Each duel is a set of this many matches (see kMatchesPerDuel).
+  int matches = 1;
   // Empty: the duels play on `jobs` threads of this process, as the league
   // plays its games; a path: each duel is a run of that `fast` program.
   std::string fast_program;

@@ -98,8 +98,8 @@ std::string ladder_folder() {
   return fs::is_directory(folder, error) ? folder.string() : "";
 }
 
-std::optional<std::vector<std::string>> parse_rung_list(std::string_view text, std::string& error) {
-  std::vector<std::string> rungs;
+std::optional<RungList> parse_rung_list(std::string_view text, std::string& error) {
+  RungList list;
   std::size_t line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -109,27 +109,37 @@ std::optional<std::vector<std::string>> parse_rung_list(std::string_view text, s
     const auto first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#') continue;
     line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    const std::string where = std::string(kRungList) + " line " + std::to_string(line_number) + ": ";
+    // A team rung: the name, blanks, and the word "team".
+    bool team = false;
+    const std::size_t blank = line.find_last_of(" \t");
+    if (blank != std::string_view::npos && line.substr(blank + 1) == "team") {
+      const std::string_view name_part = line.substr(0, line.find_last_not_of(" \t", blank) + 1);
+      if (name_part.find_first_of(" \t") == std::string_view::npos) {
+        line = name_part;
+        team = true;
+      }
+    }
     const std::string name(line);
     if (!fits_8_3(name) || name.find('.') != std::string::npos ||
         name.find_first_of(" \t") != std::string::npos) {
-      error = std::string(kRungList) + " line " + std::to_string(line_number) + ": '" + name +
-              "' is no robot name";
+      error = where + "'" + name + "' is no robot name";
       return std::nullopt;
     }
-    for (const std::string& rung : rungs) {
+    for (const std::string& rung : list.names) {
       if (files::same_letters(rung, name)) {
-        error = std::string(kRungList) + " line " + std::to_string(line_number) + ": " + name +
-                " is a rung already";
+        error = where + name + " is a rung already";
         return std::nullopt;
       }
     }
-    rungs.push_back(name);
+    list.names.push_back(name);
+    if (team) list.teams.push_back(name);
   }
-  if (rungs.empty()) {
+  if (list.names.empty()) {
     error = std::string(kRungList) + " names no rung";
     return std::nullopt;
   }
-  return rungs;
+  return list;
 }
 
 std::optional<Ladder> read_ladder(const std::string& folder, std::string& error) {
@@ -143,15 +153,15 @@ std::optional<Ladder> read_ladder(const std::string& folder, std::string& error)
     error = "cannot read " + (fs::path(folder) / kRungList).string();
     return std::nullopt;
   }
-  std::optional<std::vector<std::string>> rungs = parse_rung_list(*text, error);
+  std::optional<RungList> rungs = parse_rung_list(*text, error);
   if (!rungs) return std::nullopt;
-  for (const std::string& rung : *rungs) {
+  for (const std::string& rung : rungs->names) {
     if (!file_any_case(folder, rung + ".RBC")) {
       error = "the ladder has no source of its rung " + rung + " (" + rung + ".RBC)";
       return std::nullopt;
     }
   }
-  return Ladder{folder, *rungs};
+  return Ladder{folder, rungs->names, rungs->teams};
 }
 
 std::string cache_root() {

@@ -23,18 +23,25 @@ inline constexpr const char* kRungList = "LADDER.TXT";
 // installed tree (libexec/gearfray/challenge); "" when there is none.
 std::string ladder_folder();
 
-// The rung names of a LADDER.TXT, weakest first: one a line, blanks around
-// it and lines that are empty or begin with "#" left out. nullopt, with
-// `error` said, for a name that is no robot name (8.3, no extension), a
-// name twice (in any letter case) or no name at all.
-std::optional<std::vector<std::string>> parse_rung_list(std::string_view text,
-                                                        std::string& error);
+// The rungs of a LADDER.TXT, weakest first: one a line, its name, then
+// "team" for a rung that plays as a team of two copies; blanks around it
+// and lines that are empty or begin with "#" left out.
+struct RungList {
+  std::vector<std::string> names;
+  std::vector<std::string> teams;  // the names of the team rungs
+  bool operator==(const RungList&) const = default;
+};
+// nullopt, with `error` said, for a name that is no robot name (8.3, no
+// extension), a word after it other than "team", a name twice (in any
+// letter case) or no name at all.
+std::optional<RungList> parse_rung_list(std::string_view text, std::string& error);
 
 // The ladder of `folder`: its rung list read and checked, and every rung's
 // source there (NAME.RBC in any letter case).
 struct Ladder {
   std::string folder;
   std::vector<std::string> rungs;
+  std::vector<std::string> teams;
 };
 std::optional<Ladder> read_ladder(const std::string& folder, std::string& error);
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,8 @@ TEST(LadderCache, ARungThatDoesNotCompileLeavesNoLadder) {
 
 // Plays each rung against the one below, `duels` seeded duels each, as a
 // challenge of the upper rung plays them; the rows of the upper rungs.
-std::vector<RungResult> order_table(const std::vector<std::string>& rungs, int duels) {
+std::vector<RungResult> order_table(const std::vector<std::string>& rungs, const std::vector<std::string>& teams,
+                                    int duels) {
   Folder cache, arena;
   std::string error;
   const std::optional<Ladder> ladder = read_ladder(GEARFRAY_LADDER_SOURCES, error);
@@ -133,6 +135,7 @@ std::vector<RungResult> order_table(const std::vector<std::string>& rungs, int d
   if (!compiled) return {};
   DuelSetup setup;
   setup.jobs = 4;
+  setup.matches = kMatchesPerDuel;
   setup.fast_program = std::string(GEARFRAY_TOOLS_FOLDER) + "/fast";
   setup.folder = arena.path.string();
   std::vector<league::Game> games;
@@ -140,7 +143,12 @@ std::vector<RungResult> order_table(const std::vector<std::string>& rungs, int d
     fs::copy_file(fs::path(*compiled) / (rungs[i] + ".rac"), arena.path / (rungs[i] + ".rac"));
     setup.files[rungs[i]] = rungs[i] + ".rac";
     if (i == 0) continue;
-    for (league::Game game : challenge_games(rungs[i], {rungs[i - 1]}, duels, kChallengeSeed)) {
+    // A team rung plays the rung below as a team, and that rung plays as
+    // one too, as a player's robot does against it.
+    const auto team = [&](const std::string& rung) { return std::find(teams.begin(), teams.end(), rung) != teams.end(); };
+    const std::vector<std::string> pair =
+        team(rungs[i]) || team(rungs[i - 1]) ? std::vector<std::string>{rungs[i - 1]} : std::vector<std::string>{};
+    for (league::Game game : challenge_games(rungs[i], {rungs[i - 1]}, duels, kChallengeSeed, pair)) {
       game.number = static_cast<int>(games.size()) + 1;
       games.push_back(game);
     }
@@ -167,7 +175,7 @@ TEST(LadderOrder, EachRungBeatsTheOneBelow) {
   const std::optional<Ladder> ladder = read_ladder(GEARFRAY_LADDER_SOURCES, error);
   ASSERT_TRUE(ladder) << error;
   ASSERT_GE(ladder->rungs.size(), 8u);
-  const std::vector<RungResult> table = order_table(ladder->rungs, kDuelsPerRung);
+  const std::vector<RungResult> table = order_table(ladder->rungs, ladder->teams, kDuelsPerRung);
   ASSERT_EQ(table.size(), ladder->rungs.size() - 1);
   std::printf("rung  robot     against   wins  losses  draws\n");
   for (const RungResult& row : table) {
@@ -224,7 +232,9 @@ TEST_F(ChallengeProgram, ARobotThatNeverFiresBeatsNoRungAndAStrongerOneBeatsThos
   for (const auto& row : still["rungs"]) {
     EXPECT_EQ(row["duels"], 6) << row;
     EXPECT_EQ(row["wins"], 0) << row;
-    EXPECT_EQ(row["points"], 0) << row;
+    // It scores only when a rung runs itself into the walls and dies
+    // first.
+    EXPECT_LT(row["points"].get<int>() * 10, row["rung_points"].get<int>()) << row;
     EXPECT_GE(row["rung_points"], row["losses"]) << row;
     losses += row["losses"].get<int>();
   }
@@ -240,7 +250,8 @@ TEST_F(ChallengeProgram, ARobotThatNeverFiresBeatsNoRungAndAStrongerOneBeatsThos
   EXPECT_GE(mine["highest_beaten_rung"], 2);
 
   const std::string text = run("--games 2 still", &status);
-  EXPECT_NE(text.find("still against the ladder: 2 duels a rung, seed 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("still against the ladder: 2 duels a rung, 3 matches a duel, seed 1"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("still beats no rung yet."), std::string::npos) << text;
 
   run("NOBODY", &status);
@@ -249,6 +260,29 @@ TEST_F(ChallengeProgram, ARobotThatNeverFiresBeatsNoRungAndAStrongerOneBeatsThos
             std::string::npos);
   run("", &status);
   EXPECT_EQ(status, 2);
+}
+
+TEST_F(ChallengeProgram, AgainstATeamRungThePlayersRobotPlaysAsATeamToo) {
+  copy_rungs(ladder.path, {"SPINNER", "SQUAD"});
+  write(ladder.path / kRungList, "SPINNER\nSQUAD team\n");
+  write(play.path / "still.rac", compiled("still", kStill));
+  int status = 0;
+  EXPECT_EQ(run("--list", &status), "SPINNER\nSQUAD\n");
+  nlohmann::json json = nlohmann::json::parse(run("--json --games 2 --matches 2 still", &status));
+  EXPECT_EQ(status, 0) << read(cache.path / "out.txt.err");
+  EXPECT_EQ(json["matches_per_duel"], 2);
+  ASSERT_EQ(json["rungs"].size(), 2u);
+  EXPECT_EQ(json["rungs"][0]["team"], false);
+  const auto& squad = json["rungs"][1];
+  EXPECT_EQ(squad["team"], true);
+  EXPECT_EQ(squad["duels"], 2) << squad;
+  EXPECT_EQ(squad["losses"], 2) << squad;
+  // Pairs met: one robot against one can score at most 14 a match (2 for
+  // outliving it, 10 for its damage, 2 for destroying it), 56 in these
+  // four matches; the pair of SQUAD scored for two foes.
+  EXPECT_GT(squad["rung_points"].get<int>(), 4 * 14) << squad;
+  const std::string text = run("--games 2 --matches 1 still", &status);
+  EXPECT_NE(text.find("SQUAD is a team of 2: against it still plays as a team of 2 too"), std::string::npos) << text;
 }
 
 TEST_F(ChallengeProgram, APlayersRobotNamedLikeARungIsThePlayersAndTheFolderIsLeftAsItWas) {
@@ -267,11 +301,11 @@ TEST_F(ChallengeProgram, APlayersRobotNamedLikeARungIsThePlayersAndTheFolderIsLe
   EXPECT_EQ(json["rungs"][0]["name"], "SPINNER");
   EXPECT_EQ(json["rungs"][0]["duels"], 4);
   // The player's robot played, not the rung: a robot that never fires
-  // wins no duel and scores no point.
+  // wins no duel and scores little.
   for (const auto& row : json["rungs"]) {
     EXPECT_EQ(row["duels"], 4) << row;
     EXPECT_EQ(row["wins"], 0) << row;
-    EXPECT_EQ(row["points"], 0) << row;
+    EXPECT_LT(row["points"].get<int>() * 10, row["rung_points"].get<int>()) << row;
   }
   EXPECT_GT(json["rungs"][0]["losses"].get<int>() + json["rungs"][1]["losses"].get<int>(), 0);
   EXPECT_EQ(play_files(), before);

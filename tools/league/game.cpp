@@ -20,6 +20,7 @@
 #include "arena/seed.h"
 #include "files/directory.h"
 #include "files/ordinary_file.h"
+#include "robots/memory_file.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/league/scratch.h"
 
@@ -141,36 +142,48 @@ std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& r
   // The rules edition that GEARFRAY_RULES named when the league started
   // (a meaningless value plays the default, as `fast` plays it).
   const int edition = arena::choose_rules(conditions.rules ? conditions.rules->c_str() : nullptr).edition;
-  // As `fast` plays it: match 1 of 1 of the base seed.
-  const std::uint64_t seed = arena::match_seed(game.seed, 1);
-  std::vector<arena::Entrant> entrants;
-  for (std::size_t place = 0; place < game.robots.size(); ++place) {
-    auto loaded = robots.find(game.robots[place]);
-    if (loaded == robots.end()) {
-      error = "no compiled robot " + game.robots[place] + " (" + game.robots[place] + ".rac) in this folder";
-      return std::nullopt;
-    }
-    arena::Entrant entrant;
-    entrant.name = game.robots[place];
-    if (place >= static_cast<std::size_t>(arena::kMaxRobots)) {
-      entrant.problem = "only " + std::to_string(arena::kMaxRobots) + " robots play in one match";
-    } else if (loaded->second) {
-      entrant.controller =
-          arena::machine_controller(loaded->second.program, arena::robot_seed(seed, static_cast<int>(place)));
-    } else {
-      entrant.problem = loaded->second.error;
-    }
-    entrants.push_back(std::move(entrant));
-  }
-  arena::Match match(std::move(entrants), seed, arena::kTickLimit, edition);
-  while (!match.over()) {
-    match.tick();
-    if (stop != nullptr && match.world().tick() % kStopInterval == 0 && stop->load(std::memory_order_relaxed)) {
-      error = "game " + std::to_string(game.number) + ": play was halted";
+  const int matches = std::max(1, conditions.matches);
+  for (const std::string& robot : game.robots) {
+    if (robots.find(robot) == robots.end()) {
+      error = "no compiled robot " + robot + " (" + robot + ".rac) in this folder";
       return std::nullopt;
     }
   }
-  return GameResult{game, match.scores()};
+  std::vector<int> points(game.robots.size(), 0);
+  robots::KeptMemory memory;
+  for (int number = 1; number <= matches; ++number) {
+    // As `fast` plays match `number` of `matches` of the base seed, with
+    // what memory.dat would hold after the matches before it.
+    const std::uint64_t seed = arena::match_seed(game.seed, number);
+    robots::MatchMemory match_memory(memory, number, matches);
+    std::vector<arena::Entrant> entrants;
+    for (std::size_t place = 0; place < game.robots.size(); ++place) {
+      const robots::LoadResult& loaded = robots.find(game.robots[place])->second;
+      arena::Entrant entrant;
+      entrant.name = game.robots[place];
+      if (place >= static_cast<std::size_t>(arena::kMaxRobots)) {
+        entrant.problem = "only " + std::to_string(arena::kMaxRobots) + " robots play in one match";
+      } else if (loaded) {
+        entrant.controller = arena::machine_controller(loaded.program, arena::robot_seed(seed, static_cast<int>(place)),
+                                                       match_memory.context_for(entrant.name));
+      } else {
+        entrant.problem = loaded.error;
+      }
+      entrants.push_back(std::move(entrant));
+    }
+    arena::Match match(std::move(entrants), seed, arena::kTickLimit, edition);
+    while (!match.over()) {
+      match.tick();
+      if (stop != nullptr && match.world().tick() % kStopInterval == 0 && stop->load(std::memory_order_relaxed)) {
+        error = "game " + std::to_string(game.number) + ": play was halted";
+        return std::nullopt;
+      }
+    }
+    const std::vector<int> scores = match.scores();
+    for (std::size_t i = 0; i < points.size() && i < scores.size(); ++i) points[i] += scores[i];
+    memory = match_memory.after_match();
+  }
+  return GameResult{game, points};
 }
 
 std::map<std::string, std::string> gather_robots(std::vector<std::string>* left_out) {
@@ -199,6 +212,53 @@ std::string companion_folder() {
   return executable.substr(0, executable.rfind('/'));
 }
 
+namespace {
+
+// Writes the set's match number and total into message.dat and starts the
+// arena program for that match; false, with `error` said, when it cannot.
+bool start_match(RunningGame& running, std::string& error) {
+  const fs::path scratch(running.scratch);
+  // A score.dat of the match before must not stand for this one's.
+  std::error_code ignored;
+  fs::remove(scratch / "score.dat", ignored);
+  const std::string numbers = std::to_string(running.match) + " " + std::to_string(running.matches) + "\n";
+  if (!files::write_file((scratch / "message.dat").string(), numbers)) {
+    error = "cannot write message.dat in " + running.scratch;
+    return false;
+  }
+  const std::string seed = std::to_string(running.game.seed);
+  running.pid = fork();
+  if (running.pid == 0) exec_in(running.scratch, running.fast_program, running.game.robots, seed, running.conditions);
+  if (running.pid < 0) {
+    error = std::string("cannot start ") + running.fast_program + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// The points of the match that ended with `wait_status`, added to the
+// set's; false, with `error` said, when it did not finish.
+bool add_match_points(RunningGame& running, int wait_status, std::string& error) {
+  const fs::path scratch(running.scratch);
+  std::optional<std::string> stop = read_file(scratch / "message.dat");
+  std::optional<std::vector<int>> scores = read_scores(scratch / "score.dat", running.game.robots.size());
+  const std::string game = "game " + std::to_string(running.game.number);
+  if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
+    error = game + ": fast: " + status_text(wait_status);
+  } else if (!scores) {
+    error = game + ": fast left no full score.dat";
+  } else if (!stop || stop->rfind("0", 0) != 0) {
+    error = game + ": play was halted";
+  } else {
+    running.points.resize(scores->size(), 0);
+    for (std::size_t i = 0; i < scores->size(); ++i) running.points[i] += (*scores)[i];
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
                                       const GameConditions& conditions, std::string& error) {
@@ -207,51 +267,57 @@ std::optional<RunningGame> start_game(const Game& game, const std::string& fast_
     error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
     return std::nullopt;
   }
-  RunningGame running{game, -1, pattern};
+  RunningGame running;
+  running.game = game;
+  running.scratch = pattern;
+  running.matches = std::max(1, conditions.matches);
+  running.fast_program = fast_program;
+  running.conditions = conditions;
   std::error_code failure;
-  for (const std::string& robot : game.robots) {
+  for (std::size_t place = 0; place < game.robots.size(); ++place) {
+    const std::string& robot = game.robots[place];
     auto file = files.find(robot);
     if (file == files.end()) {
       error = "no compiled robot " + robot + " (" + robot + ".rac) in this folder";
       fs::remove_all(running.scratch, failure);
       return std::nullopt;
     }
+    // A robot named twice (a team) is copied once.
+    if (std::find(game.robots.begin(), game.robots.begin() + static_cast<std::ptrdiff_t>(place), robot) !=
+        game.robots.begin() + static_cast<std::ptrdiff_t>(place))
+      continue;
     if (!fs::copy_file(file->second, fs::path(running.scratch) / file->second, failure)) {
       error = "cannot copy " + file->second + ": " + failure.message();
       fs::remove_all(running.scratch, failure);
       return std::nullopt;
     }
   }
-  // The game is match 1 of 1: the arena's seed is GEARFRAY_SEED alone.
-  std::ofstream(fs::path(running.scratch) / "message.dat") << "1 1\n";
-  std::string seed = std::to_string(game.seed);
-  running.pid = fork();
-  if (running.pid == 0) exec_in(running.scratch, fast_program, game.robots, seed, conditions);
-  if (running.pid < 0) {
-    error = std::string("cannot start ") + fast_program + ": " + std::strerror(errno);
+  // Match 1 of the set: the arena's seed is made from GEARFRAY_SEED and
+  // the match number, and no memory.dat is there yet.
+  if (!start_match(running, error)) {
     fs::remove_all(running.scratch, failure);
     return std::nullopt;
   }
   return running;
 }
 
+bool start_next_match(RunningGame& running, int wait_status, std::string& error) {
+  if (add_match_points(running, wait_status, error)) {
+    ++running.match;
+    if (start_match(running, error)) return true;
+  }
+  std::error_code ignored;
+  fs::remove_all(running.scratch, ignored);
+  return false;
+}
+
 std::optional<GameResult> finish_game(const RunningGame& running, int wait_status,
                                       std::string& error) {
   std::optional<GameResult> result;
-  fs::path scratch(running.scratch);
-  std::optional<std::string> stop = read_file(scratch / "message.dat");
-  std::optional<std::vector<int>> scores = read_scores(scratch / "score.dat", running.game.robots.size());
-  if (!WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) {
-    error = "game " + std::to_string(running.game.number) + ": fast: " + status_text(wait_status);
-  } else if (!scores) {
-    error = "game " + std::to_string(running.game.number) + ": fast left no full score.dat";
-  } else if (!stop || stop->rfind("0", 0) != 0) {
-    error = "game " + std::to_string(running.game.number) + ": play was halted";
-  } else {
-    result = GameResult{running.game, *scores};
-  }
+  RunningGame last = running;
+  if (add_match_points(last, wait_status, error)) result = GameResult{running.game, last.points};
   std::error_code ignored;
-  fs::remove_all(scratch, ignored);
+  fs::remove_all(running.scratch, ignored);
   return result;
 }
 
@@ -270,15 +336,18 @@ std::optional<GameResult> play_game(const Game& game, const std::string& fast_pr
                                     const GameConditions& conditions, std::string& error) {
   std::optional<RunningGame> running = start_game(game, fast_program, files, conditions, error);
   if (!running) return std::nullopt;
-  int status = 0;
-  while (waitpid(running->pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      error = std::string("cannot wait for fast: ") + std::strerror(errno);
-      abandon_game(*running);
-      return std::nullopt;
+  while (true) {
+    int status = 0;
+    while (waitpid(running->pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        error = std::string("cannot wait for fast: ") + std::strerror(errno);
+        abandon_game(*running);
+        return std::nullopt;
+      }
     }
+    if (!more_matches(*running)) return finish_game(*running, status, error);
+    if (!start_next_match(*running, status, error)) return std::nullopt;
   }
-  return finish_game(*running, status, error);
 }
 
 }  // namespace gearfray::league

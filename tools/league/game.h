@@ -29,6 +29,12 @@ struct GameConditions {
   // set. A game played by `fast` is given it, whatever its environment
   // says by then.
   std::optional<std::string> rules;
+  // Each game is a set of this many matches, one after another as the
+  // hub's match set plays them: match k of `matches` with the game's seed
+  // as the base seed, the robots' memory (keep, kept) carried from each
+  // match to the next and empty at the first, the points of every match
+  // summed. 1 (the league's games) is one match from an empty memory.
+  int matches = 1;
 };
 
 // The conditions of this process's environment.
@@ -50,19 +56,38 @@ struct RunningGame {
   Game game;
   pid_t pid = -1;
   std::string scratch;
+  // The match being played (from 1) of the game's set, and the points of
+  // the matches before it, summed.
+  int match = 1;
+  int matches = 1;
+  std::vector<int> points;
+  std::string fast_program;
+  GameConditions conditions;
 };
 
 // Makes the scratch folder, copies the robots (`files`: robot name to the
 // file in the current folder) and message.dat into it, and starts
-// `fast_program` there with GEARFRAY_SEED set to the game's seed. nullopt,
-// with `error` said, when that fails; nothing is left behind then.
+// `fast_program` there with GEARFRAY_SEED set to the game's seed, for the
+// first match of the game's set. nullopt, with `error` said, when that
+// fails; nothing is left behind then.
 std::optional<RunningGame> start_game(const Game& game, const std::string& fast_program,
                                       const std::map<std::string, std::string>& files,
                                       const GameConditions& conditions, std::string& error);
 
-// After the program ended with `wait_status`: the result from score.dat,
-// or nullopt with `error` said when the game did not finish (the program
-// failed, was stopped or left no full score). The scratch folder goes.
+// Whether the game's set has matches left after the one being played.
+inline bool more_matches(const RunningGame& running) { return running.match < running.matches; }
+
+// After a match that was not the set's last ended with `wait_status`: its
+// points are added and the next match starts in the same scratch folder,
+// where the arena program left the robots' memory. False, with `error`
+// said, when the match did not finish or the next could not start; the
+// scratch folder goes then.
+bool start_next_match(RunningGame& running, int wait_status, std::string& error);
+
+// After the set's last match ended with `wait_status`: the result, every
+// match's points from score.dat summed, or nullopt with `error` said when
+// the match did not finish (the program failed, was stopped or left no
+// full score). The scratch folder goes.
 std::optional<GameResult> finish_game(const RunningGame& running, int wait_status,
                                       std::string& error);
 
@@ -80,10 +105,10 @@ using LoadedRobots = std::map<std::string, robots::LoadResult>;
 LoadedRobots load_robots(const std::vector<Game>& games, const std::map<std::string, std::string>& files);
 
 // Plays a game in this process as `fast` plays it in its scratch folder
-// (match 1 of 1 with the game's seed as the base seed, the robots from
-// empty memory), with its own world and machines, so that any number of
-// games can play at once on threads. A robot's fault or endless loop costs
-// that robot only. nullopt, with `error` said, when a robot of the game
+// (each match of the set with the game's seed as the base seed, the robots
+// from empty memory at the first), with its own world and machines, so
+// that any number of games can play at once on threads. A robot's fault or
+// endless loop costs that robot only. nullopt, with `error` said, when a robot of the game
 // has no file, or when `stop` became true (it is looked at every
 // kStopInterval ticks).
 inline constexpr int kStopInterval = 64;
@@ -91,7 +116,7 @@ std::optional<GameResult> play_game_here(const Game& game, const LoadedRobots& r
                                          const GameConditions& conditions,
                                          const std::atomic<bool>* stop, std::string& error);
 
-// start_game, the wait and finish_game in one.
+// start_game, the waits, start_next_match and finish_game in one.
 std::optional<GameResult> play_game(const Game& game, const std::string& fast_program,
                                     const std::map<std::string, std::string>& files,
                                     const GameConditions& conditions, std::string& error);

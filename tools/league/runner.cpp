@@ -130,9 +130,20 @@ RunEnd run_in_processes(const std::vector<Game>& games, const RunnerSetup& setup
         continue;
       }
       reaped = true;
+      std::string error;
+      if (more_matches(running[i].game)) {
+        // The next match of the game's set, in the same scratch folder.
+        if (start_next_match(running[i].game, status, error)) {
+          ++i;
+          continue;
+        }
+        const std::size_t index = running[i].index;
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!stop_pending()) failed(index, error);
+        continue;
+      }
       Started game = std::move(running[i]);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-      std::string error;
       std::optional<GameResult> result = finish_game(game.game, status, error);
       if (result) finished(game.index, *result);
       if (!result && !stop_pending()) failed(game.index, error);

@@ -29,6 +29,16 @@ constexpr char kLateFaulter[] =
     "var seen[8];\nvar k;\n"
     "func main() { while true { var r = scan(k * 45, 10); if r > 0 { fire(k * 45, r); }\n"
     "  seen[k] = r; k = k + 1; } }\n";
+// Sits out every match of a set but the last, keeping a count; fights in
+// the last only when the count says every match before it was played with
+// the memory carried and the match numbers told.
+constexpr char kPatient[] =
+    "func main() {\n"
+    "  if match_number() < matches() { keep(0, kept(0) + 1); while true { wait(100); } }\n"
+    "  if matches() < 2 or kept(0) != matches() - 1 { while true { wait(100); } }\n"
+    "  var d; while true { var r = scan(d, 10);\n"
+    "    if r > 0 { drive(d, 30); fire(d, r); } else { drive(d, 0); d = (d + 20) % 360; } }\n"
+    "}\n";
 
 class Runner : public ::testing::Test {
  protected:
@@ -41,7 +51,8 @@ class Runner : public ::testing::Test {
     std::ofstream(*folder_ / "FAULTER.RBC") << kFaulter;
     std::ofstream(*folder_ / "LOOPER.RBC") << kLooper;
     std::ofstream(*folder_ / "LATE.RBC") << kLateFaulter;
-    for (const char* robot : {"SNIPER", "TRACKER", "RAMMER", "FAULTER", "LOOPER", "LATE"}) {
+    std::ofstream(*folder_ / "PATIENT.RBC") << kPatient;
+    for (const char* robot : {"SNIPER", "TRACKER", "RAMMER", "FAULTER", "LOOPER", "LATE", "PATIENT", "SITTER"}) {
       std::string command = "cd '" + folder_->string() + "' && " GEARFRAY_COMPILE_PROGRAM " " + robot +
                             " >/dev/null 2>&1";
       ASSERT_EQ(std::system(command.c_str()), 0) << robot;
@@ -108,6 +119,45 @@ TEST_F(Runner, GamesOnThreadsGiveWhatFastGivesForTheSameSeedsAndRobots) {
   EXPECT_NE(std::find_if(by_fast.begin(), by_fast.end(),
                          [](const std::string& line) { return line.find("\"points\":[0,0") == std::string::npos; }),
             by_fast.end());
+}
+
+TEST_F(Runner, AGameOfSeveralMatchesCarriesTheMemoryWithinTheGameOnlyAndSumsThePoints) {
+  std::vector<Game> games;
+  for (int number = 1; number <= 4; ++number) {
+    games.push_back({number, static_cast<std::uint64_t>(40 + number), {"PATIENT", "SITTER"}});
+  }
+  games.push_back({5, 41, {"SNIPER", "TRACKER"}});
+  // A team of two copies against another.
+  games.push_back({6, 46, {"SNIPER", "SNIPER", "TRACKER", "TRACKER"}});
+  RunnerSetup sets = setup(2, true);
+  sets.conditions.matches = 3;
+  RunEnd end = RunEnd::kStopped;
+  const std::vector<std::string> by_fast = lines_of(games, sets, &end);
+  ASSERT_EQ(end, RunEnd::kAllPlayed);
+  ASSERT_EQ(by_fast.size(), games.size());
+  sets.fast_program.clear();
+  EXPECT_EQ(lines_of(games, sets), by_fast);
+  sets.jobs = 1;
+  EXPECT_EQ(lines_of(games, sets), by_fast);
+
+  // Every game began from an empty memory and went through the matches in
+  // order, so PATIENT fought its last match.
+  const PlayedGames played = play_games(games, sets);
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(played.results[i]) << played.errors[i];
+    EXPECT_GT(played.results[i]->points[0], 0) << result_line(*played.results[i]);
+  }
+  // The points are the sum of the set's matches: more than a game of one
+  // match gives, each match played under its own seed.
+  RunnerSetup single = setup(1, false);
+  const PlayedGames alone = play_games({games[4]}, single);
+  ASSERT_TRUE(alone.results[0] && played.results[4]);
+  EXPECT_GT(played.results[4]->points[0] + played.results[4]->points[1],
+            alone.results[0]->points[0] + alone.results[0]->points[1]);
+  // A game of one match never fights: it is match 1 of 1.
+  const PlayedGames one = play_games({games[0]}, single);
+  ASSERT_TRUE(one.results[0]);
+  EXPECT_EQ(one.results[0]->points[0], 0);
 }
 
 TEST_F(Runner, PlayGamesKeepsTheOrderOfItsGamesAndSaysWhyOneWasNotPlayed) {
