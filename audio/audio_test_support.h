@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "audio/sound_sink.h"
-#include "platform/fake_platform.h"
 
 namespace gearfray::audio_test {
 
@@ -45,13 +44,6 @@ Span loud_span(const std::vector<double>& loudness, double threshold);
 // The first sample from `from` on whose magnitude exceeds `threshold`.
 std::optional<std::size_t> first_sample_above(const std::vector<std::int16_t>& samples,
                                               std::size_t from, int threshold);
-
-// Plays what a fake platform recorded into `sink`, as the real platform
-// forwards it; the speaker's or the ports' signals can be left out.
-void replay(const std::vector<HardwareEvent>& events, SoundSink& sink, bool speaker = true,
-            bool ports = true);
-// The signals of one beep() with the sound switched on.
-std::vector<HardwareEvent> beep_events();
 
 }  // namespace gearfray::audio_test
 

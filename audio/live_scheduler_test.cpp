@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_test_support.h"
-#include "sound/sound.h"
+#include "audio/opl2.h"
 
 namespace gearfray {
 namespace {
@@ -103,16 +103,18 @@ TEST(LiveScheduler, SpacingSurvivesJitteryBlocks) {
 }
 
 TEST(LiveScheduler, ASustainedToneSoundsOnWithoutFurtherSignals) {
-  FakePlatformScope fake;
-  soundOn = 1;
-  go(0);
-  soundOn = 0;
+  // A low tone whose envelope holds while its key is on (sustain, no
+  // decay), written a register pair a millisecond.
+  constexpr std::uint8_t kHeldTone[] = {0x01, 0x20, 0x20, 0x50, 0x40, 0x05, 0x60, 0xF1, 0x80, 0x00,
+                                        0x23, 0x52, 0x43, 0x03, 0x63, 0xF1, 0x83, 0x00, 0xA0, 0xE0,
+                                        0xB0, 0x20, 0xC0, 0x08, 0xE0, 0x02, 0xE3, 0x03};
   Device device;
   device.run_until(1);
   double ms = 2;
-  for (const HardwareEvent& e : fake->events) {
-    if (e.kind == HardwareEvent::kPortWrite) device.push({SoundEvent::Kind::kPortWrite, static_cast<std::uint16_t>(e.a), e.b}, ms);
-    if (e.kind == HardwareEvent::kPause) ms += e.a;
+  for (std::size_t i = 0; i + 1 < sizeof kHeldTone; i += 2) {
+    device.push({SoundEvent::Kind::kPortWrite, opl2::kAddressPort, kHeldTone[i]}, ms);
+    device.push({SoundEvent::Kind::kPortWrite, opl2::kDataPort, kHeldTone[i + 1]}, ms);
+    ms += 1;
   }
   device.run_until(2000);
   // The hum is low: loudness over 100 ms windows.

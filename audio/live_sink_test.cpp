@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "audio/audio_test_support.h"
+#include "audio/opl2.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray {
 namespace {
@@ -67,15 +69,29 @@ TEST(LiveSink, PlaysAndClosesCleanlyOnADevice) {
     auto sink = open_live_sink();
     if (!sink) return 2;
     std::chrono::steady_clock::duration in_sink{};
-    for (const HardwareEvent& e : audio_test::beep_events()) {
-      if (e.kind == HardwareEvent::kPause) std::this_thread::sleep_for(std::chrono::milliseconds(e.a));
+    // A tone on the chip's first channel, a register pair a millisecond,
+    // with the speaker's tone in its middle.
+    constexpr std::uint8_t kTone[] = {0x20, 0x00, 0x40, 0x0F, 0x60, 0xF0, 0x80, 0xFF, 0x23, 0x02,
+                                      0x43, 0x0F, 0x63, 0xF0, 0x83, 0xF6, 0xA0, 0x66, 0xB0, 0x35};
+    auto timed = [&](const std::function<void()>& signal, int then_ms) {
       auto started = std::chrono::steady_clock::now();
-      if (e.kind == HardwareEvent::kPortWrite) sink->port_write(static_cast<std::uint16_t>(e.a), static_cast<std::uint8_t>(e.b));
-      if (e.kind == HardwareEvent::kSpeakerOn) sink->speaker_on(e.a);
-      if (e.kind == HardwareEvent::kSpeakerOff) sink->speaker_off();
-      if (e.kind == HardwareEvent::kPause) sink->paused(e.a);
+      signal();
+      sink->paused(then_ms);
       in_sink += std::chrono::steady_clock::now() - started;
+      std::this_thread::sleep_for(std::chrono::milliseconds(then_ms));
+    };
+    for (std::size_t i = 0; i + 1 < sizeof kTone; i += 2) {
+      timed([&] {
+        sink->port_write(opl2::kAddressPort, kTone[i]);
+        sink->port_write(opl2::kDataPort, kTone[i + 1]);
+      }, 1);
     }
+    timed([&] { sink->speaker_on(1000); }, 10);
+    timed([&] { sink->speaker_off(); }, 1);
+    timed([&] {
+      sink->port_write(opl2::kAddressPort, 0xB0);
+      sink->port_write(opl2::kDataPort, 0x00);
+    }, 1);
     // The signals only queue: the program's thread never waits for audio.
     if (in_sink > std::chrono::milliseconds(5)) return 3;
     sink.reset();

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/fake_platform.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "files/ordinary_file.h"
 #include "files/test_folder.h"
-#include "platform/fake_platform.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray::files {
 namespace {

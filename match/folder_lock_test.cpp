@@ -10,6 +10,7 @@
 #include "match/match_set.h"
 #include "match/tournament.h"
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 #include "shell/gearfray.h"
 
 namespace gearfray {
@@ -42,6 +43,7 @@ class PlayFolderLockTest : public ::testing::TestWithParam<Play> {
 
   ScratchDirectory dir;
   FakePlatformScope fake;
+  FakeSoundScope sound;
   std::vector<bool> locked_at_runs;
 };
 
@@ -50,7 +52,7 @@ TEST_P(PlayFolderLockTest, HeldWhilePlayingAndLetGoAfter) {
   GetParam().start();
   EXPECT_EQ(locked_at_runs, std::vector<bool>(2, true));
   EXPECT_FALSE(fake->folder_locked);
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
 }
 
 // Another hub playing and a lock that cannot be had at all alike: a
@@ -67,6 +69,7 @@ TEST_P(PlayFolderLockTest, WhereNoLockIsHadNothingIsPlayedOrWritten) {
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.first_line);
     FakePlatformScope fresh;
+    FakeSoundScope fresh_sound;
     fresh->on_command = fake->on_command;
     (*fresh).*refusal.flag = true;
     for (const char* answer : GetParam().answers) fresh->type_line(answer);
@@ -74,7 +77,7 @@ TEST_P(PlayFolderLockTest, WhereNoLockIsHadNothingIsPlayedOrWritten) {
     GetParam().start();
     EXPECT_TRUE(fresh->commands.empty());
     EXPECT_EQ(fresh->screen().text_at(1, 1, static_cast<int>(refusal.first_line.size())), refusal.first_line);
-    EXPECT_EQ(fresh->beeps(), 1);
+    EXPECT_EQ(fresh_sound->beeps(), 1);
     EXPECT_TRUE(fresh->keyboard_empty());  // the key that ends the message
     EXPECT_FALSE(fresh->folder_locked);
     EXPECT_EQ(dir.get("report.dat"), "an earlier tournament\n");

@@ -8,6 +8,7 @@
 
 #include "match/arena_run.h"
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 #include "shell/gearfray.h"
 #include "tests/support/screen_dump.h"
 
@@ -73,6 +74,7 @@ class MatchSetTest : public ::testing::Test {
 
   ScratchDirectory dir;
   FakePlatformScope fake;
+  FakeSoundScope sound;
   std::vector<Run> runs;
   std::vector<std::string> scores;
   std::size_t halt_at = 0;
@@ -113,7 +115,7 @@ TEST_F(MatchSetTest, TheSubMenuOnEntry) {
   // Abort: nothing run, written or waited for.
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(dir.get(kMessageFile));
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
 }
 
 TEST_F(MatchSetTest, EndOfInputLeavesAsTheAbortCommandDoes) {
@@ -121,15 +123,16 @@ TEST_F(MatchSetTest, EndOfInputLeavesAsTheAbortCommandDoes) {
   choose({"0", "1"});
   set();
   EXPECT_TRUE(runs.empty());
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
   EXPECT_EQ(slots(), (std::vector<std::string>{"0: ALPHA", "1: BETA", "2:", "3:", "4:"}));
 
   // Input that ends in the picker gives up there, then leaves the sub-menu.
   FakePlatformScope in_picker;
+  FakeSoundScope in_picker_sound;
   in_picker->type_line("a");
   set();
   EXPECT_TRUE(in_picker->commands.empty());
-  EXPECT_EQ(in_picker->beeps(), 0);
+  EXPECT_EQ(in_picker_sound->beeps(), 0);
   // Cleared for the sub-menu, the picker and the sub-menu again.
   ASSERT_EQ(in_picker->cleared_screens().size(), 3u);
   EXPECT_NE(in_picker->cleared_screens()[2].find("Currently compiled robots"), std::string::npos);
@@ -141,7 +144,7 @@ TEST_F(MatchSetTest, UnknownCommandsBeepAndChangeNothing) {
   for (const char* line : refused) fake->type_line(line);
   set();
   const int count = static_cast<int>(std::size(refused));
-  EXPECT_EQ(fake->beeps(), count);
+  EXPECT_EQ(sound->beeps(), count);
   // The sub-menu drawn afresh after each, every time as on entry.
   ASSERT_EQ(fake->cleared_screens().size(), static_cast<std::size_t>(count) + 1);
   for (int i = 1; i <= count; ++i) {
@@ -161,7 +164,7 @@ TEST_F(MatchSetTest, AddingTakesThePickersAnswerAndFiveIsTheMost) {
   EXPECT_EQ(slots(), (std::vector<std::string>{"0: GAMMA", "1: ALPHA", "2: BETA", "3: GAMMA",
                                                "4: GAMMA"}));
   // Only the sixth add beeps; giving up in the picker does not.
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
   // Six pickers shown: one per add except the last.
   std::size_t pickers = 0;
   for (const std::string& screen : fake->cleared_screens()) {
@@ -179,14 +182,15 @@ TEST_F(MatchSetTest, DoneNeedsTwoRobotsAndAtLeastOneMatch) {
   choose({"1"});
   type({"n 0", "d", "n -3", "d"});  // two robots, but no matches
   set();
-  EXPECT_EQ(fake->beeps(), 4);
+  EXPECT_EQ(sound->beeps(), 4);
   EXPECT_EQ(count_shown(), "-3 matches.");
   EXPECT_TRUE(runs.empty());
 
   FakePlatformScope again;
+  FakeSoundScope again_sound;
   for (const char* line : {"a", "0", "a", "1", "d"}) again->type_line(line);
   set();
-  EXPECT_EQ(again->beeps(), 0);
+  EXPECT_EQ(again_sound->beeps(), 0);
   EXPECT_EQ(again->commands, std::vector<std::string>{"arena ALPHA BETA "});
 }
 
@@ -197,11 +201,12 @@ TEST_F(MatchSetTest, FastModeToggles) {
   EXPECT_EQ(fake->screen().text_at(10, 21, 8), "Option: ");
 
   FakePlatformScope again;
+  FakeSoundScope again_sound;
   again->type_line("f");
   again->type_line("f");
   set();
   EXPECT_EQ(again->screen().text_at(50, 4, 31), std::string(31, ' '));
-  EXPECT_EQ(again->beeps(), 0);
+  EXPECT_EQ(again_sound->beeps(), 0);
 }
 
 TEST_F(MatchSetTest, TheCountSkipsTwoCharactersThenReadsANumber) {
@@ -230,11 +235,12 @@ TEST_F(MatchSetTest, TheCountSkipsTwoCharactersThenReadsANumber) {
   };
   for (const Case& c : cases) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     local->type_line("n 77");  // a count to be replaced
     local->type_line(c.line);
     set();
     EXPECT_EQ(trimmed(local->screen().text_at(50, 3, 31)), c.shown) << c.line;
-    EXPECT_EQ(local->beeps(), 0) << c.line;
+    EXPECT_EQ(local_sound->beeps(), 0) << c.line;
   }
 }
 
@@ -270,13 +276,14 @@ TEST_F(MatchSetTest, RemovingMovesTheLaterRobotsUp) {
   };
   for (const Case& c : cases) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     for (const char* line : {"a", "0", "a", "1", "a", "2"}) local->type_line(line);
     local->type_line(c.line);
     set();
     std::vector<std::string> shown;
     for (int row = 5; row <= 9; ++row) shown.push_back(trimmed(local->screen().text_at(15, row, 66)));
     EXPECT_EQ(shown, c.slots) << c.line;
-    EXPECT_EQ(local->beeps(), c.beeps) << c.line;
+    EXPECT_EQ(local_sound->beeps(), c.beeps) << c.line;
   }
 }
 
@@ -288,7 +295,7 @@ TEST_F(MatchSetTest, RemovingFromAnEmptySetAndRefillingIt) {
   choose({"1", "0"});
   type({"d"});
   set();
-  EXPECT_EQ(fake->beeps(), 2);
+  EXPECT_EQ(sound->beeps(), 2);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].line, "arena B A ");
 }

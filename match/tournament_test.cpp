@@ -12,6 +12,7 @@
 #include "match/arena_run.h"
 #include "platform/command_processor.h"
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
 #include "tests/support/program_exit.h"
@@ -67,11 +68,11 @@ class TournamentTest : public ::testing::Test {
   }
 
   int pauses_of(int ms) {
-    return static_cast<int>(std::count(fake->events.begin(), fake->events.end(),
-                                       HardwareEvent{HardwareEvent::kPause, ms}));
+    return static_cast<int>(std::count(fake->pauses.begin(), fake->pauses.end(), ms));
   }
 
   FakePlatformScope fake;
+  FakeSoundScope sound;
   ScratchDirectory dir;
   std::vector<Game> games;
   std::function<int(int, const std::string&)> score_of = [](int, const std::string&) { return 0; };
@@ -84,6 +85,7 @@ TEST_F(TournamentTest, RefusedAnswersBeepAndLeaveTheDiskAlone) {
       {"3", "0"}, {"3", "-1"}, {"3", "x"}, {"3", "   "}, {"2", "32768"}, {"2", "99999999999"}};
   for (const auto& lines : cases) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     ScratchDirectory scratch;
     scratch.put("A.rac");
     scratch.put("B.rac");
@@ -92,7 +94,7 @@ TEST_F(TournamentTest, RefusedAnswersBeepAndLeaveTheDiskAlone) {
     local->type_line("not read");
     tournament(0);
     std::string trace = lines.size() == 1 ? lines[0] : lines[0] + " / " + lines[1];
-    EXPECT_EQ(local->beeps(), 1) << trace;
+    EXPECT_EQ(local_sound->beeps(), 1) << trace;
     EXPECT_TRUE(local->commands.empty()) << trace;
     EXPECT_EQ(scratch.get(kReport), "old") << trace;
     EXPECT_EQ(local->read_positions.size(), lines.size()) << trace;
@@ -102,12 +104,13 @@ TEST_F(TournamentTest, RefusedAnswersBeepAndLeaveTheDiskAlone) {
 TEST_F(TournamentTest, EndOfInputAtAQuestionReturnsWithoutABeep) {
   for (std::size_t answered : {0u, 1u}) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     ScratchDirectory scratch;
     scratch.put("A.rac");
     scratch.put("B.rac");
     if (answered) local->type_line("2");
     tournament(0);
-    EXPECT_EQ(local->beeps(), 0) << answered;
+    EXPECT_EQ(local_sound->beeps(), 0) << answered;
     EXPECT_TRUE(local->commands.empty()) << answered;
     EXPECT_FALSE(scratch.get(kReport)) << answered;
   }
@@ -131,7 +134,7 @@ TEST_F(TournamentTest, QuestionsStandOnAClearedScreenAndTheLeadingNumberCounts) 
   ASSERT_EQ(games.size(), 2u);
   for (const auto& game : games) EXPECT_EQ(sorted(game.robots), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(fake->keyboard_empty());
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
 }
 
 TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
@@ -141,6 +144,7 @@ TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
   } cases[] = {{"x", false}, {"X", true}, {" ", true}, {"", false}};
   for (const auto& c : cases) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     ScratchDirectory scratch;
     for (const char* name : {"G", "A", "F", "B", "E", "C", "D"}) scratch.put(std::string(name) + ".rac");
     std::vector<std::string> played;
@@ -162,7 +166,7 @@ TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
     EXPECT_EQ(row_of(warning, 3), "left out of the tournament.");
     EXPECT_EQ(row_of(warning, 4), "");
     EXPECT_EQ(row_of(warning, 5), "Hit x to abort, or any other key to continue.");
-    EXPECT_EQ(local->beeps(), 0);
+    EXPECT_EQ(local_sound->beeps(), 0);
     if (c.goes_on) {
       EXPECT_EQ(sorted(played), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"})) << c.key;
       EXPECT_EQ(scratch.get(kReport).value_or("").find("G "), std::string::npos);
@@ -282,7 +286,7 @@ TEST_F(TournamentTest, SixRobotsGiveTheExampleReportAndStandings) {
   EXPECT_EQ(row_of(fake->screen().dump(), 3), "   ALPHA : 17   CHARLIE : 15      ECHO : 12     DELTA :  8");
   // Two seconds after each round, then one key.
   EXPECT_EQ(pauses_of(2000), 2);
-  EXPECT_EQ(fake->events.back(), (HardwareEvent{HardwareEvent::kPause, 2000}));
+  EXPECT_EQ(fake->pauses.back(), 2000);
   EXPECT_EQ(fake->read_positions.size(), 3u);
   EXPECT_TRUE(fake->keyboard_empty());
 }
@@ -471,6 +475,7 @@ TEST_F(TournamentTest, AReportThatCannotBeWrittenKeepsTheRoundsBeforeAndSaysSo) 
   };
   for (const char* rounds : {"2", "3"}) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     games.clear();
     local->on_command = fake->on_command;
     {
@@ -517,6 +522,7 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   EXPECT_EQ(fake->output().find("does not divide"), std::string::npos);
 
   FakePlatformScope local;
+  FakeSoundScope local_sound;
   local->type_line("2");
   local->type_line("1");
   local->type("x");
@@ -564,6 +570,7 @@ class TournamentThroughTheShellTest : public ::testing::Test {
   }
 
   FakePlatformScope fake;
+  FakeSoundScope sound;
   ScratchDirectory dir;
   std::string tools_;
   EnvironmentOverride path_;

@@ -1,10 +1,8 @@
 #include "platform/fake_platform.h"
 
 #include <strings.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,20 +20,6 @@ void FakePlatform::type_line(std::string_view line) {
 }
 
 void FakePlatform::type(std::string_view bytes) { input_ += bytes; }
-
-std::vector<std::pair<int, int>> FakePlatform::port_writes() const {
-  std::vector<std::pair<int, int>> writes;
-  for (const auto& event : events) {
-    if (event.kind == HardwareEvent::kPortWrite) writes.emplace_back(event.a, event.b);
-  }
-  return writes;
-}
-
-int FakePlatform::beeps() const {
-  int count = 0;
-  for (const auto& event : events) count += event.kind == HardwareEvent::kSpeakerOn;
-  return count;
-}
 
 void FakePlatform::erase() {
   cleared_screens_.push_back(screen_.dump());
@@ -150,79 +134,11 @@ FolderLockResult FakePlatform::lock_play_folder() {
 }
 
 void FakePlatform::pause_ms(int milliseconds) {
-  events.push_back({HardwareEvent::kPause, milliseconds});
+  pauses.push_back(milliseconds);
   elapsed_ms += milliseconds;
 }
 
-void FakePlatform::port_out(std::uint16_t port, std::uint8_t value) {
-  events.push_back({HardwareEvent::kPortWrite, port, value});
-}
-
-void FakePlatform::io_wait() { events.push_back({HardwareEvent::kIoWait}); }
-
-void FakePlatform::speaker_on(int hertz) { events.push_back({HardwareEvent::kSpeakerOn, hertz}); }
-
-void FakePlatform::speaker_off() { events.push_back({HardwareEvent::kSpeakerOff}); }
-
 void FakePlatform::end_program(int status) { throw ProgramExit{status}; }
 
-struct FileSizeLimit::Saved {
-  rlimit limit;
-  void (*handler)(int);
-};
-
-FileSizeLimit::FileSizeLimit(long bytes) : saved_(std::make_unique<Saved>()) {
-  getrlimit(RLIMIT_FSIZE, &saved_->limit);
-  saved_->handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved_->limit;
-  limit.rlim_cur = static_cast<rlim_t>(bytes);
-  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit file sizes");
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  setrlimit(RLIMIT_FSIZE, &saved_->limit);
-  std::signal(SIGXFSZ, saved_->handler);
-}
-
-ScratchDirectory::ScratchDirectory() {
-  previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "gearfray-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::put(const std::string& name, std::string_view contents) const {
-  std::ofstream file(path_ + "/" + name, std::ios::binary);
-  file << contents;
-}
-
-std::optional<std::string> ScratchDirectory::get(const std::string& name) const {
-  std::ifstream file(path_ + "/" + name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
-
-EnvironmentOverride::EnvironmentOverride(std::string name, const std::string& value)
-    : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-  setenv(name_.c_str(), value.c_str(), 1);
-}
-
-EnvironmentOverride::~EnvironmentOverride() {
-  if (previous_) {
-    setenv(name_.c_str(), previous_->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
 
 }  // namespace gearfray

@@ -1,5 +1,5 @@
 // The platform for tests: a scripted keyboard, an 80 by 25 virtual screen,
-// recorded commands, sound signals and pauses, a fake clock, and an exit
+// recorded commands and pauses, a fake clock, and an exit
 // that ends the code under test by throwing ProgramExit. Files and the
 // directory search are the real ones of the current directory, so a test
 // runs in a temporary directory of its own (see ScratchDirectory).
@@ -15,22 +15,10 @@
 
 #include "platform/platform.h"
 #include "platform/virtual_screen.h"
+#include "tests/support/program_exit.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray {
-
-// Thrown by FakePlatform::exit_program.
-struct ProgramExit {
-  int status;
-};
-
-// One recorded signal of the sound hardware or the clock.
-struct HardwareEvent {
-  enum Kind { kPortWrite, kIoWait, kSpeakerOn, kSpeakerOff, kPause };
-  Kind kind;
-  int a = 0;  // port, frequency or milliseconds
-  int b = 0;  // value written to a port
-  bool operator==(const HardwareEvent&) const = default;
-};
 
 class FakePlatform : public Platform {
  public:
@@ -77,10 +65,8 @@ class FakePlatform : public Platform {
   bool folder_unlockable = false;
   bool folder_locked = false;
 
-  std::vector<HardwareEvent> events;
-  // Only the port writes of `events`, as (port, value).
-  std::vector<std::pair<int, int>> port_writes() const;
-  int beeps() const;  // speaker tones started
+  // The milliseconds of every pause, in order.
+  std::vector<int> pauses;
 
   std::int64_t seconds = 0;     // the calendar clock
   std::int64_t elapsed_ms = 0;  // advanced by every pause
@@ -107,10 +93,6 @@ class FakePlatform : public Platform {
   void unlock_play_folder() override { folder_locked = false; }
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override;
-  void port_out(std::uint16_t port, std::uint8_t value) override;
-  void io_wait() override;
-  void speaker_on(int hertz) override;
-  void speaker_off() override;
 
  protected:
   void end_program(int status) override;
@@ -137,49 +119,6 @@ class FakePlatformScope {
 
  private:
   FakePlatform fake_;
-};
-
-// A fresh temporary directory that is the current directory for one scope,
-// removed with everything in it afterwards.
-// For its scope, no file of this process can grow beyond `bytes`: a write
-// past it fails as on a full disk (the signal such a write would raise is
-// ignored meanwhile).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(long bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
-};
-
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  const std::string& path() const { return path_; }
-  // Writes a file of the scratch directory.
-  void put(const std::string& name, std::string_view contents = "") const;
-  // The contents of a file; nullopt when it does not exist.
-  std::optional<std::string> get(const std::string& name) const;
-
- private:
-  std::string path_;
-  std::string previous_;
-};
-
-// Sets an environment variable for one scope, then puts back what was there.
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(std::string name, const std::string& value);
-  ~EnvironmentOverride();
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
 };
 
 }  // namespace gearfray

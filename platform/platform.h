@@ -1,7 +1,6 @@
 // The one interface through which the hub reaches the machine: the 80 by 25
 // text console and keyboard, the command processor, the directory, text
-// files, the play folder's lock, the clock, the sound ports and the end of
-// the program.
+// files, the play folder's lock, the clock and the end of the program.
 //
 // Two implementations exist: PosixPlatform (the real terminal, /bin/sh, the
 // file system) and FakePlatform (a scripted keyboard, a virtual screen and
@@ -18,15 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/opl2.h"
 #include "platform/folder_lock.h"
 #include "platform/text_file.h"
 
 namespace gearfray {
-
-// The I/O ports of the AdLib FM chip: register address and data.
-inline constexpr std::uint16_t kAdlibAddressPort = opl2::kAddressPort;
-inline constexpr std::uint16_t kAdlibDataPort = opl2::kDataPort;
 
 // What the command processor reports: started and ended (whatever the
 // command itself did), or could not be started at all.
@@ -117,13 +111,6 @@ class Platform {
   virtual std::int64_t calendar_seconds() = 0;
   // What is typed during a pause is kept, unseen, for the reads after it.
   virtual void pause_ms(int milliseconds) = 0;
-
-  // --- Sound hardware ---
-  virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
-  // The settling time the FM chip needs after a register address write.
-  virtual void io_wait() = 0;
-  virtual void speaker_on(int hertz) = 0;
-  virtual void speaker_off() = 0;
 
   // --- End of the program: flushes and closes everything, never returns. ---
   [[noreturn]] void exit_program(int status);

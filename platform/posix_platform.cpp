@@ -57,20 +57,14 @@ constexpr std::size_t kMaxRepaintBytes = 256 * 1024;
 
 }  // namespace
 
-std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string& error) {
+std::unique_ptr<PosixPlatform> PosixPlatform::create(std::string&) {
   std::unique_ptr<PosixPlatform> p(new PosixPlatform());
-  const char* sound = std::getenv("GEARFRAY_SOUND");
-  if (!configure_sound(sound ? sound : "", p->sound_, error)) {
-    error = "GEARFRAY_SOUND: " + error;
-    return nullptr;
-  }
   terminal::save();
   return p;
 }
 
 PosixPlatform::~PosixPlatform() {
   flush();
-  sound_.close();
   terminal::restore();
 }
 
@@ -340,28 +334,11 @@ void PosixPlatform::pause_ms(int milliseconds) {
   if (milliseconds > 0) terminal::mute();
   flush();
   if (milliseconds > 0) sleep_ms(milliseconds);
-  sound_.paused(milliseconds);
+  if (after_pause_) after_pause_(milliseconds);
 }
-
-void PosixPlatform::port_out(std::uint16_t port, std::uint8_t value) { sound_.port_write(port, value); }
-
-void PosixPlatform::io_wait() {
-  // The chip needs 3.3 microseconds after an address write; an emulated
-  // chip needs none, but the pace stays that of the hardware.
-  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(4);
-  while (std::chrono::steady_clock::now() < until) {
-  }
-}
-
-void PosixPlatform::speaker_on(int hertz) { sound_.speaker_on(hertz); }
-
-void PosixPlatform::speaker_off() { sound_.speaker_off(); }
 
 void PosixPlatform::end_program(int status) {
   flush();
-  // Sound files are completed and the sound device's thread stopped
-  // before exit() runs, which would not destroy this platform.
-  sound_.close();
   terminal::restore();
   // exit() destroys no platform: the lock file goes here.
   folder_lock_.release();

@@ -1,14 +1,13 @@
 // The real platform: a VT100-style terminal on standard input and output
 // (or a pipe or file, for scripted sessions), /bin/sh as the command
-// processor, the file system of the current directory, the system clock and
-// the sound device that GEARFRAY_SOUND chooses.
+// processor, the file system of the current directory and the system clock.
 #ifndef GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 #define GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "audio/sound_sink.h"
 #include "platform/folder_lock.h"
 #include "platform/platform.h"
 
@@ -16,8 +15,8 @@ namespace gearfray {
 
 class PosixPlatform final : public Platform {
  public:
-  // Saves the terminal and sets up sound from the environment. nullptr and
-  // a reason when GEARFRAY_SOUND names something that cannot be used.
+  // Saves the terminal. nullptr and a reason in `error` when the platform
+  // cannot be had (nothing stops it today).
   static std::unique_ptr<PosixPlatform> create(std::string& error);
   ~PosixPlatform() override;
 
@@ -42,10 +41,10 @@ class PosixPlatform final : public Platform {
   void unlock_play_folder() override { folder_lock_.release(); }
   std::int64_t calendar_seconds() override;
   void pause_ms(int milliseconds) override;
-  void port_out(std::uint16_t port, std::uint8_t value) override;
-  void io_wait() override;
-  void speaker_on(int hertz) override;
-  void speaker_off() override;
+
+  // Told of every pause once it is over, however short: whatever keeps its
+  // time by the program's pauses (the sound device's clock) follows it.
+  void after_each_pause(std::function<void(int)> listener) { after_pause_ = std::move(listener); }
 
   // Writes out the buffered screen output.
   void flush();
@@ -84,7 +83,7 @@ class PosixPlatform final : public Platform {
   std::string input_;
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
-  SoundDevice sound_;
+  std::function<void(int)> after_pause_;
   FolderLock folder_lock_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 #include "shell/gearfray.h"
 
 namespace gearfray {
@@ -17,6 +18,7 @@ TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
        {std::optional<TerminalSize>{{80, 24}}, std::optional<TerminalSize>{{80, 25}},
         std::optional<TerminalSize>{{200, 60}}, std::optional<TerminalSize>{}}) {
     FakePlatformScope fake;
+    FakeSoundScope sound;
     fake->size = size;
     fake->type_line("7");
     EXPECT_THROW(gearfray_main(), ProgramExit);
@@ -25,6 +27,7 @@ TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
   }
   for (TerminalSize size : {TerminalSize{80, 23}, TerminalSize{79, 24}}) {
     FakePlatformScope fake;
+    FakeSoundScope sound;
     fake->size = size;
     fake->type_line("");
     fake->type_line("7");
@@ -37,6 +40,7 @@ TEST(ScreenSize, AFullSizeTerminalOrNoneIsNeverAskedAbout) {
 // the screen's last row empty.
 TEST(ScreenSize, TheHubWritesNothingOnTheLastRow) {
   FakePlatformScope fake;
+  FakeSoundScope sound;
   for (const char* line : {"9", "", "5", "n", "x", "4", "x", "7"}) fake->type_line(line);
   EXPECT_THROW(gearfray_main(), ProgramExit);
   ASSERT_GE(fake->cleared_screens().size(), 6u);
@@ -47,6 +51,7 @@ TEST(ScreenSize, TheHubWritesNothingOnTheLastRow) {
 
 TEST(ScreenSize, TheTitleWaitsUntilTheTerminalIsLargeEnough) {
   FakePlatformScope fake;
+  FakeSoundScope sound;
   fake->size = TerminalSize{60, 20};
   fake->resizes = {{79, 30}, {100, 40}};
   fake->type_line("7");
@@ -65,18 +70,20 @@ TEST(ScreenSize, TheTitleWaitsUntilTheTerminalIsLargeEnough) {
 
 TEST(ScreenSize, EnterGoesOnAndTheSameSizeIsNotAskedAboutAgain) {
   FakePlatformScope fake;
+  FakeSoundScope sound;
   fake->size = TerminalSize{60, 20};
   fake->type_line("");   // Enter at the message
   fake->type_line("9");  // a wrong option redraws the menu
   fake->type_line("7");
   EXPECT_THROW(gearfray_main(), ProgramExit);
   EXPECT_EQ(fake->resize_waits, 1);
-  EXPECT_EQ(fake->beeps(), 1);  // the 9 was the menu's answer, not the message's
+  EXPECT_EQ(sound->beeps(), 1);  // the 9 was the menu's answer, not the message's
   EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
 }
 
 TEST(ScreenSize, AnotherSmallSizeOrOneAfterALargeOneIsAskedAboutAgain) {
   FakePlatformScope fake;
+  FakeSoundScope sound;
   fake->size = TerminalSize{60, 20};
   fake->type_line("");
   fake->clear_screen();
@@ -97,6 +104,7 @@ TEST(ScreenSize, AnotherSmallSizeOrOneAfterALargeOneIsAskedAboutAgain) {
 
 TEST(ScreenSize, EndOfInputAtTheMessageGoesOn) {
   FakePlatformScope fake;
+  FakeSoundScope sound;
   fake->size = TerminalSize{10, 3};
   EXPECT_THROW(gearfray_main(), ProgramExit);  // the menu's end of input leaves
   EXPECT_EQ(fake->resize_waits, 1);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "tests/support/program_exit.h"
@@ -25,6 +26,7 @@ class MenuTest : public ::testing::Test {
   const std::vector<std::string>& screens() { return fake->cleared_screens(); }
 
   FakePlatformScope fake;
+  FakeSoundScope sound;
 };
 
 TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
@@ -39,7 +41,7 @@ TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
       {24, std::string(9, ' ') + "Inspired by the robot-programming battle games of early PCs"}};
   const std::string& title = screens()[1];
   for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(row_of(title, row), expected[row]) << "row " << row;
-  EXPECT_EQ(fake->events.front(), (HardwareEvent{HardwareEvent::kPause, 3000}));
+  EXPECT_EQ(fake->pauses.front(), 3000);
   // The title is cleared away and the menu drawn on an empty screen.
   EXPECT_EQ(screens()[2], std::string(kScreenRows, '\n'));
   EXPECT_EQ(row_of(screens()[3], 1), "      GearFray Main Menu");
@@ -88,9 +90,10 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
                {"2", 0},   {"6", 0}};
   for (const auto& c : cases) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     local->type_line(c.line);
     EXPECT_EQ(exit_status_of(gearfray_main), 0) << '"' << c.line << '"';
-    EXPECT_EQ(local->beeps(), c.beeps) << '"' << c.line << '"';
+    EXPECT_EQ(local_sound->beeps(), c.beeps) << '"' << c.line << '"';
     // The menu is drawn again after the entry, whether refused or done:
     // twice in all, each time cleared away (by the command or by leaving).
     const auto& screens = local->cleared_screens();
@@ -106,12 +109,13 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
 TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
   for (const char* line : {"7", "007", "7 now", " +7"}) {
     FakePlatformScope local;
+    FakeSoundScope local_sound;
     local->type_line(line);
     local->type_line("1");
     EXPECT_EQ(exit_status_of(gearfray_main), 0) << line;
     EXPECT_FALSE(local->keyboard_empty()) << line << ": read past the 7";
     EXPECT_EQ(local->screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
-    EXPECT_EQ(local->beeps(), 0);
+    EXPECT_EQ(local_sound->beeps(), 0);
   }
 }
 
@@ -123,7 +127,7 @@ TEST_F(MenuTest, EndOfInputAtTheMenuLeavesAsSevenDoes) {
 TEST_F(MenuTest, LongLineIsOneAnswerOnly) {
   fake->type_line(std::string(300, '9') + "\n7");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
 }
 
 TEST_F(MenuTest, OptionFiveAsksTheFastQuestionOnRowTwo) {
@@ -136,7 +140,7 @@ TEST_F(MenuTest, OptionFiveAsksTheFastQuestionOnRowTwo) {
   EXPECT_EQ(row_of(question, 1), "");
   EXPECT_EQ(row_of(question, 2), "Fast? (y/N) y");
   EXPECT_EQ(fake->read_positions[1], std::make_pair(13, 2));
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
 }
 
 TEST(FastAnswer, OnlyALeadingYChoosesFastMode) {

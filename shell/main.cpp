@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_sink.h"
 #include "cli/options.h"
 #include "platform/command_processor.h"
 #include "platform/posix_platform.h"
 #include "shell/front_door.h"
 #include "shell/gearfray.h"
 #include "shell/play_folder.h"
+#include "sound/sound_output.h"
 
 extern char** environ;
 
@@ -25,14 +27,32 @@ namespace {
 
 using gearfray::FrontDoorAction;
 
+// The sound device that GEARFRAY_SOUND chooses. The hub ends by exit(),
+// which destroys nothing of play(): its files are completed and its thread
+// stopped at exit.
+gearfray::SoundDevice sound_device;
+
+void close_sound() { sound_device.close(); }
+
 int play() {
   std::string error;
+  const char* sound = std::getenv("GEARFRAY_SOUND");
+  if (!gearfray::configure_sound(sound ? sound : "", sound_device, error)) {
+    std::fprintf(stderr, "gearfray: GEARFRAY_SOUND: %s\n", error.c_str());
+    return 2;
+  }
+  std::atexit(close_sound);
   auto real = gearfray::PosixPlatform::create(error);
   if (!real) {
     std::fprintf(stderr, "gearfray: %s\n", error.c_str());
     return 2;
   }
   gearfray::set_platform(real.get());
+  // The effects go straight to the device and pause as the hub pauses;
+  // every pause of the hub, the screen's too, is time on the sound's clock.
+  real->after_each_pause([](int milliseconds) { sound_device.paused(milliseconds); });
+  gearfray::SoundOutput output(sound_device, [&real](int milliseconds) { real->pause_ms(milliseconds); });
+  gearfray::set_sound_hardware(&output);
   gearfray::gearfray_main();
 }
 

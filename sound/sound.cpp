@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/platform.h"
+#include "audio/opl2.h"
 
 namespace gearfray {
 
@@ -24,19 +24,20 @@ int variant(std::int16_t id) {
   return remainder < 0 ? -remainder : remainder;
 }
 
-class PlatformHardware final : public SoundHardware {
+// Where nothing is installed: the effects go nowhere.
+class Silence final : public SoundHardware {
  public:
-  void port_out(std::uint16_t port, std::uint8_t value) override { platform().port_out(port, value); }
-  void io_wait() override { platform().io_wait(); }
-  void pause_ms(int milliseconds) override { platform().pause_ms(milliseconds); }
-  void speaker_on(int hertz) override { platform().speaker_on(hertz); }
-  void speaker_off() override { platform().speaker_off(); }
+  void port_out(std::uint16_t, std::uint8_t) override {}
+  void io_wait() override {}
+  void pause_ms(int) override {}
+  void speaker_on(int) override {}
+  void speaker_off() override {}
 };
 
-PlatformHardware platform_hardware;
+Silence silence;
 SoundHardware* installed = nullptr;
 
-SoundHardware& hardware() { return installed != nullptr ? *installed : platform_hardware; }
+SoundHardware& hardware() { return installed != nullptr ? *installed : silence; }
 
 // Three variants of one table, each given as its own byte list. The
 // compiler counts every list: lists of different lengths deduce no one
@@ -169,13 +170,17 @@ const std::uint8_t (&Fired)[48] = kFired;
 const std::uint8_t (&Smash)[26] = kSmash;
 const std::uint8_t (&Beep)[36] = kBeep;
 
-void set_sound_hardware(SoundHardware* target) { installed = target; }
+SoundHardware* set_sound_hardware(SoundHardware* target) {
+  SoundHardware* previous = installed;
+  installed = target;
+  return previous;
+}
 
 void noise(const std::uint8_t* sound_array, std::int16_t sound_size, std::int16_t end) {
   if (soundOn == 0) return;
   SoundHardware& hardware = gearfray::hardware();
-  const std::uint16_t radr = kAdlibAddressPort;
-  const std::uint16_t rdata = kAdlibDataPort;
+  const std::uint16_t radr = opl2::kAddressPort;
+  const std::uint16_t rdata = opl2::kDataPort;
   for (int i = 0; i + 1 < sound_size; i += 2) {
     hardware.port_out(radr, sound_array[i]);
     hardware.io_wait();

@@ -11,9 +11,10 @@ namespace gearfray {
 // The sound switch: 0 silences every register write. main() sets it to 1.
 extern std::int16_t soundOn;
 
-// Where the effects' signals go: the platform's sound hardware, unless a
-// program installs its own (the arena program takes an effect's writes
-// with their pauses as a score, to play them on its sound clock).
+// Where the effects' signals go: the hardware that the program installs
+// (the hub plays them on its sound device as it pauses, the arena program
+// takes an effect's writes with their pauses as a score, to play them on
+// its sound clock). With none installed the effects are silent.
 class SoundHardware {
  public:
   virtual ~SoundHardware() = default;
@@ -23,8 +24,8 @@ class SoundHardware {
   virtual void speaker_on(int hertz) = 0;
   virtual void speaker_off() = 0;
 };
-// nullptr: the platform's again.
-void set_sound_hardware(SoundHardware* hardware);
+// Installs `hardware` (nullptr: none) and gives back the one it replaces.
+SoundHardware* set_sound_hardware(SoundHardware* hardware);
 
 // Each table is a run of (register, value) byte pairs. The names refer to
 // the tables' bytes in sound.cpp, whose lists must hold exactly these

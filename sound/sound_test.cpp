@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
-#include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 
 namespace gearfray {
 namespace {
@@ -25,7 +26,7 @@ Pairs pairs(const std::string& text) {
 
 // The register/value pairs that the recorded port writes make, checking
 // that every address write is followed by its data write.
-Pairs written_pairs(const FakePlatform& fake) {
+Pairs written_pairs(const FakeSoundHardware& fake) {
   Pairs result;
   auto writes = fake.port_writes();
   EXPECT_EQ(writes.size() % 2, 0u);
@@ -80,7 +81,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override { soundOn = 1; }
   void TearDown() override { soundOn = 0; }
-  FakePlatformScope fake;
+  FakeSoundScope fake;
 };
 
 // Each effect plays its whole table, as sizeof gives it: a table of the
@@ -184,6 +185,27 @@ TEST_F(SoundTest, NegativeIdsStayInsideTheTables) {
     Stop(id);
     EXPECT_TRUE(plays_a_variant(kNonoise, kClose)) << "Stop(" << id << ")";
   }
+}
+
+}  // namespace
+}  // namespace gearfray
+
+namespace gearfray {
+namespace {
+
+// A scope puts back the hardware it found, so one fake inside another
+// leaves the outer one installed, and the effects reach only the innermost.
+TEST(FakeSoundScope, PutsBackTheHardwareItFound) {
+  soundOn = 1;
+  FakeSoundScope outer;
+  {
+    FakeSoundScope inner;
+    beep();
+    EXPECT_EQ(inner->beeps(), 1);
+  }
+  beep();
+  EXPECT_EQ(outer->beeps(), 1);
+  soundOn = 0;
 }
 
 }  // namespace

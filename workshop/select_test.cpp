@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/fake_platform.h"
+#include "sound/fake_sound.h"
 
 namespace gearfray {
 namespace {
@@ -21,6 +22,7 @@ class PickerTest : public ::testing::Test {
 
   ScratchDirectory dir;
   FakePlatformScope fake;
+  FakeSoundScope sound;
 };
 
 TEST_F(PickerTest, ThreeEntriesSortedNumberedAndRightAligned) {
@@ -31,7 +33,7 @@ TEST_F(PickerTest, ThreeEntriesSortedNumberedAndRightAligned) {
                                 "  0:     ALPHA       1:      BETA       2:     GAMMA     " +
                                 "\n" + kPrompt);
   EXPECT_EQ(fake->cleared_screens().size(), 1u);
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
   // Heading on row 2, list on row 4, "-1 to Abort." on row 6, the prompt on
   // row 8 with the cursor behind it.
   EXPECT_EQ(fake->screen().row_text(2).substr(0, 40), "Currently compiled robots available are:");
@@ -79,7 +81,7 @@ TEST_F(PickerTest, NoEntriesOnlyMinusOneLeads) {
   EXPECT_EQ(select_robot(kCompiledRobots), "abort");
   std::string screen = std::string(kCompiledHeading) + "\n" + kPrompt;
   EXPECT_EQ(fake->output(), screen + screen);
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
   EXPECT_EQ(fake->cleared_screens().size(), 2u);
 }
 
@@ -134,7 +136,7 @@ TEST_F(PickerTest, MoreThanTwoHundredFilesOfferTheFirstTwoHundred) {
   fake->type_line("200");
   fake->type_line("199");
   EXPECT_EQ(select_robot(kCompiledRobots), "R200 ");
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
   EXPECT_EQ(fake->output().find("R201"), std::string::npos);
 }
 
@@ -145,7 +147,7 @@ TEST_F(PickerTest, RefusedAnswersBeepAndShowTheSameListAgain) {
   fake->type_line("  2");
   EXPECT_EQ(select_robot(kCompiledRobots), "C ");
   const int refusals = static_cast<int>(std::size(refused));
-  EXPECT_EQ(fake->beeps(), refusals);
+  EXPECT_EQ(sound->beeps(), refusals);
   ASSERT_EQ(fake->cleared_screens().size(), static_cast<std::size_t>(refusals) + 1);
   // Every screen after a refusal is the first one again, with the answer
   // typed behind the prompt.
@@ -171,7 +173,7 @@ TEST_F(PickerTest, AcceptedAnswers) {
     fake->type_line(c.answer);
     EXPECT_EQ(select_robot(kCompiledRobots), c.picked) << c.answer;
   }
-  EXPECT_EQ(fake->beeps(), 0);
+  EXPECT_EQ(sound->beeps(), 0);
 }
 
 TEST_F(PickerTest, TheAnswerKeeps254Characters) {
@@ -181,7 +183,7 @@ TEST_F(PickerTest, TheAnswerKeeps254Characters) {
   fake->type_line(std::string(254, ' ') + "2");
   fake->type_line("1");
   EXPECT_EQ(select_robot(kCompiledRobots), "B ");
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
 }
 
 TEST_F(PickerTest, EndOfInputGivesUp) {
@@ -189,7 +191,7 @@ TEST_F(PickerTest, EndOfInputGivesUp) {
   EXPECT_EQ(select_robot(kCompiledRobots), "abort");
   fake->type_line("7");
   EXPECT_EQ(select_robot(kCompiledRobots), "abort");
-  EXPECT_EQ(fake->beeps(), 1);
+  EXPECT_EQ(sound->beeps(), 1);
 }
 
 TEST_F(PickerTest, ARobotNamedAbortIsPickedLikeAnyOther) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_platform.h"
-
 namespace gearfray {
 
 int exit_status_of(const std::function<void()>& code) {

@@ -7,6 +7,11 @@
 
 namespace gearfray {
 
+// Thrown where a fake ends the program (FakePlatform::exit_program).
+struct ProgramExit {
+  int status;
+};
+
 // Runs `code` and gives the status that it ended the program with. Code
 // that returns instead is a test failure, and gives -1.
 int exit_status_of(const std::function<void()>& code);

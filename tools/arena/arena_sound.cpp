@@ -27,9 +27,9 @@ Score score_of(const std::function<void()>& effect) {
   Recorder recorder;
   const std::int16_t was_on = soundOn;
   soundOn = 1;
-  set_sound_hardware(&recorder);
+  SoundHardware* before = set_sound_hardware(&recorder);
   effect();
-  set_sound_hardware(nullptr);
+  set_sound_hardware(before);
   soundOn = was_on;
   return recorder.score;
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "audio/opl2.h"
 #include "sound/sound.h"
 #include "tools/arena/test_support.h"
 
@@ -49,8 +49,8 @@ class ArenaSoundTrace : public testing::Test {
       } else if (word == "out") {
         unsigned port = 0, value = 0;
         in >> std::hex >> port >> value;
-        if (port == gearfray::kAdlibAddressPort) selected = static_cast<int>(value);
-        if (port == gearfray::kAdlibDataPort) writes.push_back({selected, static_cast<int>(value), now});
+        if (port == opl2::kAddressPort) selected = static_cast<int>(value);
+        if (port == opl2::kDataPort) writes.push_back({selected, static_cast<int>(value), now});
       }
       total_ms = now;
     }

@@ -15,7 +15,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/fake_platform.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray {
 namespace {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "audio/audio_test_support.h"
+#include "sound/render_test_support.h"
+#include "tests/support/scratch.h"
 #include "audio/opl2.h"
 #include "audio/sound_renderer.h"
 #include "audio/wav_sink.h"
@@ -135,7 +137,7 @@ TEST(BeepRender, EachPauseBetweenPairsIsOneMillisecondOfSamples) {
     {
       std::string error;
       auto sink = WavSink::open(path, error);
-      FakePlatformScope fake;
+      FakeSoundScope fake;
       soundOn = 1;
       static const std::uint8_t kHarmless[] = {0x02, 0x00, 0x02, 0x00};
       noise(kHarmless, static_cast<std::int16_t>(2 * extra_pairs), 0);

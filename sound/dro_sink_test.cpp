@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "audio/audio_test_support.h"
+#include "sound/render_test_support.h"
+#include "tests/support/scratch.h"
 #include "audio/opl2.h"
 #include "audio/wav_sink.h"
 

@@ -6,9 +6,10 @@
 #include <numeric>
 
 #include "audio/audio_test_support.h"
+#include "sound/render_test_support.h"
+#include "tests/support/scratch.h"
 #include "audio/sound_renderer.h"
 #include "audio/wav_sink.h"
-#include "platform/platform.h"
 #include "sound/sound.h"
 
 namespace gearfray {
@@ -21,8 +22,14 @@ struct Rendered {
   std::vector<std::int16_t> samples;
   std::vector<double> loudness;  // per window
 };
+// The hardware that render() records on.
+FakeSoundHardware* recording = nullptr;
+// The program waits: time on the sound's clock, as every pause of the hub is.
+void wait_ms(int milliseconds) { recording->pause_ms(milliseconds); }
+
 Rendered render(const std::string& path, const std::function<void()>& play, int window_ms = 1) {
-  FakePlatformScope fake;
+  FakeSoundScope fake;
+  recording = &*fake;
   soundOn = 1;
   play();
   soundOn = 0;
@@ -45,9 +52,9 @@ TEST(EffectsRender, GoSoundsOnUntilStopEndsIt) {
     // hum is low.
     Rendered r = render(dir.path() + "/go.wav", [id] {
       go(id);
-      platform().pause_ms(2000 - 20);
+      wait_ms(2000 - 20);
       Stop(id);
-      platform().pause_ms(600 - 8);
+      wait_ms(600 - 8);
     }, 100);
     ASSERT_EQ(r.loudness.size(), 26u) << id;
     double early = r.loudness[1];
@@ -70,7 +77,7 @@ TEST(EffectsRender, PercussionSoundsAndDiesAway) {
            {"shoot", shoot}, {"boom", boom}, {"bigboom", bigboom}, {"accident", accident}}) {
     Rendered r = render(dir.path() + "/" + name + ".wav", [effect] {
       effect();
-      platform().pause_ms(3000);
+      wait_ms(3000);
     });
     double peak = *std::max_element(r.loudness.begin(), r.loudness.end());
     EXPECT_GT(peak, 200) << name;
@@ -80,7 +87,7 @@ TEST(EffectsRender, PercussionSoundsAndDiesAway) {
     // signals make the same sound.
     Rendered again = render(dir.path() + "/again.wav", [effect] {
       effect();
-      platform().pause_ms(3000);
+      wait_ms(3000);
     });
     EXPECT_EQ(again.samples, r.samples) << name;
   }
@@ -96,11 +103,11 @@ TEST(EffectsRender, WaveformWritesAreNotHeardWhileWaveformSelectIsOff) {
   ScratchDirectory dir;
   Rendered asked = render(dir.path() + "/asked.wav", [] {
     accident();
-    platform().pause_ms(500);
+    wait_ms(500);
   });
   Rendered plain = render(dir.path() + "/plain.wav", [&] {
     noise(sine.data(), static_cast<std::int16_t>(sine.size()), 1);
-    platform().pause_ms(500);
+    wait_ms(500);
   });
   ASSERT_GT(*std::max_element(asked.loudness.begin(), asked.loudness.end()), 200);
   EXPECT_EQ(asked.samples, plain.samples);
