@@ -91,4 +91,13 @@ bool write_file(const std::string& name, std::string_view text) {
   return written;
 }
 
+Removal remove_exactly(std::string_view name) {
+  if (name.empty()) return Removal::kAbsent;
+  if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    return Removal::kKept;
+  }
+  if (unlink(std::string(name).c_str()) == 0) return Removal::kRemoved;
+  return errno == ENOENT ? Removal::kAbsent : Removal::kKept;
+}
+
 }  // namespace gearfray::files

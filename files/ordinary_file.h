@@ -55,6 +55,21 @@ bool cut_after(int fd, long long length);
 // part for the whole; false then, or when it cannot be opened.
 bool write_file(const std::string& name, std::string_view text);
 
+// What remove_exactly did.
+enum class Removal {
+  kRemoved,  // a file of exactly that name was there and is gone
+  kAbsent,   // nothing of exactly that name was there
+  kKept,     // something of that name is there and could not be removed
+};
+
+// Removes the entry of the current directory named exactly `name`, in no
+// other letter case, without looking through the folder: one system call,
+// for a file that is removed again and again (the exchange files of every
+// game). A folder is not removed (kKept); a symbolic link is removed, not
+// what it points to. A name with a "/" or a NUL byte names no entry of the
+// current directory: kKept.
+Removal remove_exactly(std::string_view name);
+
 }  // namespace gearfray::files
 
 #endif

@@ -131,5 +131,30 @@ TEST(OrdinaryFile, AFileThatCannotBeWrittenWholeIsRemoved) {
   EXPECT_FALSE(std::filesystem::exists("fresh.dat"));
 }
 
+TEST(OrdinaryFile, RemoveExactlyTakesOnlyTheNameAsSpelled) {
+  TestFolder folder;
+  folder.put("score.dat", "1 2\n");
+  folder.put("SCORE.DAT", "3 4\n");
+  folder.put("target", "kept\n");
+  ASSERT_EQ(symlink("target", "stats.json"), 0);
+  std::filesystem::create_directory("folder");
+  struct Case {
+    const char* name;
+    Removal removal;
+  } cases[] = {
+      {"score.dat", Removal::kRemoved}, {"score.dat", Removal::kAbsent},
+      {"Score.Dat", Removal::kAbsent},  {"stats.json", Removal::kRemoved},
+      {"folder", Removal::kKept},       {"../target", Removal::kKept},
+      {"", Removal::kAbsent},
+  };
+  for (const Case& c : cases) EXPECT_EQ(remove_exactly(c.name), c.removal) << c.name;
+  EXPECT_EQ(remove_exactly(std::string("target\0x", 8)), Removal::kKept);
+  // The twin in another case, the link's target and the folder stay.
+  EXPECT_EQ(folder.get("SCORE.DAT"), "3 4\n");
+  EXPECT_EQ(folder.get("target"), "kept\n");
+  EXPECT_TRUE(std::filesystem::is_directory("folder"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("stats.json")));
+}
+
 }  // namespace
 }  // namespace gearfray::files

@@ -26,15 +26,16 @@ void write_message(std::int16_t number, std::int16_t total) {
 // is removed before the run, or emptied where it cannot be removed (a
 // folder where files can be written but not removed). false when it can be
 // neither, so that whatever stands there after the run is not this run's.
-bool clear_old_scores() {
-  if (platform().remove_file(kScoreFile)) return true;
+bool clear_old_scores(LeftoverFile& old_scores) {
+  if (old_scores.remove()) return true;
   return platform().open_write(kScoreFile) != nullptr;
 }
 
-void add_scores(std::span<std::int16_t> totals, bool cleared) {
+void add_scores(std::span<std::int16_t> totals, bool cleared, LeftoverFile& old_scores) {
   // An arena that ends without writing scores (killed, crashed, stopped at
   // the keyboard, or in a folder it cannot write) gives none for this run.
   std::unique_ptr<TextFile> scores = cleared ? platform().open_read(kScoreFile) : nullptr;
+  if (cleared) old_scores.read(scores != nullptr);
   if (!scores) {
     platform().write(kErrorGettingScores);
     return;
@@ -77,9 +78,11 @@ std::string arena_command_line(bool fast, std::span<const std::string> picked_na
 ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text,
-                         std::span<const std::string> variables) {
+                         std::span<const std::string> variables, LeftoverFile* old_scores) {
   ArenaRunResult result;
-  const bool cleared = clear_old_scores();
+  LeftoverFile this_run_only(kScoreFile);
+  LeftoverFile& scores_left = old_scores ? *old_scores : this_run_only;
+  const bool cleared = clear_old_scores(scores_left);
   write_message(number, total);
   if (clear_screen) platform().clear_screen();
   if (platform().run_command_with(command_line, variables) != kCommandRan) {
@@ -87,7 +90,7 @@ ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std
     return result;
   }
   result.ran = true;
-  add_scores(totals, cleared);
+  add_scores(totals, cleared, scores_left);
   result.stop = read_stop_flag();
   return result;
 }

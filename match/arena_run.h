@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "files/exchange.h"
+#include "match/leftover_file.h"
 
 namespace gearfray {
 
@@ -45,7 +46,9 @@ struct ArenaRunResult {
 //  0. removes any "score.dat" (of any letter case) that an earlier run
 //     left, or empties it where it cannot be removed, so that an arena
 //     that ends without writing one gives no scores; where it can be
-//     neither, "score.dat" is not read after this run;
+//     neither, "score.dat" is not read after this run. A series of runs
+//     passes its `old_scores`, which spares the later runs a search of
+//     the folder (LeftoverFile); without one, the folder is searched;
 //  1. writes `number` and `total` as "%d %d" into "message.dat" (when it
 //     cannot be created: "Error opening message\n", and the run goes on);
 //  2. clears the screen first when `clear_screen` is set;
@@ -63,7 +66,8 @@ struct ArenaRunResult {
 ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text,
-                         std::span<const std::string> variables = {});
+                         std::span<const std::string> variables = {},
+                         LeftoverFile* old_scores = nullptr);
 
 }  // namespace gearfray
 

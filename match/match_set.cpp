@@ -166,6 +166,7 @@ void play(MatchSet& state) {
   settings.rounds = state.num_matches;
   settings.robots.assign(state.robots().begin(), state.robots().end());
   ResultsSeries results(settings);
+  LeftoverFile old_scores(kScoreFile);
   for (int match = 1; match <= state.num_matches; ++match) {
     // The arena plays on a cleared screen; in fast mode the last table
     // stays up while the next match runs.
@@ -178,7 +179,8 @@ void play(MatchSet& state) {
                         files::totals_text(std::vector<int>(before.begin(), before.end())));
     variables.push_back(std::string(files::kGameVariable) + "=");
     ArenaRunResult run = arena_run(line, static_cast<std::int16_t>(match), state.num_matches,
-                                   state.totals(), !state.fast, kMatchRunFailure, variables);
+                                   state.totals(), !state.fast, kMatchRunFailure, variables,
+                                   &old_scores);
     // A run that could not take place still counts as one of the matches.
     if (!run.ran) continue;
     results.after_run({match, 0, 0, seed, state.robots(), before, state.totals(), run.stop != 0});

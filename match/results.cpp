@@ -42,8 +42,9 @@ Json member(const Json& object, const char* key) {
 
 // "stats.json" as the last run left it; nullopt when it is missing or
 // not one JSON object of the version this hub reads.
-std::optional<Json> read_arena_stats() {
+std::optional<Json> read_arena_stats(LeftoverFile& old_stats) {
   std::unique_ptr<TextFile> file = platform().open_read(kArenaStatsFile);
+  old_stats.read(file != nullptr);
   if (!file) return std::nullopt;
   std::string text;
   while (std::optional<std::string> piece = file->read_piece(kReadPiece)) text += *piece;
@@ -158,10 +159,10 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
          settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
 
-void ResultsSeries::before_run() { platform().remove_file(kArenaStatsFile); }
+void ResultsSeries::before_run() { old_stats_.remove(); }
 
 void ResultsSeries::after_run(const Run& run) {
-  const std::optional<Json> stats = read_arena_stats();
+  const std::optional<Json> stats = read_arena_stats(old_stats_);
   Json fields;
   if (settings_.tournament) {
     fields["round"] = run.number;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "match/leftover_file.h"
 #include "match/run_seed.h"
 
 namespace gearfray {
@@ -72,6 +73,7 @@ class ResultsSeries {
  private:
   Settings settings_;
   std::string id_;
+  LeftoverFile old_stats_{kArenaStatsFile};
 };
 
 }  // namespace gearfray

@@ -169,7 +169,7 @@ void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tour
 // scores. The stop flag, when the run took place.
 // Its line goes to the results.
 std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, int rounds,
-                       ResultsSeries& results, int number, int games) {
+                       ResultsSeries& results, LeftoverFile& old_scores, int number, int games) {
   std::vector<std::string> names;
   std::vector<std::int16_t> totals;
   for (const tournament_type& robot : game) {
@@ -187,7 +187,7 @@ std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, in
   variables.push_back(std::string(files::kTotalsVariable) + "=");
   ArenaRunResult run = arena_run(arena_command_line(fast, names), static_cast<std::int16_t>(round),
                                  static_cast<std::int16_t>(rounds), totals, false, kRunFailure,
-                                 variables);
+                                 variables, &old_scores);
   for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
   if (!run.ran) return 0;
   results.after_run({round, number, games, seed, names, before, totals, run.stop != 0});
@@ -251,6 +251,7 @@ void tournament(std::int16_t fast) {
   for (std::size_t k = 0; k < found.size(); ++k)
     (k < robots.size() ? settings.robots : settings.left_out).push_back(found[k].name);
   ResultsSeries results(settings);
+  LeftoverFile old_scores(kScoreFile);
 
   for (int game = 0; game < *nmatch; ++game) {
     sort_by_name(robots);
@@ -258,7 +259,7 @@ void tournament(std::int16_t fast) {
     for (std::size_t i = 0; i < gpr; ++i) {
       std::span<tournament_type> players(robots.data() + i * static_cast<std::size_t>(*rpg),
                                          static_cast<std::size_t>(*rpg));
-      if (play_game(fast != 0, players, game + 1, *nmatch, results, static_cast<int>(i) + 1,
+      if (play_game(fast != 0, players, game + 1, *nmatch, results, old_scores, static_cast<int>(i) + 1,
                     static_cast<int>(gpr)) != 0) {
         print("%s", kHaltText);
         report->write(kHaltText);

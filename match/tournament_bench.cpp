@@ -16,6 +16,8 @@
 //  - DirectorySearch: gathering the compiled robots from a folder of 200
 //    of them and their 200 sources, against DirectoryNames (the baseline):
 //    only reading the folder's names.
+// spawn_* is the part of a game's figures spent in the hub's command
+// processor (its shell started, run and waited for), beside bare_*.
 // Counters per game (or per shell start): *_wall the wall-clock time,
 // *_cpu this process's CPU time, *_child_cpu that of the processes it ran.
 // The hub's share of a game is game_wall - bare_wall; its own CPU time is
@@ -136,6 +138,7 @@ class BenchPlatform final : public Platform {
   // Called with each command line after the real command has run.
   std::function<void(const std::string&)> after_command;
   long long paused_ms() const { return paused_ms_; }
+  Clocks spawn;
 
   void clear_screen() override { real_.clear_screen(); }
   void goto_xy(int column, int row) override { real_.goto_xy(column, row); }
@@ -162,7 +165,9 @@ class BenchPlatform final : public Platform {
   }
   int run_command(std::string_view command_line) override {
     if (!in_process_) {
+      spawn.start();
       int result = real_.run_command(command_line);
+      spawn.stop();
       if (after_command) after_command(std::string(command_line));
       return result;
     }
@@ -183,6 +188,7 @@ class BenchPlatform final : public Platform {
     return real_.append_file(name, text);
   }
   bool remove_file(std::string_view name) override { return real_.remove_file(name); }
+  files::Removal remove_exact(std::string_view name) override { return real_.remove_exact(name); }
   FolderLockResult lock_play_folder() override { return real_.lock_play_folder(); }
   void unlock_play_folder() override { real_.unlock_play_folder(); }
   std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
@@ -331,6 +337,7 @@ void BM_TournamentStandIn(benchmark::State& state) {
   count_per_run(state, "game_", game, runs);
   count_per_run(state, "bare_", bare, runs);
   count_per_run(state, "shell_", shell, runs);
+  count_per_run(state, "spawn_", bench.spawn, runs);
   state.counters["pause_ms_skipped"] =
       benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
 }

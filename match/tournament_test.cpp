@@ -392,6 +392,34 @@ TEST_F(TournamentTest, AGameThatCannotBeRunScoresNothingAndPlayGoesOn) {
   EXPECT_EQ(totals, ": 10: 10:  0:  0");
 }
 
+TEST_F(TournamentTest, OldScoresOfAnyLetterCaseNeverCountAndOnlyTheFirstGameSearchesForThem) {
+  add_robots({"A", "B"});
+  dir.put("SCORE.DAT", "50 50");    // left by an earlier tournament
+  dir.put("STATS.JSON", "{}");
+  int game = 0;
+  fake->on_command = [&](const std::string&) {
+    ++game;
+    // Games 1 and 3 leave no scores; game 2 writes them in capitals.
+    if (game == 2) dir.put("SCORE.DAT", "10 10");
+    if (game == 4) dir.put(kScoreFile, "100 100");
+    dir.put(kMessageFile, "0");
+    return kCommandRan;
+  };
+  play("2", "4");
+  const std::string report = dir.get(kReport).value_or("");
+  const std::string last = report.substr(report.rfind("round 4"));
+  EXPECT_NE(last.find("A :110"), std::string::npos) << report;
+  EXPECT_NE(last.find("B :110"), std::string::npos) << report;
+  EXPECT_FALSE(dir.get("STATS.JSON"));
+  // The folder is searched for the names in other letter cases before the
+  // first game, and again only after the game that wrote one so.
+  EXPECT_EQ(fake->removals,
+            (std::vector<std::string>{"any case stats.json", "any case score.dat",  // game 1
+                                      "exact stats.json", "exact score.dat",        // game 2
+                                      "exact stats.json", "exact score.dat", "any case score.dat",
+                                      "exact stats.json", "exact score.dat"}));
+}
+
 TEST_F(TournamentTest, AnExchangeFileFailureIsToldAndTheGameCounts) {
   add_robots({"A", "B"});
   fake->refuse_write.insert(kMessageFile);

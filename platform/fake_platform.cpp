@@ -111,8 +111,15 @@ std::unique_ptr<TextFile> FakePlatform::open_read(std::string_view name) {
 std::string FakePlatform::stored_name(std::string_view name) { return gearfray::stored_name(name); }
 
 bool FakePlatform::remove_file(std::string_view name) {
+  removals.push_back("any case " + std::string(name));
   if (refused(refuse_remove, name)) return false;
   return remove_case_insensitive(name);
+}
+
+files::Removal FakePlatform::remove_exact(std::string_view name) {
+  removals.push_back("exact " + std::string(name));
+  if (refused(refuse_remove, name)) return files::Removal::kKept;
+  return files::remove_exactly(name);
 }
 
 std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {

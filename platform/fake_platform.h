@@ -58,6 +58,9 @@ class FakePlatform : public Platform {
   std::set<std::string> refuse_read;
   std::set<std::string> refuse_write;
   std::set<std::string> refuse_remove;
+  // Every removal asked for, in order: "any case NAME" (remove_file, which
+  // searches the directory) or "exact NAME" (remove_exact).
+  std::vector<std::string> removals;
 
   // Another hub holds the play folder's lock; no lock can be had at all;
   // whether this one holds it.
@@ -89,6 +92,7 @@ class FakePlatform : public Platform {
   bool append_file(std::string_view name, std::string_view text) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
+  files::Removal remove_exact(std::string_view name) override;
   FolderLockResult lock_play_folder() override;
   void unlock_play_folder() override { folder_locked = false; }
   std::int64_t calendar_seconds() override { return seconds; }

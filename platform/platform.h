@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ordinary_file.h"
 #include "platform/folder_lock.h"
 #include "platform/text_file.h"
 
@@ -98,6 +99,10 @@ class Platform {
   // Removes every file of the current directory named `name` whatever its
   // letter case; true when none is left (also when there was none).
   virtual bool remove_file(std::string_view name) = 0;
+  // Removes the entry named exactly `name`, in no other letter case and
+  // without a search of the directory (files::remove_exactly): for a file
+  // removed at every game, whose case twins are already known to be gone.
+  virtual files::Removal remove_exact(std::string_view name) = 0;
 
   // --- The play folder ---
   // Takes the lock that a hub holds on the current directory while it

@@ -314,6 +314,8 @@ std::string PosixPlatform::stored_name(std::string_view name) { return gearfray:
 
 bool PosixPlatform::remove_file(std::string_view name) { return remove_case_insensitive(name); }
 
+files::Removal PosixPlatform::remove_exact(std::string_view name) { return files::remove_exactly(name); }
+
 std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
   std::FILE* stream = open_case_insensitive(name, "w");
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;

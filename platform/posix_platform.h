@@ -37,6 +37,7 @@ class PosixPlatform final : public Platform {
   bool append_file(std::string_view name, std::string_view text) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
+  files::Removal remove_exact(std::string_view name) override;
   FolderLockResult lock_play_folder() override { return folder_lock_.acquire(); }
   void unlock_play_folder() override { folder_lock_.release(); }
   std::int64_t calendar_seconds() override;

@@ -20,9 +20,17 @@
 
 namespace gearfray {
 
+// A file being replaced is not yet cut when it is opened.
+TextFile::TextFile(std::FILE* stream, Use use)
+    : stream_(stream), use_(use), unflushed_(use == Use::kReplace) {
+  if (stream_ != nullptr) std::setvbuf(stream_, buffer_, _IOFBF, sizeof buffer_);
+}
+
 TextFile::~TextFile() {
   if (stream_ == nullptr) return;
-  if (use_ == Use::kReplace) flush();
+  // A file being replaced is cut where its new contents end, unless the
+  // last flush did so after the last write.
+  if (use_ == Use::kReplace && unflushed_) flush();
   // After a failed flush the stream's buffer holds only what was dropped.
   if (failed_) GEARFRAY_PURGE(stream_);
   std::fclose(stream_);
@@ -76,11 +84,13 @@ std::optional<int> TextFile::scan_int() {
 
 void TextFile::write(std::string_view text) {
   if (failed_) return;
+  unflushed_ = true;
   std::fwrite(text.data(), 1, text.size(), stream_);
 }
 
 void TextFile::print(const char* format, ...) {
   if (failed_) return;
+  unflushed_ = true;
   va_list args;
   va_start(args, format);
   std::vfprintf(stream_, format, args);
@@ -96,6 +106,7 @@ bool TextFile::flush() {
   cut_old_contents();
   long written = std::ftell(stream_);
   if (written >= 0) kept_ = written;
+  unflushed_ = false;
   return true;
 }
 

@@ -17,7 +17,7 @@ class TextFile {
   // with "w").
   enum class Use { kRead, kReplace };
 
-  explicit TextFile(std::FILE* stream, Use use = Use::kRead) : stream_(stream), use_(use) {}
+  explicit TextFile(std::FILE* stream, Use use = Use::kRead);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -58,6 +58,10 @@ class TextFile {
 
   std::FILE* stream_;
   Use use_;
+  bool unflushed_;  // written to (or, replacing, not yet cut) since the last flush
+  // The stream's buffer, given so that the C library does not ask the
+  // file system for a size at the first read or write.
+  char buffer_[4096];
   long kept_ = 0;  // bytes that the last good flush left in a replaced file
   bool failed_ = false;
   std::size_t read_ = 0;  // bytes read so far
