@@ -19,7 +19,8 @@ struct DuelSetup {
   // Each duel is a set of this many matches (see kMatchesPerDuel).
   int matches = 1;
   // Empty: the duels play on `jobs` threads of this process, as the league
-  // plays its games; a path: each duel is a run of that `fast` program.
+  // plays its games; a path: each match of a duel is a run of that `fast`
+  // program, the duel's matches one after another in one scratch folder.
   std::string fast_program;
   // The folder that holds the compiled robots, and robot name to its file
   // there.
