@@ -7,7 +7,8 @@
 #
 #   scripts/bench.sh [BUILD_FOLDER] [SECTION...]
 #
-# SECTION is any of tournament, screen, machine, league, sound, memory;
+# SECTION is any of tournament, screen, machine, recorder, league, sound,
+# memory;
 # without one, every section runs. (A build folder is named by a path with
 # a slash in it, so "scripts/bench.sh ./build-release league" or
 # "scripts/bench.sh league".)
@@ -41,8 +42,8 @@ want() {
 }
 for section in "${sections[@]}"; do
   case $section in
-    tournament | screen | machine | league | sound | memory) ;;
-    *) echo "bench.sh: no section named $section (tournament screen machine league sound memory)" >&2; exit 2 ;;
+    tournament | screen | machine | recorder | league | sound | memory) ;;
+    *) echo "bench.sh: no section named $section (tournament screen machine recorder league sound memory)" >&2; exit 2 ;;
   esac
 done
 
@@ -320,6 +321,33 @@ figure fast_sample_ticks "$(column "$samples" ticks_per_s)" ticks/s \
   "$(column "$samples" ticks_per_s) / $(column "$empty" ticks_per_s)" "of idle robots'"
 figure fast_busy_match "$(column "$busy" cpu_time) * 1e3" ms \
   "$(column "$busy" cpu_time) / $(column "$empty" cpu_time)" "of idle robots' 10,000 ticks"
+
+fi
+
+# --- the replay recorder and printing -------------------------------------------
+if want recorder; then
+
+# Five robots that print the time every tick and wait, against the same
+# robots reading it into a variable; recorded as `fast` records a kept
+# replay, and unrecorded as the league plays. The pairs take turns in
+# random order, 9 times each; the medians count.
+recorder=$("$bin/arena_bench" --benchmark_format=csv --benchmark_repetitions=9 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_filter='^(Five(Waiting|Printing)Robots(Unrecorded)?|Idle(Recorded|Unrecorded|EveryTickCopied))$' 2>/dev/null)
+median_of() { awk -F, -v want="\"$1_median\"" 'NR == 1 || $1 == want' <<<"$recorder"; }
+for kind in "" Unrecorded; do
+  printing=$(median_of "FivePrintingRobots$kind")
+  waiting=$(median_of "FiveWaitingRobots$kind")
+  figure "print_every_tick${kind:+_${kind,,}}_cpu" "$(column "$printing" cpu_time) * 1e3" ms \
+    "$(column "$printing" cpu_time) / $(column "$waiting" cpu_time)" "of robots that do not print"
+done
+recorded=$(median_of IdleRecorded)
+unrecorded=$(median_of IdleUnrecorded)
+copied=$(median_of IdleEveryTickCopied)
+figure recorder_idle_cpu "$(column "$recorded" cpu_time) * 1e3" ms \
+  "$(column "$recorded" cpu_time) / $(column "$copied" cpu_time)" "of the recorder that copied every tick"
+figure recorder_off_idle_cpu "$(column "$unrecorded" cpu_time) * 1e3" ms \
+  "$(column "$unrecorded" cpu_time) / $(column "$copied" cpu_time)" "of the recorder that copied every tick"
 
 fi
 

@@ -840,6 +840,41 @@ std::size_t Replay::held_bytes() const {
   return bytes;
 }
 
+namespace {
+
+// zlib's packing state, some 270 KB of tables, kept from replay to replay
+// (one a thread): taking and clearing it afresh for every replay, and the
+// C library handing the memory back, cost more than packing a match's
+// records. A reset stream packs exactly as a new one.
+class Packer {
+ public:
+  Packer() { ready_ = deflateInit(&stream_, kPackingLevel) == Z_OK; }
+  ~Packer() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+  // The stream, as deflateInit leaves it; nullptr when zlib failed.
+  z_stream* reset() {
+    if (!ready_) return nullptr;
+    if (used_ && deflateReset(&stream_) != Z_OK) return nullptr;
+    used_ = true;
+    return &stream_;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+  bool used_ = false;
+};
+
+z_stream* reset_packer() {
+  thread_local Packer packer;
+  return packer.reset();
+}
+
+}  // namespace
+
 std::string encode_replay(const Replay& replay) {
   // Packed straight from the replay's own records, without a copy of them.
   const auto [opening, end] = body_parts(replay);
@@ -847,8 +882,9 @@ std::string encode_replay(const Replay& replay) {
   std::size_t body_size = 0;
   for (std::string_view piece : pieces) body_size += piece.size();
   if (body_size > std::numeric_limits<std::uint32_t>::max()) return {};
-  z_stream stream{};
-  if (deflateInit(&stream, kPackingLevel) != Z_OK) return {};
+  z_stream* packer = reset_packer();
+  if (packer == nullptr) return {};
+  z_stream& stream = *packer;
   std::string file(kReplayMagic, kMagicSize);
   put_u16(file, static_cast<std::uint16_t>(kReplayVersion));
   put_u32(file, static_cast<std::uint32_t>(body_size));
@@ -871,7 +907,6 @@ std::string encode_replay(const Replay& replay) {
     } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
     packed = flush == Z_FINISH ? result == Z_STREAM_END : result != Z_STREAM_ERROR && stream.avail_in == 0;
   }
-  deflateEnd(&stream);
   if (!packed) return {};
   return file;
 }

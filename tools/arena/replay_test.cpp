@@ -144,6 +144,25 @@ TEST(Replay, EveryTickReadsBackAsTheMatchShowedIt) {
   EXPECT_LT(bytes.size(), replay.record_count() * 16) << bytes.size() << " bytes";
 }
 
+// The packer is kept from replay to replay: each packs as if it were the
+// first, whatever was packed before it.
+TEST(Replay, EachReplayPacksAsTheFirstDid) {
+  auto recorded = [](int ticks) {
+    Match match(varied_entrants(), 99, ticks);
+    ReplayRecorder recorder(match, 7, 99, std::nullopt);
+    ScriptedKeys keys;
+    play_fast(match, keys, [&](const Match& played) { recorder.tick(played); });
+    return recorder.finish(match, false);
+  };
+  const Replay long_one = recorded(1500);
+  const Replay short_one = recorded(40);
+  const std::string first = encode_replay(long_one);
+  const std::string other = encode_replay(short_one);
+  EXPECT_EQ(encode_replay(long_one), first);
+  ASSERT_TRUE(std::holds_alternative<Replay>(decode_replay(other)));
+  EXPECT_EQ(std::get<Replay>(decode_replay(other)).record_count(), short_one.record_count());
+}
+
 // The replay keeps the match's rules edition and each burst's power, as
 // the world had them: by the second edition's rules every shell is its one.
 TEST(Replay, RecordsTheRulesEditionAndEachBurstsPower) {
