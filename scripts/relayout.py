@@ -193,7 +193,9 @@ def plan_moves(tracked):
             moves[path] = f"{robots_dest[rest]}/{rest}"
         elif path.startswith("tools/arena/"):
             rest = path[len("tools/arena/"):]
-            if "/" not in rest and stem_of(rest) in REPLAY_STEMS:
+            # The replay tests play matches through the arena programs: they
+            # stay with those programs' tests.
+            if "/" not in rest and stem_of(rest) in REPLAY_STEMS and not rest.endswith("_test.cpp"):
                 moves[path] = f"replay/{rest}"
             else:
                 moves[path] = f"programs/arena/{rest}"
@@ -783,4 +785,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Exception:
+        print("relayout: stopped half-way; `git reset --hard && git clean -fd -- lang machine "
+              "programs replay world` puts the checkout back", file=sys.stderr)
+        raise
