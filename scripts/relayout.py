@@ -57,6 +57,8 @@ MACHINE_STEMS = {
     "sine_table", "memory_file", "recording_world", "folder", "robots_bench",
     "dispatch_environment", "third_edition",
 }
+# The machine's benchmark is named for it, as its program is.
+FILE_RENAMES = {"robots_bench.cpp": "machine_bench.cpp"}
 # Subfolders of robots/ stay where they are: robots/ holds the robots.
 ROBOTS_KEPT_SUBFOLDERS = ("samples/", "ladder/")
 
@@ -190,7 +192,7 @@ def plan_moves(tracked):
             rest = path[len("robots/"):]
             if rest.startswith(ROBOTS_KEPT_SUBFOLDERS) or "/" in rest:
                 continue
-            moves[path] = f"{robots_dest[rest]}/{rest}"
+            moves[path] = f"{robots_dest[rest]}/{FILE_RENAMES.get(rest, rest)}"
         elif path.startswith("tools/arena/"):
             rest = path[len("tools/arena/"):]
             # The replay tests play matches through the arena programs: they
@@ -610,8 +612,10 @@ def main():
     for folder, pairs in sorted(by_folder.items()):
         for old, new in pairs:
             if os.path.basename(old) != os.path.basename(new):
-                fail(f"a rename is not a move: {old} -> {new}")
-        git("mv", "-k", *[o for o, _ in pairs], folder + "/")
+                git("mv", old, new)
+        same = [o for o, n in pairs if os.path.basename(o) == os.path.basename(n)]
+        if same:
+            git("mv", "-k", *same, folder + "/")
         for old, new in pairs:
             if not os.path.exists(new):
                 fail(f"git mv left {old} where it was")
@@ -674,6 +678,13 @@ def main():
         write(arena_cmake, text)
 
     fix_include_of_exchange("replay/replay.h", notes)
+    text = read(machine_cmake)
+    said = "# The robot language, the .rac file and the robot machine. The hub never\n" \
+           "# links this library: the `compile` program and the arena programs do.\n"
+    if said in text:
+        write(machine_cmake, text.replace(said, (
+            "# The robot machine, the program it runs and the .rac file. The hub never\n"
+            "# links this library: the compiler (lang/) and the companion programs do.\n")))
 
     old_tests = next((t for t, names in target_sources_in(original_robots_cmake).items()
                       if any(n.endswith("_test.cpp") for n in names)), "robots_tests")
@@ -725,6 +736,7 @@ def main():
                     libs = []
                 body = re.sub(r"(?<![\w])gearfray_robots(?![\w])[ \t]*",
                               (" ".join(libs) + " ") if libs else "", text[start:end])
+                body = re.sub(r"[ \t]+\)$", ")", body)
                 pieces.append(text[last:start])
                 pieces.append(body)
                 last = end
@@ -732,7 +744,8 @@ def main():
                 libs = libraries_for([t for t in tokens if t.endswith(".cpp")]) or ["gearfray_machine"]
                 libs = [l for l in libs if l in ("gearfray_lang", "gearfray_machine")] or ["gearfray_machine"]
                 pieces.append(text[last:start])
-                pieces.append(text[start:end].replace("gearfray_robots", " ".join(libs)))
+                pieces.append(re.sub(r"(?<![\w])gearfray_robots(?![\w])", " ".join(libs),
+                                     text[start:end]))
                 last = end
         pieces.append(text[last:])
         text = "".join(pieces)
@@ -754,10 +767,11 @@ def main():
                           and l != target and l in NEW_LIBRARIES]
                 if needed:
                     scope = "PRIVATE" if name == "add_executable" else "PUBLIC"
-                    additions.append((end, f"\ntarget_link_libraries({target} {scope} {' '.join(needed)})"))
+                    indent = re.match(r"[ \t]*", text[start:]).group(0)
+                    additions.append((end, f"\n{indent}target_link_libraries({target} {scope} "
+                                           f"{' '.join(needed)})"))
             for end, line in sorted(additions, reverse=True):
-                indent = re.match(r"[ \t]*", text[text.rfind("\n", 0, end) + 1:]).group(0)
-                text = text[:end] + line.replace("\n", "\n" + indent) + text[end:]
+                text = text[:end] + line + text[end:]
         write(path, text)
 
     # The top CMake file adds the new folders in the place of the old.
