@@ -498,6 +498,78 @@ def fix_include_of_exchange(path, notes):
     notes.append(f"{path}: the match number's type from files/exchange.h")
 
 
+def link_graph():
+    graph = {}
+    for path in git("ls-files", "-z").split("\0"):
+        if not path.endswith("CMakeLists.txt") or not os.path.isfile(path):
+            continue
+        for name, _, _, args in statements(read(path)):
+            tokens = cmake_tokens(args)
+            if name == "target_link_libraries" and tokens:
+                graph.setdefault(tokens[0], set()).update(
+                    t for t in tokens[1:] if t not in ("PUBLIC", "PRIVATE", "INTERFACE"))
+    return graph
+
+
+def reached(graph, target):
+    seen = set()
+    todo = [target]
+    while todo:
+        for link in graph.get(todo.pop(), ()):
+            if link not in seen:
+                seen.add(link)
+                todo.append(link)
+    return seen
+
+
+def own_includes(folder, names):
+    """The project headers that a target's sources include, through the
+    headers of its own folder."""
+    todo = [os.path.join(folder, n) for n in names if os.path.isfile(os.path.join(folder, n))]
+    seen = set()
+    headers = set()
+    while todo:
+        p = todo.pop()
+        if p in seen:
+            continue
+        seen.add(p)
+        for inc in includes_of(read(p)):
+            headers.add(inc)
+            if os.path.dirname(inc) == folder and os.path.isfile(inc):
+                todo.append(inc)
+    return headers
+
+
+def add_links_for_includes(kind, paths):
+    graph = link_graph()
+    for path in paths:
+        if not os.path.isfile(path):
+            continue
+        text = read(path)
+        folder = os.path.dirname(path)
+        sources = target_sources_in(text)
+        additions = []
+        for name, start, end, args in statements(text):
+            tokens = cmake_tokens(args)
+            if name != kind or not tokens:
+                continue
+            target = tokens[0]
+            have = reached(graph, target) | {target}
+            needed = []
+            for header in sorted(own_includes(folder, sources.get(target, []))):
+                lib = library_of_header(header)
+                if lib in NEW_LIBRARIES and lib not in have and lib not in needed:
+                    needed.append(lib)
+            if needed:
+                scope = "PRIVATE" if kind == "add_executable" else "PUBLIC"
+                indent = re.match(r"[ \t]*", text[start:]).group(0)
+                additions.append((end, f"\n{indent}target_link_libraries({target} {scope} "
+                                       f"{' '.join(needed)})"))
+        for end, line in sorted(additions, reverse=True):
+            text = text[:end] + line + text[end:]
+        write(path, text)
+
+
 # --- The README's map of the code -----------------------------------------
 
 README_TABLE_ROWS = {
@@ -734,6 +806,7 @@ def main():
                     "gearfray_lang", "gearfray_compile_tool")] or ["gearfray_machine"]
                 if path == machine_cmake and target == "gearfray_machine":
                     libs = []
+                libs = [l for l in libs if l not in tokens]
                 body = re.sub(r"(?<![\w])gearfray_robots(?![\w])[ \t]*",
                               (" ".join(libs) + " ") if libs else "", text[start:end])
                 body = re.sub(r"[ \t]+\)$", ")", body)
@@ -750,29 +823,13 @@ def main():
         pieces.append(text[last:])
         text = "".join(pieces)
         text = re.sub(r"(?<![\w])gearfray_robots(?![\w])", "gearfray_machine", text)
-        # Programs of the split folders link what their sources include.
-        if path in (machine_cmake, arena_cmake, "programs/compile/CMakeLists.txt"):
-            additions = []
-            for name, start, end, args in statements(text):
-                tokens = cmake_tokens(args)
-                if name not in ("add_executable", "add_library") or not tokens:
-                    continue
-                target = tokens[0]
-                own = [os.path.join(folder, s) for s in sources.get(target, [])]
-                links = " ".join(cmake_tokens(" ".join(
-                    a for n, _, _, a in statements(text)
-                    if n == "target_link_libraries" and cmake_tokens(a)[:1] == [target])))
-                needed = [l for l in libraries_for(own) if l not in links.split()
-                          and l != FOLDER_LIBRARY.get(folder)
-                          and l != target and l in NEW_LIBRARIES]
-                if needed:
-                    scope = "PRIVATE" if name == "add_executable" else "PUBLIC"
-                    indent = re.match(r"[ \t]*", text[start:]).group(0)
-                    additions.append((end, f"\n{indent}target_link_libraries({target} {scope} "
-                                           f"{' '.join(needed)})"))
-            for end, line in sorted(additions, reverse=True):
-                text = text[:end] + line + text[end:]
         write(path, text)
+
+    # The targets of the split folders link the new libraries that their
+    # sources include and do not reach through what they link already:
+    # libraries first, then the programs over them.
+    for kind in ("add_library", "add_executable"):
+        add_links_for_includes(kind, [machine_cmake, arena_cmake, "programs/compile/CMakeLists.txt"])
 
     # The top CMake file adds the new folders in the place of the old.
     top_cmake = read("CMakeLists.txt")
