@@ -810,6 +810,7 @@ def main():
                 body = re.sub(r"(?<![\w])gearfray_robots(?![\w])[ \t]*",
                               (" ".join(libs) + " ") if libs else "", text[start:end])
                 body = re.sub(r"[ \t]+\)$", ")", body)
+                body = re.sub(r"[ \t]+\n", "\n", body)
                 pieces.append(text[last:start])
                 pieces.append(body)
                 last = end
