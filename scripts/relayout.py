@@ -253,7 +253,22 @@ def map_path(path, moves, old_files, old_folders):
     return None
 
 
-def rewrite_paths(text, moves, old_files, old_folders):
+def in_code_reference(text, start):
+    """In C and C++, a path names the source tree in an #include line or a
+    comment; a string may name a folder of its own (a test's "tools/edit"
+    stand-in), which is left alone."""
+    line_start = text.rfind("\n", 0, start) + 1
+    line = text[line_start:start]
+    if re.match(r"\s*#\s*include\b", line):
+        return True
+    code = re.sub(r'"(?:[^"\\]|\\.)*"', '""', line)
+    if "//" in code and code.count('"') % 2 == 0:
+        return True
+    opened = text.rfind("/*", 0, start)
+    return opened != -1 and text.rfind("*/", opened, start) == -1
+
+
+def rewrite_paths(text, moves, old_files, old_folders, code=False, prose=False):
     out = []
     last = 0
     count = 0
@@ -265,6 +280,12 @@ def rewrite_paths(text, moves, old_files, old_folders):
             if not head.endswith(ROOT_PREFIXES):
                 continue
         elif before not in BEFORE_OK:
+            continue
+        elif code and not in_code_reference(text, start):
+            continue
+        # A top folder alone ("tools/") names the tree's folder only in the
+        # documents; in code it is as often a folder of a test's own.
+        if not prose and re.fullmatch(r"(?:robots|arena|tools)/", m.group(0)):
             continue
         new = map_path(m.group(0), moves, old_files, old_folders)
         if new is None or new == m.group(0):
@@ -643,6 +664,8 @@ def rewrite_readme(notes):
     else:
         notes.append("README.md: no list of layers found; left as it was")
     text = text.replace(section.group(0), body)
+    # The machine's benchmark is in machine/ now, not in robots/.
+    text = text.replace("| `machine_bench` (`robots/`) |", "| `machine_bench` (`machine/`) |")
     write("README.md", text)
 
 
@@ -724,7 +747,9 @@ def main():
             continue
         if "\0" in text:
             continue
-        new_text, count = rewrite_paths(text, moves, old_files, old_folders)
+        new_text, count = rewrite_paths(text, moves, old_files, old_folders,
+                                        code=path.endswith((".cpp", ".h", ".c")),
+                                        prose=path.endswith(".md"))
         if name == "CMakeLists.txt" and path in moved_to:
             new_text = rewrite_current_source_dir(new_text, moved_to[path], path, moves,
                                                   old_files, old_folders)
