@@ -570,11 +570,18 @@ def add_links_for_includes(kind, paths):
         folder = os.path.dirname(path)
         sources = target_sources_in(text)
         additions = []
+        done = set()
         for name, start, end, args in statements(text):
             tokens = cmake_tokens(args)
-            if name != kind or not tokens:
+            # Sources added to a test program of another folder count for
+            # that program.
+            if not tokens or not (name == kind or (kind == "add_executable"
+                                                   and name == "target_sources")):
                 continue
             target = tokens[0]
+            if name == "target_sources" and target in done:
+                continue
+            done.add(target)
             have = reached(graph, target) | {target}
             needed = []
             for header in sorted(own_includes(folder, sources.get(target, []))):
@@ -582,7 +589,7 @@ def add_links_for_includes(kind, paths):
                 if lib in NEW_LIBRARIES and lib not in have and lib not in needed:
                     needed.append(lib)
             if needed:
-                scope = "PRIVATE" if kind == "add_executable" else "PUBLIC"
+                scope = "PUBLIC" if name == "add_library" else "PRIVATE"
                 indent = re.match(r"[ \t]*", text[start:]).group(0)
                 additions.append((end, f"\n{indent}target_link_libraries({target} {scope} "
                                        f"{' '.join(needed)})"))
