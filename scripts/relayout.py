@@ -858,11 +858,13 @@ def main():
         text = re.sub(r"(?<![\w])gearfray_robots(?![\w])", "gearfray_machine", text)
         write(path, text)
 
-    # The targets of the split folders link the new libraries that their
-    # sources include and do not reach through what they link already:
-    # libraries first, then the programs over them.
+    # Every target links the new libraries that its sources include and
+    # that it does not reach through what it links already (the one library
+    # before gave it all three): libraries first, then the programs.
+    cmake_files = [p for p in git("ls-files", "-z").split("\0")
+                   if p.endswith("CMakeLists.txt") and os.path.isfile(p)]
     for kind in ("add_library", "add_executable"):
-        add_links_for_includes(kind, [machine_cmake, arena_cmake, "programs/compile/CMakeLists.txt"])
+        add_links_for_includes(kind, cmake_files)
 
     # The top CMake file adds the new folders in the place of the old.
     top_cmake = read("CMakeLists.txt")
