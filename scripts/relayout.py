@@ -36,6 +36,8 @@ import subprocess
 import sys
 
 SELF = "scripts/relayout.py"
+# The script and its test name the old paths on purpose: never rewritten.
+UNTOUCHED = (SELF, "scripts/relayout_test.py")
 
 # --- Where each file goes -------------------------------------------------
 
@@ -740,7 +742,7 @@ def main():
     now_tracked = [p for p in git("ls-files", "-z").split("\0") if p and os.path.isfile(p)]
     rewritten = 0
     for path in now_tracked:
-        if path == SELF or path.startswith("fuzz/corpus/"):
+        if path in UNTOUCHED or path.startswith("fuzz/corpus/"):
             continue
         name = os.path.basename(path)
         if not (path.endswith(TEXT_SUFFIXES) or name in ("rules", "control", "copyright", "run",
