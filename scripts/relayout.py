@@ -606,10 +606,8 @@ README_TABLE_ROWS = {
     "lang/": "the robot language: the lexer, the parser, the scopes, the expressions, the emitter and the compiler that turns a robot's source and its include files into a program of the robot machine, and the listing (`gearfray_lang`, tested by `lang_tests`); the tests' helpers that compile and run a robot (`test_support.h`)",
     "machine/": "the robot machine that the arena programs run robots on (its threaded dispatch and the portable switch, the built-ins, the opcodes), the program it runs, the `.rac` file and its checking loader, the world the machine sees (`world.h`), the robots' memory between matches (`memory_file.h`) and the robot files of the current folder (`folder.h`) (`gearfray_machine`, tested by `machine_tests`); the recording robot world of the tests (`recording_world.h`, in `gearfray_machine_testing`) and the reference machine of the tests and the benchmark (`baseline_machine.cpp`, in `gearfray_machine_baseline`)",
     "robots/": "the robots: `robots/samples/` holds the sample robots, `robots/ladder/` the ladder's",
-    "world/": "the arena's world and its rules: the field, motion, collisions, shells and damage, a match and its scoring, all integer arithmetic so a seed gives the same match everywhere (`gearfray_world`, tested by `arena_tests`)",
     "replay/": "replays: the replay file (`replay.h`, the format of `docs/replay-format.md`, packed with zlib), the scene that it holds for every tick (`scene.h`), the recorder a match writes it with (`replay_recorder.h`) and the play folder's replays (`replay_files.h`) (`gearfray_replay`)",
     "programs/compile/": "the `compile` program, installed with the other companion programs, and what it does over the current folder with its messages for the terminal and the \"did you mean\" (`compile_command.h`, `suggestion.h`, in `gearfray_compile_tool`, tested by `compile_tests`)",
-    "programs/arena/": "the arena programs `arena` (the match on the screen) and `fast` (fast mode), one source built twice: the exchange files, the seed, the screen with its panel, the keys, and the robots run on the robot machine; a replay played back (`playback.cpp`) and written out as an asciicast recording (`cast.cpp`) and as a web page (`page.cpp` with its script and style, `page.js` and `page.css`)",
 }
 README_FOLDER_ORDER = [
     "shell/", "cli/", "workshop/", "match/", "sound/", "audio/", "platform/", "files/",
@@ -617,13 +615,9 @@ README_FOLDER_ORDER = [
     "programs/compile/", "programs/debug/", "programs/edit/", "programs/syntax/",
     "programs/colour/", "programs/arena/", "programs/challenge/", "programs/league/",
 ]
+# The layers of the folders split here and of the companion programs; the
+# hub's lines of the list stay as they are.
 README_LAYERS = """\
-- `cli/`, `files/`, `terminal/`, `audio/`, `programs/colour/`: none of the others;
-- `platform/`: `audio/` (the sound device), `files/` and `terminal/`;
-- `sound/`: `platform/`;
-- `workshop/`: `platform/`, `sound/`, `files/`;
-- `match/`: `workshop/` and what it uses;
-- `shell/`: `match/`, `workshop/`, `platform/`, `sound/`, `cli/`;
 - `machine/`: `files/`; `lang/`: `machine/`, `files/`;
 - `world/`: `machine/`; `replay/`: `world/`, `files/`; `programs/syntax/`: `lang/`, `machine/`;
 - `programs/compile/`: `lang/`, `machine/`, `files/`, `cli/`; `programs/edit/`: `cli/`;
@@ -653,8 +647,9 @@ def rewrite_readme(notes):
         for line in table.group(0).splitlines()[2:]:
             m = re.match(r"\| `([^`]+)` \|", line)
             key = m.group(1) if m else None
-            if key in ("robots/", "arena/", "world/", "replay/", "lang/", "machine/",
-                       "programs/arena/", "programs/compile/"):
+            # The rows of the folders split here are written anew; the
+            # others keep their words, their paths rewritten above.
+            if key in README_TABLE_ROWS:
                 continue
             if key in README_FOLDER_ORDER:
                 rows[key] = line
@@ -669,7 +664,21 @@ def rewrite_readme(notes):
         body = body.replace(table.group(0), new_table)
     layers = re.search(r"(?m)^- `cli/`.*\n(?:- .*\n)+", body)
     if layers:
-        body = body.replace(layers.group(0), README_LAYERS)
+        kept = []
+        placed = False
+        for line in layers.group(0).splitlines(keepends=True):
+            first = re.match(r"- `([^`]+)`", line).group(1)
+            if first.startswith(("robots/", "world/", "programs/", "lang/", "machine/", "replay/")):
+                if not placed:
+                    if kept and kept[-1].endswith(".\n"):
+                        kept[-1] = kept[-1][:-2] + ";\n"
+                    kept.append(README_LAYERS)
+                    placed = True
+                continue
+            kept.append(line)
+        if not placed:
+            kept.append(README_LAYERS)
+        body = body.replace(layers.group(0), "".join(kept))
     else:
         notes.append("README.md: no list of layers found; left as it was")
     text = text.replace(section.group(0), body)
