@@ -383,6 +383,10 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
       }
       case Op::kCount:
         break;
+      default:  // a wide instruction: this machine runs the narrow code of version 4 and older
+        save();
+        r.stop_with_fault("the baseline machine runs no wide instruction", pc - 1);
+        goto stopped;
     }
   }
   save();

@@ -84,8 +84,7 @@ std::string instruction_text(const Program& program, std::uint32_t pc) {
     }
   };
   std::string text(info.text);
-  if (info.a != OperandKind::kNone) text += ' ' + operand(info.a, in.a);
-  if (info.b != OperandKind::kNone) text += ' ' + operand(info.b, in.b);
+  for (int i = 0; i < info.operands; ++i) text += ' ' + operand(info.kinds[i], in.operand(i));
   return text;
 }
 

@@ -106,9 +106,11 @@ std::uint32_t Robot::scan_extra(Cell width) const {
 std::uint32_t Robot::next_cost() const {
   if (pc_ >= program_->code.size() || stack_.empty()) return 1;
   const Instruction& in = program_->code[pc_];
-  if (in.op != Op::kBuiltin || in.a != static_cast<std::int32_t>(Builtin::kScan)) return 1;
+  // The jump of a wide instruction before it comes first.
+  if (is_wide(in.op)) return owed_ + op_info(in.op).length - carried_;
+  if (in.op != Op::kBuiltin || in.a != static_cast<std::int32_t>(Builtin::kScan)) return owed_ + 1;
   // The width is the value on top of the stack.
-  return 1 + scan_extra(stack_top_ > 0 ? stack_[stack_top_] : 0);
+  return owed_ + 1 + scan_extra(stack_top_ > 0 ? stack_[stack_top_] : 0);
 }
 
 void Robot::set_context(MatchContext context) {

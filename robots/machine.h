@@ -168,6 +168,8 @@ class Robot {
     std::uintptr_t handler;
     std::int32_t a;
     std::int32_t b;
+    std::int32_t c;
+    std::int32_t d;
   };
 
   template <bool kThreaded>
@@ -199,6 +201,14 @@ class Robot {
   std::uint32_t stack_top_ = 0;  // first free cell
   std::uint64_t random_state_;
   Cell waiting_ticks_ = 0;
+  // What an earlier run paid of the wide instruction at pc_, which did not
+  // fit in what was left of its budget: the whole instruction runs in the
+  // next run, which pays only the rest.
+  std::uint32_t carried_ = 0;
+  // What the next run owes of the wide instruction before it, which ends
+  // in a jump: all of it but the jump fitted in its run, so it ran then
+  // and the jump is paid at the start of the next.
+  std::uint32_t owed_ = 0;
   RobotState state_ = RobotState::kRunning;
   Fault fault_;
   std::uint64_t total_executed_ = 0;

@@ -46,11 +46,21 @@ void Robot::decode(const void* const* labels) {
         break;
       }
     }
+    // A loop's end and what its jump leads to, as one step.
+    if (code[i].op == Op::kJumpNotLessLL && i + 1 < code.size() &&
+        code[i + 1].op == Op::kIncLocalThenJump)
+      handler = Handler::kForNext;
+    if ((code[i].op == Op::kAddLLLJump || code[i].op == Op::kSubLLLJump) &&
+        static_cast<std::size_t>(code[i].d) < code.size() &&
+        code[static_cast<std::size_t>(code[i].d)].op == Op::kJumpNotLessLL)
+      handler = code[i].op == Op::kAddLLLJump ? Handler::kAddLoopTest : Handler::kSubLoopTest;
     const int number = static_cast<int>(handler);
     decoded_[i].handler = labels ? reinterpret_cast<std::uintptr_t>(labels[number])
                                  : static_cast<std::uintptr_t>(number);
     decoded_[i].a = code[i].a;
     decoded_[i].b = code[i].b;
+    decoded_[i].c = code[i].c;
+    decoded_[i].d = code[i].d;
   }
 }
 
@@ -136,6 +146,9 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
 #define GEARFRAY_LABEL_OF(name, text, a, b, pops, pushes, flow, edition) &&handler_##name,
         GEARFRAY_ROBOT_OPCODES(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
+#define GEARFRAY_LABEL_OF(name, text, family, oper, length, p1, p2, p3, p4, p5) &&handler_##name,
+        GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
         &&handler_kLocalLocal,
         &&handler_kLocalGlobalAt,
         &&handler_kLocalLocalAt,
@@ -178,6 +191,9 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
 #define GEARFRAY_LABEL_OF(name, expression) &&handler_k##name##Return,
         GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
+        &&handler_kForNext,
+        &&handler_kAddLoopTest,
+        &&handler_kSubLoopTest,
   };
   static_assert(std::size(kLabels) == kHandlerCount);
   if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
@@ -193,8 +209,17 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
   Cell* sp = stack + stack_top_;
   Cell* fp = stack + frame_base_;
   Cell t = sp[-1];  // the guard cell below the stack when it is empty
-  std::uint32_t left = budget;
+  // A wide instruction put off from the last run comes first, with what
+  // that run paid of it.
+  const std::uint32_t carried = std::min(carried_, ~0u - budget);
+  carried_ = 0;
+  std::uint32_t left = budget + carried;
+  // The jump that ended the last run's last wide instruction.
+  const std::uint32_t owed = std::min(owed_, left);
+  owed_ -= owed;
+  left -= owed;
   const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
+  bool owes_jump = false;  // see WIDE_THEN_JUMP
 
   // The cell of a referenced array's element, or null when the reference
   // points outside the robot's memory (only a forged one can).
@@ -851,12 +876,351 @@ dispatch:  // the threaded dispatch never comes here
   }
     GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_HANDLER)
 #undef GEARFRAY_RETURN_HANDLER
+
+    // The wide instructions: each does what its parts would do, one after
+    // the other, in one step, and leaves the operand stack as they would.
+    // WIDE(cost) pays the rest of its cost; when the budget has not that
+    // much left, the whole instruction waits for the next run, which pays
+    // only the rest of it, and the robot does in the same runs what its
+    // parts would have done. FAULT_AT(part, reason) is the fault of the
+    // part that faults, in the run that would have reached that part.
+#define WIDE(cost)                                           \
+  do {                                                       \
+    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) goto put_off; \
+    left -= (cost) - 1u;                                     \
+  } while (0)
+// The same for a wide instruction whose last part is a jump: when all but
+// the jump fits, it runs now and the next run pays for the jump first.
+#define WIDE_THEN_JUMP(cost)                                  \
+  do {                                                        \
+    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) {              \
+      if (left + 1u < (cost) - 1u) goto put_off;              \
+      owes_jump = true;                                       \
+    } else {                                                  \
+      left -= (cost) - 1u;                                    \
+    }                                                         \
+  } while (0)
+// Goes on at `target` after WIDE_THEN_JUMP.
+#define JUMP_AFTER_WIDE(target) \
+  do {                          \
+    ip = (target);              \
+    if (GEARFRAY_UNLIKELY(owes_jump)) goto owe_jump; \
+    NEXT();                     \
+  } while (0)
+#define FAULT_AT(part, reason)                         \
+  do {                                                 \
+    if (left < (part)) goto put_off;                   \
+    left -= (part);                                    \
+    FAULT(reason);                                     \
+  } while (0)
+#define GEARFRAY_WIDE_LoopLLL(expression)    \
+  {                                          \
+    WIDE_THEN_JUMP(5);                       \
+    const Cell x = fp[ip->a];                \
+    const Cell y = fp[ip->b];                \
+    fp[ip->c] = (expression);                \
+    JUMP_AFTER_WIDE(code + ip->d);           \
+  }
+#define GEARFRAY_WIDE_TestLL(expression)           \
+  {                                                \
+    WIDE(4);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = fp[ip->b];                      \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_TestLC(expression)           \
+  {                                                \
+    WIDE(4);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = ip->b;                          \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_TestC(expression)            \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = t;                              \
+    const Cell y = ip->a;                          \
+    t = *(--sp - 1);                               \
+    ip = (expression) ? ip + 1 : code + ip->b;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_JnltLL(expression)           \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = fp[ip->b];                      \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_JnltLC(expression)           \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = ip->b;                          \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_BinLLL(expression) \
+  {                                      \
+    WIDE(4);                             \
+    const Cell x = fp[ip->a];            \
+    const Cell y = fp[ip->b];            \
+    fp[ip->c] = (expression);            \
+    ++ip;                                \
+    NEXT();                              \
+  }
+#define GEARFRAY_WIDE_BinLCL(expression) \
+  {                                      \
+    WIDE(4);                             \
+    const Cell x = fp[ip->a];            \
+    const Cell y = ip->b;                \
+    fp[ip->c] = (expression);            \
+    ++ip;                                \
+    NEXT();                              \
+  }
+#define GEARFRAY_WIDE_BinLL(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = fp[ip->a];           \
+    const Cell y = fp[ip->b];           \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinLC(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = fp[ip->a];           \
+    const Cell y = ip->b;               \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinGC(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = globals[ip->a];      \
+    const Cell y = ip->b;               \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinC(expression) \
+  {                                    \
+    WIDE(2);                           \
+    const Cell x = t;                  \
+    const Cell y = ip->a;              \
+    sp[-1] = t = (expression);         \
+    ++ip;                              \
+    NEXT();                            \
+  }
+#define GEARFRAY_WIDE_BinL(expression) \
+  {                                    \
+    WIDE(2);                           \
+    const Cell x = t;                  \
+    const Cell y = fp[ip->a];          \
+    sp[-1] = t = (expression);         \
+    ++ip;                              \
+    NEXT();                            \
+  }
+// The element of the array parameter in local slot `reference` at the
+// index in local `index_local`, or a fault at part `part`.
+#define GEARFRAY_REFERENCED_OR_FAULT(element, index_local, reference, part)                   \
+  const Cell index = fp[index_local];                                                         \
+  const Cell size = fp[(reference) + 1];                                                      \
+  if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size))) \
+    FAULT_AT(part, outside(index, size));                                                     \
+  Cell* const element = referenced(fp[reference], index);                                     \
+  if (GEARFRAY_UNLIKELY(element == nullptr))                                                  \
+    FAULT_AT(part, "an array reference points outside the robot's memory");
+#define GEARFRAY_WIDE_LoadRefL(expression)                  \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
+    WIDE(2);                                                \
+    *sp++ = t = *element;                                   \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_StoreRefLC(expression)                \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
+    WIDE(3);                                                \
+    *element = ip->b;                                       \
+    t = sp[-1]; /* the element may be the top of the stack */ \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_StoreRefLL(expression)                \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
+    WIDE(3);                                                \
+    *element = fp[ip->b];                                   \
+    t = sp[-1];                                             \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_LoadGlobalAtL(expression)                                        \
+  {                                                                                    \
+    const Cell index = fp[ip->a];                                                      \
+    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
+                          static_cast<std::uint32_t>(ip->c)))                          \
+      FAULT_AT(1, outside(index, ip->c));                                              \
+    WIDE(2);                                                                           \
+    *sp++ = t = globals[ip->b + index];                                                \
+    ++ip;                                                                              \
+    NEXT();                                                                            \
+  }
+#define GEARFRAY_WIDE_LoadLocalAtL(expression)                                         \
+  {                                                                                    \
+    const Cell index = fp[ip->a];                                                      \
+    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
+                          static_cast<std::uint32_t>(ip->c)))                          \
+      FAULT_AT(1, outside(index, ip->c));                                              \
+    WIDE(2);                                                                           \
+    *sp++ = t = fp[ip->b + index];                                                     \
+    ++ip;                                                                              \
+    NEXT();                                                                            \
+  }
+#define GEARFRAY_WIDE_SetLC(expression) \
+  {                                     \
+    WIDE(2);                            \
+    fp[ip->b] = ip->a;                  \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_SetLL(expression) \
+  {                                     \
+    WIDE(2);                            \
+    fp[ip->b] = fp[ip->a];              \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_SetGC(expression) \
+  {                                     \
+    WIDE(2);                            \
+    globals[ip->b] = ip->a;             \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_IncJump(expression)          \
+  {                                                \
+    WIDE_THEN_JUMP(2);                             \
+    fp[ip->a] = wrap_add(fp[ip->a], ip->b);        \
+    JUMP_AFTER_WIDE(code + ip->c);                 \
+  }
+#define GEARFRAY_WIDE_StoreJump(expression) \
+  {                                         \
+    WIDE_THEN_JUMP(2);                      \
+    fp[ip->a] = t;                          \
+    t = *(--sp - 1);                        \
+    JUMP_AFTER_WIDE(code + ip->b);          \
+  }
+#define GEARFRAY_WIDE_ReturnL(expression)   \
+  {                                         \
+    WIDE(2);                                \
+    const Cell result = fp[ip->a];          \
+    const Frame frame = frames_.back();     \
+    frames_.pop_back();                     \
+    sp = fp;                                \
+    *sp++ = t = result;                     \
+    fp = stack + frame.frame_base;          \
+    ip = code + frame.return_pc;            \
+    NEXT();                                 \
+  }
+#define GEARFRAY_WIDE_TestRC(expression)                    \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
+    WIDE(5);                                                \
+    const Cell x = *element;                                \
+    const Cell y = ip->c;                                   \
+    ip = (expression) ? ip + 1 : code + ip->d;              \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_BinGL(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = globals[ip->a];      \
+    const Cell y = fp[ip->b];           \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinCG(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = t;                   \
+    const Cell y = ip->a;               \
+    globals[ip->b] = (expression);      \
+    t = *(--sp - 1);                    \
+    ++ip;                               \
+    NEXT();                             \
+  }
+    HANDLER(kForNext) {
+      // jnlt.ll costs 3, inc.l.jump 2: both must fit, or jnlt.ll goes alone.
+      if (left < 4u) goto handler_kJumpNotLessLL;
+      if (!(fp[ip[0].a] < fp[ip[0].b])) {
+        left -= 2;
+        ip = code + ip[0].c;
+        NEXT();
+      }
+      left -= 4;
+      fp[ip[1].a] = wrap_add(fp[ip[1].a], ip[1].b);
+      ip = code + ip[1].c;
+      NEXT();
+    }
+#define GEARFRAY_LOOP_TEST_HANDLER(name, first, expression)                 \
+  HANDLER(name) {                                                           \
+    /* the loop's end costs 5, the test 3 */                                \
+    if (left < 7u) goto handler_##first;                                    \
+    left -= 7;                                                              \
+    {                                                                       \
+      const Cell x = fp[ip->a];                                             \
+      const Cell y = fp[ip->b];                                             \
+      fp[ip->c] = (expression);                                             \
+    }                                                                       \
+    const Decoded* const test = code + ip->d;                               \
+    ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;             \
+    NEXT();                                                                 \
+  }
+    GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
+    GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
+#undef GEARFRAY_LOOP_TEST_HANDLER
+#define GEARFRAY_EXPRESSION_None 0
+#define GEARFRAY_EXPRESSION_Add wrap_add(x, y)
+#define GEARFRAY_EXPRESSION_Sub wrap_sub(x, y)
+#define GEARFRAY_EXPRESSION_Mul wrap_mul(x, y)
+#define GEARFRAY_EXPRESSION_Div robot_div(x, y)
+#define GEARFRAY_EXPRESSION_Mod robot_mod(x, y)
+#define GEARFRAY_EXPRESSION_Equal x == y
+#define GEARFRAY_EXPRESSION_NotEqual x != y
+#define GEARFRAY_EXPRESSION_Less x < y
+#define GEARFRAY_EXPRESSION_LessEqual x <= y
+#define GEARFRAY_EXPRESSION_Greater x > y
+#define GEARFRAY_EXPRESSION_GreaterEqual x >= y
+#define GEARFRAY_EXPRESSION_BitAnd robot_bit_and(x, y)
+#define GEARFRAY_EXPRESSION_BitOr robot_bit_or(x, y)
+#define GEARFRAY_EXPRESSION_BitXor robot_bit_xor(x, y)
+#define GEARFRAY_EXPRESSION_ShiftLeft robot_shift_left(x, y)
+#define GEARFRAY_EXPRESSION_ShiftRight robot_shift_right(x, y)
+#define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
+  HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper)
+    GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
+#undef GEARFRAY_WIDE_HANDLER
     case Handler::kCount:
       break;
   }
   // Only a damaged handler number comes here: the loader lets none through.
   FAULT("the machine met an instruction it does not know");
 
+owe_jump:  // a wide instruction that ran but for its jump
+  owed_ = 1;
+  left = 0;
+  goto spent;
+put_off:  // a wide instruction that does not fit in this run
+  carried_ = left + 1;
+  left = 0;
 spent:
   SAVE();
 stopped:
@@ -870,6 +1234,10 @@ stopped:
 #pragma GCC diagnostic pop
 #endif
 
+#undef FAULT_AT
+#undef JUMP_AFTER_WIDE
+#undef WIDE_THEN_JUMP
+#undef WIDE
 #undef FAULT
 #undef SAVE
 #undef FITS_OR

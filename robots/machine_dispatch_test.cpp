@@ -44,7 +44,8 @@ RecordingWorld world_for_test() {
 // Runs the robot on the three machines with `budget` a run, until it
 // stops or `runs` runs have passed, comparing them after every run.
 void expect_same_runs(const std::string& source, std::uint32_t budget, int runs) {
-  const auto program = testing::build(source);
+  // The baseline machine runs the narrow instructions of version 4.
+  const auto program = testing::build_version(source, 4);
   ASSERT_TRUE(program);
   Robot baseline(program, 5, Dispatch::kSwitch);
   Robot threaded(program, 5, Dispatch::kThreaded);
@@ -154,6 +155,65 @@ const struct {
      "func down(n) { g += 1; if n < 1 { return 0; } return down(n - 1) + 1; }\n"
      "func main() { while true { g = down(g * 7); } }\n"},
 };
+
+// What the world and the robot's owner can see of a run: its state, the
+// instructions it paid for, the globals, the locals of every call, the
+// fault, what it printed and kept; not which instruction it stands at
+// nor the operand cells that a wide instruction's parts use on the way.
+std::string seen_of(const Robot& robot) {
+  std::string text = "state " + std::to_string(static_cast<int>(robot.state())) + " executed " +
+                     std::to_string(robot.instructions_executed()) + " fault '" +
+                     robot.fault().describe() + "'\nglobals";
+  for (std::uint32_t cell = 0; cell < robot.program().global_cells; ++cell)
+    text += " " + std::to_string(robot.global(cell));
+  text += "\ncalls";
+  for (const CallFrame& call : robot.call_stack()) {
+    const Function& f = robot.program().functions[call.function];
+    text += " " + std::to_string(call.function) + "/" + std::to_string(call.frame_base) + ":";
+    for (std::uint32_t local = 0; local < f.locals; ++local)
+      text += " " + std::to_string(robot.stack_cell(call.frame_base + local));
+  }
+  for (const LogEntry& entry : robot.log()) text += " print " + std::to_string(entry.value);
+  text += "\nmemory";
+  for (Cell slot : robot.memory().slots) text += " " + std::to_string(slot);
+  return text;
+}
+
+// The same robots written with wide instructions (version 5) against the
+// baseline machine on their narrow ones (version 4): budgets that end
+// inside a wide instruction, and faults inside one, must leave the world
+// and the robot's memory as its parts would, run for run.
+TEST(MachineDispatch, WideInstructionsPlayAsTheirParts) {
+  for (const auto& robot : kRobots) {
+    SCOPED_TRACE(robot.name);
+    const auto narrow = testing::build_version(robot.source, 4);
+    const auto wide = testing::build_version(robot.source, 5);
+    ASSERT_TRUE(narrow && wide);
+    ASSERT_LT(wide->code.size(), narrow->code.size()) << "no wide instruction was written";
+    for (const std::uint32_t budget : {1u, 2u, 3u, 4u, 5u, 7u, 50u, 51u, 1000u}) {
+      SCOPED_TRACE("budget " + std::to_string(budget));
+      Robot baseline(narrow, 5, Dispatch::kSwitch);
+      Robot threaded(wide, 5, Dispatch::kThreaded);
+      Robot switched(wide, 5, Dispatch::kSwitch);
+      RecordingWorld worlds[3] = {world_for_test(), world_for_test(), world_for_test()};
+      const int runs = budget < 10 ? 2500 : 300;
+      for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const RunReport expected = run_baseline(baseline, worlds[0], budget);
+        EXPECT_EQ(threaded.run(worlds[1], budget).executed, expected.executed);
+        EXPECT_EQ(switched.run(worlds[2], budget).executed, expected.executed);
+        const std::string want = seen_of(baseline);
+        EXPECT_EQ(seen_of(threaded), want);
+        EXPECT_EQ(seen_of(switched), want);
+        EXPECT_EQ(worlds[1].actions, worlds[0].actions);
+        EXPECT_EQ(worlds[2].actions, worlds[0].actions);
+        if (::testing::Test::HasFailure()) return;
+        if (expected.state == RobotState::kHalted || expected.state == RobotState::kFaulted) break;
+        for (RecordingWorld& world : worlds) ++world.ticks;
+      }
+    }
+  }
+}
 
 TEST(MachineDispatch, MatchesTheBaselineInstructionForInstruction) {
   for (const auto& robot : kRobots) {

@@ -44,6 +44,10 @@ enum class Handler : std::uint16_t {
 #define GEARFRAY_PLAIN_HANDLER(name, text, a, b, pops, pushes, flow, edition) name,
   GEARFRAY_ROBOT_OPCODES(GEARFRAY_PLAIN_HANDLER)
 #undef GEARFRAY_PLAIN_HANDLER
+  // The wide instructions of the file (opcodes.h), each its own handler.
+#define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) name,
+  GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
+#undef GEARFRAY_WIDE_HANDLER
   // load.l a; load.l b
   kLocalLocal,
   // load.l i; load.g[] / load.l[] a n
@@ -109,12 +113,22 @@ enum class Handler : std::uint16_t {
 #define GEARFRAY_RETURN_HANDLERS(name, expression) k##name##Return,
   GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_HANDLERS)
 #undef GEARFRAY_RETURN_HANDLERS
+  // Wide instructions that go on where their jump leads, which the decoder
+  // finds by following the jump (see decode()), not by a run of opcodes:
+  // jnlt.ll a b -> t; inc.l.jump i n -> body  (the end of a for loop's body)
+  kForNext,
+  // add.lll.jump / sub.lll.jump a b c -> t where t is a jnlt.ll (the end of
+  // a while loop's body, and its test)
+  kAddLoopTest,
+  kSubLoopTest,
   kCount
 };
+inline constexpr int kFirstFollowingHandler = static_cast<int>(Handler::kForNext);
 
 inline constexpr int kHandlerCount = static_cast<int>(Handler::kCount);
 // An opcode's own handler has the opcode's number.
 static_assert(static_cast<int>(Handler::kStoreRefAt) == static_cast<int>(Op::kStoreRefAt));
+static_assert(static_cast<int>(Handler::kAddLLLJump) == static_cast<int>(Op::kAddLLLJump));
 static_assert(static_cast<int>(Handler::kLocalLocal) == kOpCount);
 
 // A superinstruction and the instructions it stands for.
@@ -197,7 +211,7 @@ constexpr bool fusions_sound() {
       if (op_info(fusion.ops[i]).flow != Flow::kNext || fusion.ops[i] == Op::kBuiltin) return false;
     }
   }
-  for (int handler = kOpCount; handler < kHandlerCount; ++handler) {
+  for (int handler = kOpCount; handler < kFirstFollowingHandler; ++handler) {
     if (!seen[handler]) return false;  // every superinstruction has its pattern
   }
   return true;

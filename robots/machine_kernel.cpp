@@ -15,6 +15,7 @@
 
 #include "files/ordinary_file.h"
 #include "robots/compiler.h"
+#include "robots/machine_setup.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
 
@@ -51,13 +52,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "machine_kernel: cannot read %s\n", file);
     return 1;
   }
-  const CompileResult compiled = compile_source("KERNEL", file, *text, {});
-  if (!compiled.program) {
-    std::fprintf(stderr, "%s", error_listing(compiled, "KERNEL.RAC").c_str());
-    return 1;
-  }
-  const LoadResult loaded = load_rac(write_rac(*compiled.program));
-  if (!loaded) {
+  const MachineSetup loaded = set_up_robot("KERNEL", file, *text);
+  if (!loaded.program) {
     std::fprintf(stderr, "machine_kernel: %s\n", loaded.error.c_str());
     return 1;
   }

@@ -12,10 +12,16 @@
 
 namespace gearfray::robots {
 
+// An instruction and its operands: a narrow one has at most a and b; a
+// wide one (opcodes.h) the operands of its parts, in order, in a to d.
 struct Instruction {
   Op op = Op::kHalt;
   std::int32_t a = 0;
   std::int32_t b = 0;
+  std::int32_t c = 0;
+  std::int32_t d = 0;
+  std::int32_t operand(int i) const { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; }
+  std::int32_t& operand(int i) { return i == 0 ? a : i == 1 ? b : i == 2 ? c : d; }
 };
 
 // A named local variable, array or array parameter of a function, for the

@@ -6,6 +6,7 @@
 #include "robots/builtins.h"
 #include "robots/folder.h"
 #include "robots/machine.h"
+#include "robots/widen.h"
 
 namespace gearfray::robots {
 namespace {
@@ -116,8 +117,14 @@ bool in_range(std::int32_t first, std::int32_t size, std::uint32_t cells) {
 // error, or nothing when the function is sound.
 // When the function needs more stack than a robot has, `overflow_at`
 // (when given) receives the instruction that passes it.
+// `shown`, when given, names for each instruction the one of the file that
+// it is a part of (the file's wide instructions are checked spelled out).
 std::optional<std::string> check_function(Program& program, std::uint32_t index,
-                                          std::uint32_t* overflow_at = nullptr) {
+                                          std::uint32_t* overflow_at = nullptr,
+                                          const std::vector<std::uint32_t>* shown = nullptr) {
+  const auto corrupt = [shown](std::uint32_t pc, const std::string& what) {
+    return robots::corrupt(shown && pc < shown->size() ? (*shown)[pc] : pc, what);
+  };
   Function& f = program.functions[index];
   const std::uint32_t begin = f.entry;
   const std::uint32_t end = index + 1 < program.functions.size()
@@ -216,7 +223,8 @@ std::optional<std::string> check_function(Program& program, std::uint32_t index,
   return std::nullopt;
 }
 
-std::optional<std::string> check_program(Program& program) {
+std::optional<std::string> check_program(Program& program,
+                                         const std::vector<std::uint32_t>* shown = nullptr) {
   if (program.functions.empty()) return "the file holds no functions";
   if (program.code.empty()) return "the file holds no code";
   if (program.global_cells > kMaxGlobalCells) return "the robot's memory is too large";
@@ -257,8 +265,24 @@ std::optional<std::string> check_program(Program& program) {
              std::to_string(entry.line) + ", which no source has";
   }
   for (std::uint32_t i = 0; i < program.functions.size(); ++i) {
-    if (auto error = check_function(program, i)) return error;
+    if (auto error = check_function(program, i, nullptr, shown)) return error;
   }
+  return std::nullopt;
+}
+
+// Checks a program that holds wide instructions: spelled out, it must pass
+// every check of the narrow code, and then each of its functions needs the
+// stack that its spelled-out code needs.
+std::optional<std::string> check_wide_program(Program& program) {
+  std::vector<std::uint32_t> first_part;
+  Program spelled = narrow(program, &first_part);
+  std::vector<std::uint32_t> shown(spelled.code.size());
+  for (std::uint32_t pc = 0; pc < program.code.size(); ++pc) {
+    for (std::uint32_t part = first_part[pc]; part < first_part[pc + 1]; ++part) shown[part] = pc;
+  }
+  if (auto error = check_program(spelled, &shown)) return error;
+  for (std::size_t i = 0; i < program.functions.size(); ++i)
+    program.functions[i].max_stack = spelled.functions[i].max_stack;
   return std::nullopt;
 }
 
@@ -287,7 +311,12 @@ std::vector<std::uint8_t> write_rac(const Program& program) {
   return write_rac_version(program, rac_version_for(program.edition));
 }
 
-std::vector<std::uint8_t> write_rac_version(const Program& program, std::uint16_t version) {
+std::vector<std::uint8_t> write_rac_version(const Program& given, std::uint16_t version) {
+  // Version 5 on holds the code in wide instructions, older ones narrow.
+  const Program program =
+      version >= kFirstVersionWithWideInstructions ? widen(given)
+      : has_wide_instructions(given)               ? narrow(given)
+                                                   : given;
   Writer body;
   body.text(program.robot_name);
   body.u32(program.global_cells);
@@ -310,8 +339,7 @@ std::vector<std::uint8_t> write_rac_version(const Program& program, std::uint16_
   for (const Instruction& in : program.code) {
     body.u8(static_cast<std::uint8_t>(in.op));
     const int operands = static_cast<int>(in.op) < kOpCount ? op_info(in.op).operands : 0;
-    if (operands >= 1) body.i32(in.a);
-    if (operands >= 2) body.i32(in.b);
+    for (int i = 0; i < operands; ++i) body.i32(in.operand(i));
   }
   body.u32(static_cast<std::uint32_t>(program.files.size()));
   for (const std::string& file : program.files) body.text(file);
@@ -402,8 +430,10 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
       const std::uint8_t op = in.u8();
       if (op >= kOpCount) return refuse(corrupt(i, "has an unknown opcode"));
       instruction.op = static_cast<Op>(op);
-      if (kOpInfo[op].operands >= 1) instruction.a = in.i32();
-      if (kOpInfo[op].operands >= 2) instruction.b = in.i32();
+      if (is_wide(instruction.op) && version < kFirstVersionWithWideInstructions)
+        return refuse(corrupt(i, "has an opcode that version " + std::to_string(version) +
+                                     " does not have"));
+      for (int k = 0; k < kOpInfo[op].operands; ++k) instruction.operand(k) = in.i32();
     }
   }
   const std::uint32_t files = in.u32();
@@ -439,9 +469,15 @@ LoadResult load_rac(std::span<const std::uint8_t> bytes) {
   if (in.truncated()) return refuse("the file is truncated (a section is cut short)");
   if (!in.at_end()) return refuse("the file is damaged (bytes after its last section)");
 
-  if (auto error = check_program(*program)) return refuse(*error);
+  if (auto error = has_wide_instructions(*program) ? check_wide_program(*program)
+                                                   : check_program(*program))
+    return refuse(*error);
   for (Instruction& instruction : program->code) {
-    if (instruction.op == Op::kConst) instruction.a = program->constants[instruction.a];
+    const OpInfo& info = op_info(instruction.op);
+    for (int k = 0; k < info.operands; ++k) {
+      if (info.kinds[k] == OperandKind::kConstant)
+        instruction.operand(k) = program->constants[static_cast<std::size_t>(instruction.operand(k))];
+    }
   }
   program->constants_resolved = true;
   return LoadResult{std::move(program), {}};

@@ -24,8 +24,12 @@ inline constexpr char kRacMagic[4] = {'G', 'R', 'A', 'C'};
 // edition's, version 2 the second's, version 3 adds to version 2 the
 // names of each function's locals for the debugger (which change nothing
 // of how the robot runs), and version 4, of the same layout as 3, is the
-// third edition's, with its built-ins and its costs.
-inline constexpr std::uint16_t kRacVersion = 4;
+// third edition's, with its built-ins and its costs. Version 5, of the
+// same layout and edition as 4, holds the code in wide instructions
+// (opcodes.h, widen.h), each a run of the narrow ones that costs what they
+// cost; a robot of version 4 and the same robot of version 5 play alike.
+inline constexpr std::uint16_t kRacVersion = 5;
+inline constexpr std::uint16_t kFirstVersionWithWideInstructions = 5;
 inline constexpr std::uint16_t kOldestRacVersion = 1;
 inline constexpr std::uint16_t kFirstVersionWithLocalNames = 3;
 inline constexpr std::uint16_t kLastSecondEditionRacVersion = 3;

@@ -6,6 +6,7 @@
 
 #include "robots/recording_world.h"
 #include "robots/test_support.h"
+#include "robots/widen.h"
 
 namespace gearfray::robots {
 namespace {
@@ -47,7 +48,8 @@ TEST(RacFile, KeepsEverythingThroughWriteAndLoad) {
   const Program program = compiled();
   const LoadResult loaded = load_rac(write_rac(program));
   ASSERT_TRUE(loaded) << loaded.error;
-  const Program& back = *loaded.program;
+  // Its wide instructions spelled out are the compiler's own.
+  const Program back = narrow(*loaded.program);
   EXPECT_EQ(back.robot_name, "TEST");
   EXPECT_EQ(back.global_cells, 5u);
   ASSERT_EQ(back.globals.size(), 2u);
@@ -69,6 +71,66 @@ TEST(RacFile, KeepsEverythingThroughWriteAndLoad) {
   }
   EXPECT_EQ(source_place(back, back.functions[1].entry).line, 3u);
   EXPECT_EQ(function_at(back, back.functions[2].entry + 1)->name, "main");
+}
+
+// Version 5 holds the compiler's code in wide instructions: fewer of them,
+// which spell out as version 4's, with the same stack for every function.
+TEST(RacFile, VersionFiveSpellsOutAsVersionFour) {
+  const Program program = compiled();
+  const LoadResult wide = load_rac(write_rac_version(program, 5));
+  const LoadResult narrow_file = load_rac(write_rac_version(program, 4));
+  ASSERT_TRUE(wide && narrow_file) << wide.error << narrow_file.error;
+  EXPECT_LT(wide.program->code.size(), narrow_file.program->code.size());
+  EXPECT_TRUE(has_wide_instructions(*wide.program));
+  EXPECT_FALSE(has_wide_instructions(*narrow_file.program));
+  std::vector<std::uint32_t> first_part;
+  const Program spelled = narrow(*wide.program, &first_part);
+  ASSERT_EQ(spelled.code.size(), narrow_file.program->code.size());
+  for (std::size_t i = 0; i < spelled.code.size(); ++i) {
+    SCOPED_TRACE("instruction " + std::to_string(i));
+    const Instruction& want = narrow_file.program->code[i];
+    EXPECT_EQ(spelled.code[i].op, want.op);
+    EXPECT_EQ(spelled.code[i].a, want.a);
+    EXPECT_EQ(spelled.code[i].b, want.b);
+  }
+  for (std::size_t i = 0; i < spelled.functions.size(); ++i) {
+    EXPECT_EQ(spelled.functions[i].entry, narrow_file.program->functions[i].entry);
+    EXPECT_EQ(wide.program->functions[i].max_stack, narrow_file.program->functions[i].max_stack);
+  }
+  // Each instruction comes from the line its first part comes from.
+  for (std::uint32_t pc = 0; pc < wide.program->code.size(); ++pc) {
+    EXPECT_EQ(source_place(*wide.program, pc).line,
+              source_place(*narrow_file.program, first_part[pc]).line)
+        << "instruction " << pc;
+  }
+}
+
+// A wide instruction is checked as its parts are, and named by its own
+// place in the file; a file older than version 5 holds none.
+TEST(RacLoader, RefusesWideInstructionsItCannotRun) {
+  Bytes old_version = write_rac_version(compiled(), 5);
+  old_version[4] = 4;
+  reseal(old_version);
+  EXPECT_NE(refusal(old_version).find("has an opcode that version 4 does not have"), std::string::npos);
+
+  const Program wide =
+      widen(compiled("var g; func main() { var x = 1; while x < 3 { x += 1; } g = x; }"));
+  std::uint32_t pc = 0;
+  while (pc < wide.code.size() && wide.code[pc].op != Op::kSetLocalC) ++pc;
+  ASSERT_LT(pc, wide.code.size());
+  Program outside = wide;
+  outside.code[pc].b = 99;
+  EXPECT_EQ(refusal(write_rac_version(outside, 5)),
+            "corrupt code: instruction " + std::to_string(pc) + " uses a local outside its frame");
+  std::uint32_t jump = 0;
+  while (jump < wide.code.size() && wide.code[jump].op != Op::kJumpNotLessLC) ++jump;
+  ASSERT_LT(jump, wide.code.size());
+  for (const std::int32_t target : {-1, 100000, 0}) {
+    Program away = wide;
+    away.code[jump].c = target;
+    EXPECT_NE(refusal(write_rac_version(away, 5)).find("jumps outside its function"), std::string::npos)
+        << target;
+  }
 }
 
 TEST(RacFile, BeginsWithMagicAndVersion) {
@@ -99,11 +161,11 @@ TEST(RacLoader, RefusesAForeignFile) {
 }
 
 TEST(RacLoader, RefusesAVersionItDoesNotRead) {
-  for (std::uint8_t version : {0, 5, 255}) {
+  for (std::uint8_t version : {0, 6, 255}) {
     Bytes bytes = write_rac(compiled());
     bytes[4] = version;
     EXPECT_EQ(refusal(bytes), "compiled robot format version " + std::to_string(version) +
-                                  " is not one of the versions 1 to 4 that this program reads; "
+                                  " is not one of the versions 1 to 5 that this program reads; "
                                   "compile the robot again");
   }
 }
@@ -114,7 +176,7 @@ TEST(RacFile, KeepsLocalNamesFromVersionThreeAndLoadsVersionTwoWithout) {
   const Program program = compiled(
       "func sum(list[], n) { var total; var i; var marks[3]; return total; }\n"
       "func main() { var seen[2]; sum(seen, 2); }\n");
-  const LoadResult three = load_rac(write_rac(program));
+  const LoadResult three = load_rac(write_rac_version(program, 3));
   ASSERT_TRUE(three) << three.error;
   const Function& sum = three.program->functions[1];
   ASSERT_EQ(sum.name, "sum");

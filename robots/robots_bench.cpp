@@ -15,6 +15,7 @@
 #include "robots/baseline_machine.h"
 #include "robots/builtins.h"
 #include "robots/compiler.h"
+#include "robots/machine_setup.h"
 #include "robots/lexer.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
@@ -72,15 +73,16 @@ func main() {
 }
 )";
 
-std::shared_ptr<const Program> load(const std::string& source) {
-  const CompileResult compiled = compile_source("BENCH", "BENCH.RBC", source, {});
-  if (!compiled.program) return nullptr;
-  return load_rac(write_rac(*compiled.program)).program;
-}
-
 // How a benchmark runs the robot: on the machine as it is built (threaded
 // where it can be), on its switch dispatch, or on the baseline machine.
 enum class Runner { kMachine, kSwitch, kBaseline };
+
+// The robot as a match runs it: in the wide instructions of the newest
+// .rac, or for the baseline machine in version 4's narrow ones.
+std::shared_ptr<const Program> load(const std::string& source, Runner runner) {
+  return set_up_robot("BENCH", "BENCH.RBC", source, runner == Runner::kBaseline ? 4 : kRacVersion)
+      .program;
+}
 
 RunReport run_on(Runner runner, Robot& robot, RobotWorld& world, std::uint32_t budget) {
   return runner == Runner::kBaseline ? run_baseline(robot, world, budget)
@@ -100,7 +102,7 @@ Cell global_named(const Robot& robot, const std::string& name) {
 }
 
 void typical_loop(benchmark::State& state, Runner runner) {
-  const auto program = load(kTypicalRobot);
+  const auto program = load(kTypicalRobot, runner);
   if (!program) {
     state.SkipWithError("the benchmark robot does not compile");
     return;
@@ -156,7 +158,7 @@ func main() {
 const char* const kCountingRobot = "var n;\nfunc main() {\n    while true {\n        n = n + 1;\n    }\n}\n";
 
 void busy_robot(benchmark::State& state, Runner runner, const char* source = kBusyRobot) {
-  const auto program = load(source);
+  const auto program = load(source, runner);
   if (!program) {
     state.SkipWithError("the busy robot does not compile");
     return;

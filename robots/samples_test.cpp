@@ -97,19 +97,26 @@ TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
 // The compiled bytes of every sample are fixed: a change to how the
 // compiler stores its tokens or emits its code must not change a robot. A
 // deliberate change to the code the compiler makes updates this table (the
-// failure prints the new figures). The figures are of .rac version 4; the
-// code is what it was in version 3, whose header alone differs.
+// failure prints the new figures). The figures are of .rac version 4, whose
+// code is what it was in version 3, whose header alone differs, and of
+// version 5, the same code in wide instructions.
 TEST(Samples, EachCompilesToTheSameBytes) {
   struct Fixed {
     const char* robot;
     std::size_t size;
     std::uint64_t fnv1a;
+    std::size_t wide_size;
+    std::uint64_t wide_fnv1a;
   };
   const Fixed fixed[] = {
-      {"DODGER", 2766, 0x2da2daaf6c025dcc}, {"LEADER", 3031, 0x1b7a32e03bf2115f},
-      {"PACK", 3728, 0x7e85496e2e664dbe},   {"RAMMER", 632, 0xcb3419742dab085},
-      {"SITTER", 239, 0xb414cc10131c63d0},  {"SNIPER", 2858, 0xed0eeeb5f7aeaede},
-      {"TRACKER", 2215, 0xb160ac6d81fa00d2}, {"WALLER", 957, 0x3a5c5e21f364a18},
+      {"DODGER", 2766, 0x2da2daaf6c025dcc, 2685, 0xb7062590d0bb19a7},
+      {"LEADER", 3031, 0x1b7a32e03bf2115f, 2933, 0xacd678636c0e6228},
+      {"PACK", 3728, 0x7e85496e2e664dbe, 3602, 0xd59c4e19f3ef18af},
+      {"RAMMER", 632, 0xcb3419742dab085, 615, 0x11db708824a3ecb3},
+      {"SITTER", 239, 0xb414cc10131c63d0, 239, 0x6c05d086c3ff540f},
+      {"SNIPER", 2858, 0xed0eeeb5f7aeaede, 2775, 0x754fa6413ffa38df},
+      {"TRACKER", 2215, 0xb160ac6d81fa00d2, 2145, 0x3b346d9087681f5f},
+      {"WALLER", 957, 0x3a5c5e21f364a18, 931, 0xeaffb75d33a03fce},
   };
   const auto sources = sample_sources();
   ASSERT_EQ(sources.size(), std::size(fixed));
@@ -120,11 +127,17 @@ TEST(Samples, EachCompilesToTheSameBytes) {
     const CompileResult result = compile_source(path.stem().string(), path.filename().string(),
                                                 read(path), sample_includes());
     ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
-    const std::vector<std::uint8_t> bytes = write_rac(*result.program);
-    std::uint64_t hash = 0xcbf29ce484222325;
-    for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3;
+    const auto hash_of = [](const std::vector<std::uint8_t>& bytes) {
+      std::uint64_t hash = 0xcbf29ce484222325;
+      for (std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3;
+      return hash;
+    };
+    const std::vector<std::uint8_t> bytes = write_rac_version(*result.program, 4);
     EXPECT_EQ(bytes.size(), fixed[i].size);
-    EXPECT_EQ(hash, fixed[i].fnv1a) << std::hex << "now 0x" << hash;
+    EXPECT_EQ(hash_of(bytes), fixed[i].fnv1a) << std::hex << "now 0x" << hash_of(bytes);
+    const std::vector<std::uint8_t> wide = write_rac(*result.program);
+    EXPECT_EQ(wide.size(), fixed[i].wide_size);
+    EXPECT_EQ(hash_of(wide), fixed[i].wide_fnv1a) << std::hex << "now 0x" << hash_of(wide);
   }
 }
 

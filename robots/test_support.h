@@ -51,6 +51,19 @@ inline std::shared_ptr<const Program> build(const std::string& source,
   return loaded.program;
 }
 
+// The same, written in the .rac layout of `version` and reloaded.
+inline std::shared_ptr<const Program> build_version(const std::string& source, std::uint16_t version,
+                                                    const IncludeLoader& loader = memory_includes({})) {
+  const CompileResult result = compile_text(source, loader);
+  if (!result.program) {
+    ADD_FAILURE() << "does not compile:\n" << error_listing(result, "TEST.rac") << source;
+    return nullptr;
+  }
+  LoadResult loaded = load_rac(write_rac_version(*result.program, version));
+  if (!loaded) ADD_FAILURE() << "refused by the loader: " << loaded.error << "\n" << source;
+  return loaded.program;
+}
+
 // The cell of the global `name`.
 inline std::uint32_t global_cell(const Program& program, const std::string& name) {
   for (const GlobalSymbol& g : program.globals) {

@@ -22,6 +22,7 @@
 #include "arena/seed.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
+#include "robots/widen.h"
 #include "tools/arena/recorded_matches.h"
 
 namespace gearfray::arena {
@@ -106,7 +107,13 @@ std::uint64_t machine_hash(const robots::Robot& robot) {
 // Robot names are "folder/NAME": folder first-edition or machine-sameness.
 const fs::path kTestdata = fs::path(GEARFRAY_FIRST_EDITION).parent_path();
 
-std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
+// How play() runs the recorded robots: as they are, or in wide
+// instructions, when what it tells leaves out what their code alone
+// decides (the instruction a robot stands at and its machine's hash).
+enum class Code { kAsRecorded, kWide };
+
+std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
+                 Code code = Code::kAsRecorded) {
   const std::uint64_t seed = match_seed(recorded.seed, 0);
   std::vector<Entrant> entrants;
   std::vector<const WatchedRobot*> watched;
@@ -115,6 +122,8 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
     robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!loaded) return recorded.robots[place] + ": " + loaded.error;
+    if (code == Code::kWide)
+      loaded.program = std::make_shared<const robots::Program>(robots::widen(*loaded.program));
     auto robot = std::make_unique<WatchedRobot>(
         loaded.program, robot_seed(seed, static_cast<int>(place)), dispatch);
     watched.push_back(robot.get());
@@ -134,9 +143,11 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch) {
     const robots::Robot& robot = watched[static_cast<std::size_t>(i)]->robot();
     out << "robot " << i + 1 << " x " << b.at.x << " y " << b.at.y << " heading " << b.heading
         << " speed " << b.speed << " damage " << b.damage << " destroyed_at " << b.destroyed_at
-        << " state " << static_cast<int>(robot.state()) << " pc " << robot.next_instruction()
-        << " executed " << robot.instructions_executed() << " machine " << std::hex
-        << machine_hash(robot) << std::dec << "\n";
+        << " state " << static_cast<int>(robot.state());
+    if (code == Code::kAsRecorded) out << " pc " << robot.next_instruction();
+    out << " executed " << robot.instructions_executed();
+    if (code == Code::kAsRecorded) out << " machine " << std::hex << machine_hash(robot) << std::dec;
+    out << "\n";
     if (robot.state() == robots::RobotState::kFaulted)
       out << "fault " << robot.fault().describe() << "\n";
   }
@@ -165,6 +176,33 @@ TEST(MachineSameness, RecordedMatchesEndInTheSameState) {
       for (const std::string& robot : match.robots) robots += " " + robot;
       SCOPED_TRACE("seed " + std::to_string(match.seed) + robots);
       EXPECT_EQ(play(match, dispatch), match.record);
+    }
+  }
+}
+
+// The same matches with every robot's code in wide instructions (as a .rac
+// of version 5 holds it): each ends at the same tick with the same scores,
+// every body where it was, every robot in the same state with the same
+// count of instructions run and the same fault.
+TEST(MachineSameness, WideInstructionsPlayTheRecordedMatches) {
+  const fs::path records = kTestdata / "machine-sameness" / "matches.txt";
+  const std::vector<RecordedMatch> matches = recorded_matches(read(records));
+  // What the record tells but for the instruction and the machine's hash.
+  const auto seen = [](std::string text) {
+    for (const std::string field : {" pc ", " machine "}) {
+      for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at)) {
+        const std::size_t end = text.find_first_of(" \n", at + field.size());
+        text.erase(at, end - at);
+      }
+    }
+    return text;
+  };
+  for (const robots::Dispatch dispatch : {robots::Dispatch::kThreaded, robots::Dispatch::kSwitch}) {
+    if (dispatch == robots::Dispatch::kThreaded && !robots::threaded_dispatch_built()) continue;
+    SCOPED_TRACE(dispatch == robots::Dispatch::kThreaded ? "threaded dispatch" : "switch dispatch");
+    for (const RecordedMatch& match : matches) {
+      SCOPED_TRACE("seed " + std::to_string(match.seed));
+      EXPECT_EQ(play(match, dispatch, Code::kWide), seen(match.record));
     }
   }
 }

@@ -66,14 +66,18 @@ void Debugger::step() {
   if (robot_.next_instruction() >= program_->code.size()) return;
   // An instruction that does not fit in what is left of the tick (a scan
   // costs more than one) comes first in the next tick, as in a match.
-  const std::uint32_t cost = robot_.next_cost();
+  const robots::Instruction& next = program_->code[robot_.next_instruction()];
+  std::uint32_t cost = robot_.next_cost();
+  const std::uint32_t rest = static_cast<std::uint32_t>(robots::kInstructionsPerTick) - used_;
+  // A wide instruction that does not fit pays what is left of the tick
+  // towards it and runs in the next, as in a match.
+  if (cost > rest && robots::is_wide(next.op)) cost = rest;
   if (used_ + cost > static_cast<std::uint32_t>(robots::kInstructionsPerTick)) {
     end_tick();
     return;
   }
   // wait(ticks) ends the robot's tick, as in a match, even wait(1), which
   // leaves it running.
-  const robots::Instruction& next = program_->code[robot_.next_instruction()];
   const bool waits = next.op == robots::Op::kBuiltin &&
                      next.a == static_cast<std::int32_t>(robots::Builtin::kWait);
   used_ += robot_.run(field_, cost).executed;
