@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "arena/match.h"
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
 #include "tools/arena/body_world.h"
