@@ -11,7 +11,8 @@
 #include "match/tournament.h"
 #include "platform/fake_platform.h"
 #include "sound/fake_sound.h"
-#include "shell/gearfray.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 
 namespace gearfray {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "arena/edition.h"
+#include "rules/edition.h"
 #include "platform/platform.h"
 
 namespace gearfray {
@@ -144,8 +144,8 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
   fields["fast"] = settings.fast;
   // The rules edition the arena programs are given: the hub passes its
   // environment on, GEARFRAY_RULES with it.
-  const std::optional<std::string> rules = platform().environment_variable(arena::kRulesVariable);
-  fields["rules"] = arena::choose_rules(rules ? rules->c_str() : nullptr).edition;
+  const std::optional<std::string> rules = platform().environment_variable(rules::kRulesVariable);
+  fields["rules"] = rules::choose_rules(rules ? rules->c_str() : nullptr).edition;
   if (settings.tournament) {
     fields["robots_per_game"] = settings.robots_per_game;
     fields["rounds"] = settings.rounds;

@@ -193,10 +193,6 @@ class BenchPlatform final : public Platform {
   void unlock_play_folder() override { real_.unlock_play_folder(); }
   std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
   void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }
-  void port_out(std::uint16_t, std::uint8_t) override {}
-  void io_wait() override {}
-  void speaker_on(int) override {}
-  void speaker_off() override {}
 
  protected:
   void end_program(int status) override {

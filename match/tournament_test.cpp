@@ -14,7 +14,8 @@
 #include "platform/fake_platform.h"
 #include "sound/fake_sound.h"
 #include "platform/random.h"
-#include "shell/gearfray.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 #include "tests/support/program_exit.h"
 #include "tests/support/screen_dump.h"
 
@@ -558,15 +559,6 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   tournament(0);
   EXPECT_TRUE(local->commands.empty());
   EXPECT_EQ(dir.get(kReport), "old");
-}
-
-TEST_F(TournamentTest, OptionFiveOfTheMenuRunsIt) {
-  add_robots({"A", "B"});
-  for (const char* line : {"5", "y", "2", "1"}) fake->type_line(line);
-  EXPECT_EQ(exit_status_of(gearfray_main), 0);
-  ASSERT_EQ(fake->commands.size(), 1u);
-  EXPECT_EQ(fake->commands[0].substr(0, 5), "fast ");
-  EXPECT_TRUE(dir.get(kReport));
 }
 
 // The real command processor with a stand-in arena program first on PATH.
