@@ -4,6 +4,7 @@
 #define GEARFRAY_AUDIO_OPL2_H
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace gearfray::opl2 {
 

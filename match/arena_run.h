@@ -14,6 +14,10 @@
 
 namespace gearfray {
 
+class CommandRunner;
+class Console;
+class PlayFolder;
+
 // The exchange files' names and contents are shared with the arena
 // programs (files/exchange.h).
 using files::kMessageFile;
@@ -41,7 +45,8 @@ struct ArenaRunResult {
   std::int16_t stop = 0;   // non-zero: the operator halted play
 };
 
-// Carries out one run:
+// Carries out one run, with the exchange files of `folder`, the command
+// run by `commands` and what goes wrong told on `console`:
 //  0. removes any "score.dat" (of any letter case) that an earlier run
 //     left, or empties it where it cannot be removed, so that an arena
 //     that ends without writing one gives no scores; where it can be
@@ -60,7 +65,8 @@ struct ArenaRunResult {
 //     could not be cleared before the run prints "Error getting scores\n";
 //  5. reads the stop flag from "message.dat": 0 when the file holds no
 //     number; "Error opening message\n" and 0 when it cannot be opened.
-ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
+ArenaRunResult arena_run(Console& console, CommandRunner& commands, PlayFolder& folder,
+                         std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text,
                          std::span<const std::string> variables = {});

@@ -1,7 +1,10 @@
 // The real platform: a VT100-style terminal on standard input and output
 // (or a pipe or file, for scripted sessions), /bin/sh as the command
 // processor, the file system of the current directory, the system clock and
-// the sound device that GEARFRAY_SOUND chooses.
+// the sound device that GEARFRAY_SOUND chooses. One object serves every
+// seam, as they share the terminal: a command gets the screen drawn so far
+// and the terminal in its normal mode, a pause mutes the keyboard and paces
+// the sound, and the end of the program lets the folder's lock go.
 #ifndef GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 #define GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 
@@ -9,12 +12,20 @@
 #include <string>
 
 #include "audio/sound_sink.h"
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
 #include "platform/folder_lock.h"
 #include "platform/platform.h"
+#include "platform/play_folder.h"
 
 namespace gearfray {
 
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public Console,
+                            public CommandRunner,
+                            public PlayFolder,
+                            public Clock,
+                            public Platform {
  public:
   // Saves the terminal and sets up sound from the environment. nullptr and
   // a reason when GEARFRAY_SOUND names something that cannot be used.
@@ -41,6 +52,7 @@ class PosixPlatform final : public Platform {
   FolderLockResult lock_play_folder() override { return folder_lock_.acquire(); }
   void unlock_play_folder() override { folder_lock_.release(); }
   std::int64_t calendar_seconds() override;
+  // The clock's pauses and the sound's alike.
   void pause_ms(int milliseconds) override;
   void port_out(std::uint16_t port, std::uint8_t value) override;
   void io_wait() override;

@@ -32,8 +32,9 @@ int play() {
     std::fprintf(stderr, "gearfray: %s\n", error.c_str());
     return 2;
   }
+  // The sound effects play on the real platform's sound device.
   gearfray::set_platform(real.get());
-  gearfray::gearfray_main();
+  gearfray::gearfray_main(*real, *real, *real, *real);
 }
 
 // Runs the companion program in place of this one.

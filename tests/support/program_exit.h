@@ -1,4 +1,4 @@
-// Runs code under test that ends the program: on the FakePlatform, ending
+// Runs code under test that ends the program: on the FakeConsole, ending
 // the program throws ProgramExit, which this catches.
 #ifndef GEARFRAY_TESTS_SUPPORT_PROGRAM_EXIT_H
 #define GEARFRAY_TESTS_SUPPORT_PROGRAM_EXIT_H
