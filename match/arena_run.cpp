@@ -80,8 +80,7 @@ std::string arena_command_line(bool fast, std::span<const std::string> picked_na
 ArenaRunResult arena_run(Console& console, CommandRunner& commands, PlayFolder& folder,
                          std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
-                         std::string_view failure_text,
-                         std::span<const std::string> variables) {
+                         std::string_view failure_text, std::span<const std::string> variables) {
   ArenaRunResult result;
   const bool cleared = clear_old_scores(folder);
   write_message(console, folder, number, total);

@@ -138,7 +138,8 @@ void check_run(const std::string& input) {
     }
     return kCommandRan;
   };
-  ArenaRunResult run = arena_run(fake.console, fake.commands, fake.folder, "arena a b c d e ", number, total, totals, false, "failed");
+  ArenaRunResult run = arena_run(fake.console, fake.commands, fake.folder, "arena a b c d e ",
+                                 number, total, totals, false, "failed");
   require(run.ran, "the run took place");
   require(totals == expected.totals, "each robot's total gains the score fscanf reads", shown(scores));
   require(run.stop == expected.stop, "the stop flag is fscanf's number, saturated", shown(input));

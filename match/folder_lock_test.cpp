@@ -22,10 +22,12 @@ struct Play {
 };
 
 const Play kPlays[] = {
-    {"match set", {"a", "0", "a", "1", "n 2", "f", "d"}, [](FakeHub& fake) { set(fake.console, fake.commands, fake.folder, fake.clock); }},
-    {"tournament", {"2", "2"}, [](FakeHub& fake) {
-       tournament(fake.console, fake.commands, fake.folder, fake.clock, 1);
-     }},
+    {"match set",
+     {"a", "0", "a", "1", "n 2", "f", "d"},
+     [](FakeHub& fake) { set(fake.console, fake.commands, fake.folder, fake.clock); }},
+    {"tournament",
+     {"2", "2"},
+     [](FakeHub& fake) { tournament(fake.console, fake.commands, fake.folder, fake.clock, 1); }},
 };
 
 class PlayFolderLockTest : public ::testing::TestWithParam<Play> {
@@ -75,7 +77,8 @@ TEST_P(PlayFolderLockTest, WhereNoLockIsHadNothingIsPlayedOrWritten) {
     fresh.console.type("k");
     GetParam().start(fresh);
     EXPECT_TRUE(fresh.commands.lines.empty());
-    EXPECT_EQ(fresh.console.screen().text_at(1, 1, static_cast<int>(refusal.first_line.size())), refusal.first_line);
+    EXPECT_EQ(fresh.console.screen().text_at(1, 1, static_cast<int>(refusal.first_line.size())),
+              refusal.first_line);
     EXPECT_EQ(fresh.sound->beeps(), 1);
     EXPECT_TRUE(fresh.console.keyboard_empty());  // the key that ends the message
     EXPECT_FALSE(fresh.folder.folder_locked);

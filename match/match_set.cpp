@@ -181,8 +181,9 @@ void play(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& 
     variables.push_back(std::string(files::kTotalsVariable) + "=" +
                         files::totals_text(std::vector<int>(before.begin(), before.end())));
     variables.push_back(std::string(files::kGameVariable) + "=");
-    ArenaRunResult run = arena_run(console, commands, folder, line, static_cast<std::int16_t>(match), state.num_matches,
-                                   state.totals(), !state.fast, kMatchRunFailure, variables);
+    ArenaRunResult run =
+        arena_run(console, commands, folder, line, static_cast<std::int16_t>(match),
+                  state.num_matches, state.totals(), !state.fast, kMatchRunFailure, variables);
     // A run that could not take place still counts as one of the matches.
     if (!run.ran) continue;
     results.after_run({match, 0, 0, seed, state.robots(), before, state.totals(), run.stop != 0});

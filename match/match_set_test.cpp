@@ -39,8 +39,8 @@ class MatchSetTest : public ::testing::Test {
     // The fake arena: run k leaves scores[k - 1] in "score.dat" (when
     // given) and halts play at run halt_at.
     fake.commands.on_command = [this](const std::string& line) {
-      runs.push_back({line, dir.get(kMessageFile).value_or(""), fake.console.cleared_screens().size(),
-                      fake.console.screen().dump()});
+      runs.push_back({line, dir.get(kMessageFile).value_or(""),
+                      fake.console.cleared_screens().size(), fake.console.screen().dump()});
       std::size_t k = runs.size();
       if (k <= scores.size()) dir.put(kScoreFile, scores[k - 1]);
       dir.put(kMessageFile, k == halt_at ? "1\n" : "0\n");
@@ -59,12 +59,17 @@ class MatchSetTest : public ::testing::Test {
   // The sub-menu as it stands: the slot rows, the count and fast mode.
   std::vector<std::string> slots() {
     std::vector<std::string> rows;
-    for (int row = 5; row <= 9; ++row) rows.push_back(trimmed(fake.console.screen().text_at(15, row, 66)));
+    for (int row = 5; row <= 9; ++row)
+      rows.push_back(trimmed(fake.console.screen().text_at(15, row, 66)));
     return rows;
   }
   std::string count_shown() { return trimmed(fake.console.screen().text_at(50, 3, 31)); }
-  bool fast_shown() { return fake.console.screen().text_at(50, 4, 31) == "Fast Mode" + std::string(22, ' '); }
-  bool menu_shown() { return fake.console.screen().text_at(10, 3, 24) == "Current robots selected:"; }
+  bool fast_shown() {
+    return fake.console.screen().text_at(50, 4, 31) == "Fast Mode" + std::string(22, ' ');
+  }
+  bool menu_shown() {
+    return fake.console.screen().text_at(10, 3, 24) == "Current robots selected:";
+  }
 
   // Picks robots by their picker numbers, then lets the input end.
   void choose(std::initializer_list<const char*> picker_numbers) {
@@ -132,7 +137,8 @@ TEST_F(MatchSetTest, EndOfInputLeavesAsTheAbortCommandDoes) {
   EXPECT_EQ(in_picker.sound->beeps(), 0);
   // Cleared for the sub-menu, the picker and the sub-menu again.
   ASSERT_EQ(in_picker.console.cleared_screens().size(), 3u);
-  EXPECT_NE(in_picker.console.cleared_screens()[2].find("Currently compiled robots"), std::string::npos);
+  EXPECT_NE(in_picker.console.cleared_screens()[2].find("Currently compiled robots"),
+            std::string::npos);
   EXPECT_EQ(trimmed(in_picker.console.screen().text_at(15, 5, 66)), "0:");
 }
 
@@ -274,7 +280,8 @@ TEST_F(MatchSetTest, RemovingMovesTheLaterRobotsUp) {
     local.console.type_line(c.line);
     set(local.console, local.commands, local.folder, local.clock);
     std::vector<std::string> shown;
-    for (int row = 5; row <= 9; ++row) shown.push_back(trimmed(local.console.screen().text_at(15, row, 66)));
+    for (int row = 5; row <= 9; ++row)
+      shown.push_back(trimmed(local.console.screen().text_at(15, row, 66)));
     EXPECT_EQ(shown, c.slots) << c.line;
     EXPECT_EQ(local.sound->beeps(), c.beeps) << c.line;
   }
@@ -319,11 +326,11 @@ TEST_P(HaltedMatchSetTest, PlaysUntilTheStopFlagAndRanksTheTotals) {
   }
   // BETA 11, ALPHA 4, GAMMA 5: match 3's scores are in.
   EXPECT_EQ(fake.console.screen().dump(), padded("Results from 10 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "    BETA       11\n"
-                                          "   GAMMA       5\n"
-                                          "   ALPHA       4\n"));
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "    BETA       11\n"
+                                                 "   GAMMA       5\n"
+                                                 "   ALPHA       4\n"));
   // The final table waits for the key, with the cursor below it.
   EXPECT_EQ(fake.console.read_positions.back(), std::make_pair(1, 8));
   EXPECT_TRUE(fake.console.keyboard_empty());
@@ -381,11 +388,11 @@ TEST_F(MatchSetTest, TheSameRobotTwiceIsTwoRobotsInPlay) {
   EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 6), "     ZAP         0");
   EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 7), "    TANK         2");
   EXPECT_EQ(fake.console.screen().dump(), padded("Results from 2 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "    TANK       8\n"
-                                          "    TANK       2\n"
-                                          "     ZAP       0\n"));
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "    TANK       8\n"
+                                                 "    TANK       2\n"
+                                                 "     ZAP       0\n"));
 }
 
 TEST_F(MatchSetTest, ControlBytesInNamesGoToTheArenaButShowAsQuestionMarks) {
@@ -401,10 +408,10 @@ TEST_F(MatchSetTest, ControlBytesInNamesGoToTheArenaButShowAsQuestionMarks) {
   EXPECT_NE(fake.console.output().find("1: B??"), std::string::npos);
   EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 5), "    ?[2J         4");
   EXPECT_EQ(fake.console.screen().dump(), padded("Results from 1 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "     B??       9\n"
-                                          "    ?[2J       4\n"));
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "     B??       9\n"
+                                                 "    ?[2J       4\n"));
 }
 
 TEST_F(MatchSetTest, EqualTotalsKeepTheOrderOfSelectionAndNegativesRankBelowZero) {
@@ -414,13 +421,13 @@ TEST_F(MatchSetTest, EqualTotalsKeepTheOrderOfSelectionAndNegativesRankBelowZero
   type({"d"});
   set(fake.console, fake.commands, fake.folder, fake.clock);
   EXPECT_EQ(fake.console.screen().dump(), padded("Results from 1 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "       B       5\n"
-                                          "       D       5\n"
-                                          "       C       0\n"
-                                          "       A       -1\n"
-                                          "       E       -7\n"));
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "       B       5\n"
+                                                 "       D       5\n"
+                                                 "       C       0\n"
+                                                 "       A       -1\n"
+                                                 "       E       -7\n"));
 }
 
 TEST(RankByTotal, HighestFirstEqualsInTheirOrderSignedCompare) {
@@ -457,10 +464,10 @@ TEST_F(MatchSetTest, ARunThatCannotStartReadsNothingAndPlayGoesOn) {
   }
   EXPECT_EQ(fake.console.output().find("Results after"), std::string::npos);
   EXPECT_EQ(fake.console.screen().dump(), padded("Results from 3 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "       A       0\n"
-                                          "       B       0\n"));
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "       A       0\n"
+                                                 "       B       0\n"));
 }
 
 TEST_F(MatchSetTest, MissingExchangeFilesDoNotEndPlay) {
@@ -497,7 +504,8 @@ TEST_F(MatchSetTest, NormalModeFailureTextsAreClearedByTheNextRun) {
   set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 2u);
   // The message file could not be written before either clear.
-  EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[0].clears - 1], 22), "Error opening message");
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[0].clears - 1], 22),
+            "Error opening message");
   EXPECT_EQ(runs[0].screen, std::string(25, '\n'));
   EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[1].clears - 1], 1),
             "Could not run arena.exe or fast.exe");
@@ -506,7 +514,8 @@ TEST_F(MatchSetTest, NormalModeFailureTextsAreClearedByTheNextRun) {
 
 TEST_F(MatchSetTest, OptionFourOfTheMenuOpensItAndEveryCallStartsAfresh) {
   add_files({"A", "B"});
-  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"}) fake.console.type_line(line);
+  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"})
+    fake.console.type_line(line);
   EXPECT_THROW(gearfray_main(fake.console, fake.commands, fake.folder, fake.clock), ProgramExit);
   // The second visit shows the sub-menu as on entry.
   const std::string* second = nullptr;

@@ -1,10 +1,9 @@
 #include "match/results.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <ctime>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "arena/edition.h"
@@ -159,7 +158,8 @@ ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFold
     fields["matches"] = settings.rounds;
     fields["robots_in_play"] = names_of(settings.robots);
   }
-  append(console, folder, opening(clock, fields, settings.tournament ? "tournament" : "match set", id_),
+  append(console, folder,
+         opening(clock, fields, settings.tournament ? "tournament" : "match set", id_),
          settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
 
@@ -212,8 +212,9 @@ void ResultsSeries::after_run(const Run& run) {
   const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
   fields["replay"] = replay.is_string() ? replay : Json(nullptr);
   append(console_, folder_, opening(clock_, fields, settings_.tournament ? "game" : "match", id_),
-         settings_.tournament ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
-                              : "match " + std::to_string(run.number));
+         settings_.tournament
+             ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
+             : "match " + std::to_string(run.number));
 }
 
 }  // namespace gearfray

@@ -53,7 +53,8 @@ class HubResultsTest : public ::testing::Test {
       const std::vector<std::string>& given = fake.commands.line_variables.back();
       std::uint64_t seed = 0;
       for (const std::string& variable : given) {
-        if (variable.rfind("GEARFRAY_SEED=", 0) == 0) seed = std::stoull(variable.substr(variable.find('=') + 1));
+        if (variable.rfind("GEARFRAY_SEED=", 0) == 0)
+          seed = std::stoull(variable.substr(variable.find('=') + 1));
       }
       std::istringstream words(line);
       std::string program;
@@ -61,18 +62,20 @@ class HubResultsTest : public ::testing::Test {
       std::vector<std::string> robots;
       for (std::string robot; words >> robot;) {
         // The shell takes the quotes off a name that needs them.
-        if (robot.size() > 1 && robot.front() == '\'' && robot.back() == '\'') robot = robot.substr(1, robot.size() - 2);
+        if (robot.size() > 1 && robot.front() == '\'' && robot.back() == '\'')
+          robot = robot.substr(1, robot.size() - 2);
         robots.push_back(robot);
       }
       std::string scores;
       // Odd runs leave the first version of the file (the seed a number),
       // even ones the second (the seed a string): the hub reads both.
       const bool first_version = fake.commands.lines.size() % 2 == 1;
-      Json stats = {{"version", first_version ? 1 : 2},
-                    {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
-                    {"rules", 2},
-                    {"tick", 100 + fake.commands.lines.size()},
-                    {"replay", "replays/run" + std::to_string(fake.commands.lines.size()) + ".gfr"}};
+      Json stats = {
+          {"version", first_version ? 1 : 2},
+          {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
+          {"rules", 2},
+          {"tick", 100 + fake.commands.lines.size()},
+          {"replay", "replays/run" + std::to_string(fake.commands.lines.size()) + ".gfr"}};
       stats["robots"] = Json::array();
       for (std::size_t place = 0; place < robots.size(); ++place) {
         int score = static_cast<int>((seed >> (8 * place)) % 4);
@@ -141,10 +144,10 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     // The seed that the hub gave this run, and which game of which round
     // it is (the arena's heading); no match set's totals.
     EXPECT_EQ(fake.commands.line_variables[k - 1],
-              (std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].get<std::string>(),
-                                        "GEARFRAY_GAME=" + game["round"].dump() + " 3 " +
-                                            game["game"].dump() + " 2",
-                                        "GEARFRAY_TOTALS="}));
+              (std::vector<std::string>{
+                  "GEARFRAY_SEED=" + game["seed"].get<std::string>(),
+                  "GEARFRAY_GAME=" + game["round"].dump() + " 3 " + game["game"].dump() + " 2",
+                  "GEARFRAY_TOTALS="}));
     // The robots in command-line order.
     std::istringstream words(fake.commands.lines[k - 1]);
     std::string word;
@@ -187,7 +190,8 @@ TEST_F(HubResultsTest, OneSeedGivesTheSameTournamentTwice) {
       line.erase("time");
       line.erase("series");
     }
-    return std::make_tuple(fake.commands.lines, fake.commands.line_variables, dir.get("report.dat"), lines);
+    return std::make_tuple(fake.commands.lines, fake.commands.line_variables, dir.get("report.dat"),
+                           lines);
   };
   const auto first = play();
   fake.clock.seconds += 1000;

@@ -70,8 +70,10 @@ TEST_F(RunSeedTest, AChosenSeedSeedsTheGeneratorAndGivesEveryRunItsOwn) {
 
 TEST_F(RunSeedTest, WithoutASeedTheClockSeedsTheGeneratorAndTheArenasChoose) {
   for (const char* value : std::initializer_list<const char*>{"", "five", nullptr}) {
-    if (value) fake.commands.variables["GEARFRAY_SEED"] = value;
-    else fake.commands.variables.erase("GEARFRAY_SEED");
+    if (value)
+      fake.commands.variables["GEARFRAY_SEED"] = value;
+    else
+      fake.commands.variables.erase("GEARFRAY_SEED");
     fake.clock.seconds = 0x12345678;
     seed_play(fake.commands, fake.clock);
     EXPECT_EQ(play_seed(), std::nullopt);

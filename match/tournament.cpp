@@ -81,9 +81,9 @@ bool confirm_table_limit(Console& console, std::vector<tournament_type>& robots)
   if (robots.size() <= kMaxTournamentRobots) return true;
   console.clear_screen();
   console.print("There are %d robots in the directory. A tournament takes at most %d:\n",
-        static_cast<int>(robots.size()), kMaxTournamentRobots);
+                static_cast<int>(robots.size()), kMaxTournamentRobots);
   console.print("if you continue, only the first %d (alphabetically) will play.\n",
-        kMaxTournamentRobots);
+                kMaxTournamentRobots);
   console.print("\nHit x to abort, or any other key to continue.\n");
   if (!wait_unless_x(console)) return false;
   robots.resize(kMaxTournamentRobots);
@@ -146,8 +146,8 @@ class ReportKeeper {
   bool told_ = false;
 };
 
-void show_standings(Console& console, ReportKeeper& keeper, TextFile& report, std::span<const tournament_type> robots,
-                    int round) {
+void show_standings(Console& console, ReportKeeper& keeper, TextFile& report,
+                    std::span<const tournament_type> robots, int round) {
   keeper.screen_cleared();
   console.clear_screen();
   console.print("Standings after round %d:\n\n", round);
@@ -172,7 +172,8 @@ void show_standings(Console& console, ReportKeeper& keeper, TextFile& report, st
 // One game: the robots of `game` play one run; their totals take the
 // scores. The stop flag, when the run took place.
 // Its line goes to the results.
-std::int16_t play_game(Console& console, CommandRunner& commands, PlayFolder& folder, bool fast, std::span<tournament_type> game, int round, int rounds,
+std::int16_t play_game(Console& console, CommandRunner& commands, PlayFolder& folder, bool fast,
+                       std::span<tournament_type> game, int round, int rounds,
                        ResultsSeries& results, int number, int games) {
   std::vector<std::string> names;
   std::vector<std::int16_t> totals;
@@ -189,9 +190,9 @@ std::int16_t play_game(Console& console, CommandRunner& commands, PlayFolder& fo
   variables.push_back(std::string(files::kGameVariable) + "=" +
                       files::game_number_text({round, rounds, number, games}));
   variables.push_back(std::string(files::kTotalsVariable) + "=");
-  ArenaRunResult run = arena_run(console, commands, folder, arena_command_line(fast, names), static_cast<std::int16_t>(round),
-                                 static_cast<std::int16_t>(rounds), totals, false, kRunFailure,
-                                 variables);
+  ArenaRunResult run = arena_run(
+      console, commands, folder, arena_command_line(fast, names), static_cast<std::int16_t>(round),
+      static_cast<std::int16_t>(rounds), totals, false, kRunFailure, variables);
   for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
   if (!run.ran) return 0;
   results.after_run({round, number, games, seed, names, before, totals, run.stop != 0});
@@ -222,8 +223,8 @@ void shuffle(std::span<tournament_type> robots) {
 void tournament(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
                 std::int16_t fast) {
   console.clear_screen();
-  std::optional<int> rpg =
-      ask_number(console, "\nEnter the number of robots per game: ", kMinRobotsPerGame, kMaxRobotsPerGame);
+  std::optional<int> rpg = ask_number(
+      console, "\nEnter the number of robots per game: ", kMinRobotsPerGame, kMaxRobotsPerGame);
   if (!rpg) return;
   std::optional<int> nmatch = ask_number(console, "\nEnter the number of rounds: ", 1, INT16_MAX);
   if (!nmatch) return;
@@ -263,8 +264,8 @@ void tournament(Console& console, CommandRunner& commands, PlayFolder& folder, C
     for (std::size_t i = 0; i < gpr; ++i) {
       std::span<tournament_type> players(robots.data() + i * static_cast<std::size_t>(*rpg),
                                          static_cast<std::size_t>(*rpg));
-      if (play_game(console, commands, folder, fast != 0, players, game + 1, *nmatch, results, static_cast<int>(i) + 1,
-                    static_cast<int>(gpr)) != 0) {
+      if (play_game(console, commands, folder, fast != 0, players, game + 1, *nmatch, results,
+                    static_cast<int>(i) + 1, static_cast<int>(gpr)) != 0) {
         console.print("%s", kHaltText);
         report->write(kHaltText);
         keeper.keep(game + 1);

@@ -151,7 +151,8 @@ class BenchConsole final : public Console {
 
  protected:
   void end_program(int status) override {
-    throw std::runtime_error("the tournament ended the program with status " + std::to_string(status));
+    throw std::runtime_error("the tournament ended the program with status " +
+                             std::to_string(status));
   }
 
  private:
@@ -352,8 +353,8 @@ void BM_TournamentStandIn(benchmark::State& state) {
   count_per_run(state, "game_", game, runs);
   count_per_run(state, "bare_", bare, runs);
   count_per_run(state, "shell_", shell, runs);
-  state.counters["pause_ms_skipped"] =
-      benchmark::Counter(static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
+  state.counters["pause_ms_skipped"] = benchmark::Counter(
+      static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
 }
 
 // The hub alone: the same tournament with the stand-in's work done here.
@@ -378,8 +379,8 @@ void BM_TournamentInProcess(benchmark::State& state) {
   const double games = static_cast<double>(robots / per_game * rounds);
   state.counters["games"] = games;
   count_per_run(state, "game_", hub, games * static_cast<double>(state.iterations()));
-  state.counters["pause_ms_skipped"] =
-      benchmark::Counter(static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
+  state.counters["pause_ms_skipped"] = benchmark::Counter(
+      static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
 }
 
 // What the command processor works out afresh for every command: the

@@ -154,8 +154,9 @@ TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
     local.console.type_line("1");
     local.console.type(c.key);
     tournament(local.console, local.commands, local.folder, local.clock, 0);
-    const std::string& warning = local.console.cleared_screens().size() > 3 ? local.console.cleared_screens()[3]
-                                                                     : local.console.screen().dump();
+    const std::string& warning = local.console.cleared_screens().size() > 3
+                                     ? local.console.cleared_screens()[3]
+                                     : local.console.screen().dump();
     EXPECT_EQ(row_of(warning, 1), "There are 7 robots in the directory. 7 does not divide evenly") << c.key;
     EXPECT_EQ(row_of(warning, 2), "by 3. If you continue, the last robots, (alphabetically) will be");
     EXPECT_EQ(row_of(warning, 3), "left out of the tournament.");
@@ -177,7 +178,8 @@ TEST_F(TournamentTest, NoRobotsRunsEmptyRoundsWithoutAWarning) {
   EXPECT_TRUE(games.empty());
   EXPECT_EQ(dir.get(kReport), "\n\nTotal score after round 1:\n\n\n\nTotal score after round 2:\n\n");
   EXPECT_EQ(pauses_of(2000), 2);
-  for (const auto& screen : fake.console.cleared_screens()) EXPECT_EQ(screen.find("There are"), std::string::npos);
+  for (const auto& screen : fake.console.cleared_screens())
+    EXPECT_EQ(screen.find("There are"), std::string::npos);
   EXPECT_EQ(fake.console.screen().dump(), "Standings after round 2:\n" + std::string(24, '\n'));
 }
 
@@ -278,7 +280,8 @@ TEST_F(TournamentTest, SixRobotsGiveTheExampleReportAndStandings) {
   EXPECT_EQ(row_of(first, 2), "");
   EXPECT_EQ(row_of(first, 3), " CHARLIE : 14     ALPHA :  9      ECHO :  9     BRAVO :  4");
   EXPECT_EQ(row_of(first, 4), " FOXTROT :  2     DELTA :  0");
-  EXPECT_EQ(row_of(fake.console.screen().dump(), 3), "   ALPHA : 17   CHARLIE : 15      ECHO : 12     DELTA :  8");
+  EXPECT_EQ(row_of(fake.console.screen().dump(), 3),
+            "   ALPHA : 17   CHARLIE : 15      ECHO : 12     DELTA :  8");
   // Two seconds after each round, then one key.
   EXPECT_EQ(fake.clock.pauses, (std::vector<int>{2000, 2000}));
   EXPECT_TRUE(fake.sound->events.empty());
@@ -341,7 +344,8 @@ TEST_F(TournamentTest, HaltInTheFirstRoundLeavesOnlyTheHaltLine) {
   tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
   EXPECT_EQ(games.size(), 1u);
   EXPECT_EQ(dir.get(kReport), "Tournament halted by operator.\n");
-  EXPECT_EQ(fake.console.output().substr(fake.console.output().size() - 31), "Tournament halted by operator.\n");
+  EXPECT_EQ(fake.console.output().substr(fake.console.output().size() - 31),
+            "Tournament halted by operator.\n");
   EXPECT_EQ(pauses_of(2000), 0);
   EXPECT_EQ(fake.console.read_positions.size(), 3u);
   EXPECT_EQ(*fake.console.read_line(80), "left over");
@@ -374,7 +378,8 @@ TEST_F(TournamentTest, AGameThatCannotBeRunScoresNothingAndPlayGoesOn) {
   };
   score_of = [](int, const std::string&) { return 10; };
   play("2", "1");
-  EXPECT_NE(fake.console.output().find("Could not run file interprt.exe\nfurther results may be incorrect.\n"),
+  EXPECT_NE(fake.console.output().find(
+                "Could not run file interprt.exe\nfurther results may be incorrect.\n"),
             std::string::npos);
   EXPECT_EQ(fake.commands.lines.size(), 2u);
   // The two robots of the first game received nothing, and stand last.
@@ -392,7 +397,8 @@ TEST_F(TournamentTest, AnExchangeFileFailureIsToldAndTheGameCounts) {
   fake.folder.refuse_write.insert(kMessageFile);
   score_of = [](int, const std::string& robot) { return robot == "A" ? 3 : 4; };
   play("2", "1");
-  EXPECT_NE(fake.console.output().find("Enter the number of rounds: Error opening message\n"), std::string::npos);
+  EXPECT_NE(fake.console.output().find("Enter the number of rounds: Error opening message\n"),
+            std::string::npos);
   EXPECT_EQ(dir.get(kReport), "\n\nTotal score after round 1:\n\n       B :  4         A :  3  ");
 }
 
@@ -402,8 +408,12 @@ TEST_F(TournamentTest, AReportThatCannotBeCreatedEndsTheProgramWithFailure) {
   fake.folder.refuse_write.insert(kReport);
   fake.console.type_line("2");
   fake.console.type_line("1");
-  EXPECT_EQ(exit_status_of([this] { tournament(fake.console, fake.commands, fake.folder, fake.clock, 0); }), 1);
-  EXPECT_EQ(fake.console.output(), "\nEnter the number of robots per game: \nEnter the number of rounds: Error opening message\n");
+  EXPECT_EQ(exit_status_of(
+                [this] { tournament(fake.console, fake.commands, fake.folder, fake.clock, 0); }),
+            1);
+  EXPECT_EQ(fake.console.output(),
+            "\nEnter the number of robots per game: \nEnter the number of rounds: Error opening "
+            "message\n");
   EXPECT_TRUE(fake.commands.lines.empty());
   EXPECT_EQ(dir.get(kReport), "kept");
 }
@@ -528,7 +538,9 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
 TEST_F(TournamentTest, OptionFiveOfTheMenuRunsIt) {
   add_robots({"A", "B"});
   for (const char* line : {"5", "y", "2", "1"}) fake.console.type_line(line);
-  EXPECT_EQ(exit_status_of([&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); }), 0);
+  EXPECT_EQ(
+      exit_status_of([&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); }),
+      0);
   ASSERT_EQ(fake.commands.lines.size(), 1u);
   EXPECT_EQ(fake.commands.lines[0].substr(0, 5), "fast ");
   EXPECT_TRUE(dir.get(kReport));

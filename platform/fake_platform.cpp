@@ -90,7 +90,7 @@ int FakeCommandRunner::run_command(std::string_view command_line) {
 }
 
 int FakeCommandRunner::run_command_with(std::string_view command_line,
-                                   std::span<const std::string> given) {
+                                        std::span<const std::string> given) {
   lines.emplace_back(command_line);
   line_variables.emplace_back(given.begin(), given.end());
   return on_command ? on_command(lines.back()) : kCommandRan;
@@ -124,7 +124,9 @@ std::unique_ptr<TextFile> FakePlayFolder::open_read(std::string_view name) {
   return stream ? std::make_unique<TextFile>(stream) : nullptr;
 }
 
-std::string FakePlayFolder::stored_name(std::string_view name) { return gearfray::stored_name(name); }
+std::string FakePlayFolder::stored_name(std::string_view name) {
+  return gearfray::stored_name(name);
+}
 
 bool FakePlayFolder::remove_file(std::string_view name) {
   if (refused(refuse_remove, name)) return false;

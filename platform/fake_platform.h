@@ -148,7 +148,7 @@ class FakePlatform : public Platform {
   std::vector<HardwareEvent> events;
   // Only the port writes of `events`, as (port, value).
   std::vector<std::pair<int, int>> port_writes() const;
-  int beeps() const;  // speaker tones started
+  int beeps() const;            // speaker tones started
   std::int64_t elapsed_ms = 0;  // advanced by every pause
 
   void port_out(std::uint16_t port, std::uint8_t value) override;

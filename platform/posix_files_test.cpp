@@ -127,7 +127,8 @@ TEST(PosixFiles, AFolderNamedERRORTXTMakesCompileSayTheCompilerDidNotRun) {
   dir.put("TANK.RBC");
   fs::create_directory("ERROR.TXT");
   EnvironmentOverride tools("GEARFRAY_TOOLS", "");
-  const std::string screen = on_real_platform("0\nk", [](PosixPlatform& real) { compile(real, real, real); });
+  const std::string screen =
+      on_real_platform("0\nk", [](PosixPlatform& real) { compile(real, real, real); });
   EXPECT_TRUE(contains(screen, "Error running compiler\n")) << screen;
 }
 
@@ -138,7 +139,8 @@ TEST(PosixFiles, AFolderNamedLikeTheNewRobotLetsCreateStartTheEditor) {
   fs::permissions("tools/edit", fs::perms::owner_all);
   fs::create_directory("D.RBC");
   EnvironmentOverride tools("GEARFRAY_TOOLS", dir.path() + "/tools");
-  const std::string screen = on_real_platform("D\n", [](PosixPlatform& real) { create(real, real, real); });
+  const std::string screen =
+      on_real_platform("D\n", [](PosixPlatform& real) { create(real, real, real); });
   EXPECT_FALSE(contains(screen, "That robot already exists.")) << screen;
   EXPECT_EQ(dir.get("edited"), "D.RBC\n");
 }

@@ -98,7 +98,8 @@ TEST(ScreenSize, AnotherSmallSizeOrOneAfterALargeOneIsAskedAboutAgain) {
 TEST(ScreenSize, EndOfInputAtTheMessageGoesOn) {
   FakeHub fake;
   fake.console.size = TerminalSize{10, 3};
-  EXPECT_THROW(gearfray_main(fake.console, fake.commands, fake.folder, fake.clock), ProgramExit);  // the menu's end of input leaves
+  EXPECT_THROW(gearfray_main(fake.console, fake.commands, fake.folder, fake.clock),
+               ProgramExit);  // the menu's end of input leaves
   EXPECT_EQ(fake.console.resize_waits, 1);
   EXPECT_EQ(fake.console.screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
 }

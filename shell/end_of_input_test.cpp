@@ -64,7 +64,8 @@ TEST(EndOfInput, AtEveryQuestionAndWaitTheProgramLeavesAsOptionSevenDoes) {
       return kCommandRan;
     };
     fake.console.type(c.typed);
-    const int status = exit_status_of([&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); });
+    const int status = exit_status_of(
+        [&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); });
     soundOn = 0;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fake.commands.lines, c.commands);

@@ -83,13 +83,26 @@ void gearfray_main(Console& console, CommandRunner& commands, PlayFolder& folder
     if (!line) leave(console);
     std::optional<int> option = scan_decimal(*line);
     switch (option.value_or(0)) {
-      case 1: create(console, commands, folder); break;
-      case 2: edit(console, commands, folder); break;
-      case 3: compile(console, commands, folder); break;
-      case 4: set(console, commands, folder, clock); break;
-      case 5: ask_fast_and_run_tournament(console, commands, folder, clock); break;
-      case 6: incl(console, commands, folder); break;
-      case 7: leave(console);
+      case 1:
+        create(console, commands, folder);
+        break;
+      case 2:
+        edit(console, commands, folder);
+        break;
+      case 3:
+        compile(console, commands, folder);
+        break;
+      case 4:
+        set(console, commands, folder, clock);
+        break;
+      case 5:
+        ask_fast_and_run_tournament(console, commands, folder, clock);
+        break;
+      case 6:
+        incl(console, commands, folder);
+        break;
+      case 7:
+        leave(console);
       default: beep(); break;
     }
   }

@@ -19,7 +19,10 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { soundOn = 0; }
 
   // Runs the program on what has been typed; returns its exit status.
-  int run() { return exit_status_of([&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); }); }
+  int run() {
+    return exit_status_of(
+        [&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); });
+  }
 
   // The screens that were drawn, in order (each as it stood when cleared).
   const std::vector<std::string>& screens() { return fake.console.cleared_screens(); }
@@ -89,7 +92,10 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
   for (const auto& c : cases) {
     FakeHub local;
     local.console.type_line(c.line);
-    EXPECT_EQ(exit_status_of([&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }), 0) << '"' << c.line << '"';
+    EXPECT_EQ(exit_status_of(
+                  [&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }),
+              0)
+        << '"' << c.line << '"';
     EXPECT_EQ(local.sound->beeps(), c.beeps) << '"' << c.line << '"';
     // The menu is drawn again after the entry, whether refused or done:
     // twice in all, each time cleared away (by the command or by leaving).
@@ -108,9 +114,14 @@ TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
     FakeHub local;
     local.console.type_line(line);
     local.console.type_line("1");
-    EXPECT_EQ(exit_status_of([&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }), 0) << line;
+    EXPECT_EQ(exit_status_of(
+                  [&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }),
+              0)
+        << line;
     EXPECT_FALSE(local.console.keyboard_empty()) << line << ": read past the 7";
-    EXPECT_EQ(local.console.screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
+    EXPECT_EQ(local.console.screen().dump(),
+              "Thank you for playing Gearfray\n" + std::string(24, '\n'))
+        << line;
     EXPECT_EQ(local.sound->beeps(), 0);
   }
 }

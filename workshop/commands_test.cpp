@@ -93,7 +93,8 @@ TEST_F(CommandsTest, CreateWhenTheEditorCannotBeStarted) {
   fake.console.type_line("tank");
   create(fake.console, fake.commands, fake.folder);
   EXPECT_EQ(fake.commands.lines, Lines{"edit tank.RBC"});
-  EXPECT_EQ(fake.console.output(), "Enter a name for your new robot: Could not run file edit.com\n");
+  EXPECT_EQ(fake.console.output(),
+            "Enter a name for your new robot: Could not run file edit.com\n");
   EXPECT_EQ(fake.console.read_positions.size(), 1u);  // no wait for a key
 }
 
@@ -136,7 +137,8 @@ TEST_F(CommandsTest, InclWhenTheEditorCannotBeStarted) {
   fake.console.type_line("lib; ls");
   incl(fake.console, fake.commands, fake.folder);
   EXPECT_EQ(fake.commands.lines, Lines{"edit 'lib; ls.RIN'"});
-  EXPECT_EQ(fake.console.output(), "Enter name for the include file: Could not run file edit.com\n");
+  EXPECT_EQ(fake.console.output(),
+            "Enter name for the include file: Could not run file edit.com\n");
 }
 
 // --- edit ---

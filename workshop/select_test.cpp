@@ -28,13 +28,14 @@ TEST_F(PickerTest, ThreeEntriesSortedNumberedAndRightAligned) {
   fake.console.type_line("1");
   EXPECT_EQ(select_robot(fake.console, fake.folder, kCompiledRobots), "BETA ");
   EXPECT_EQ(fake.console.output(), std::string(kCompiledHeading) +
-                                "  0:     ALPHA       1:      BETA       2:     GAMMA     " +
-                                "\n" + kPrompt);
+                                       "  0:     ALPHA       1:      BETA       2:     GAMMA     " +
+                                       "\n" + kPrompt);
   EXPECT_EQ(fake.console.cleared_screens().size(), 1u);
   EXPECT_EQ(fake.sound->beeps(), 0);
   // Heading on row 2, list on row 4, "-1 to Abort." on row 6, the prompt on
   // row 8 with the cursor behind it.
-  EXPECT_EQ(fake.console.screen().row_text(2).substr(0, 40), "Currently compiled robots available are:");
+  EXPECT_EQ(fake.console.screen().row_text(2).substr(0, 40),
+            "Currently compiled robots available are:");
   EXPECT_EQ(fake.console.screen().text_at(1, 4, 19), "  0:     ALPHA     ");
   EXPECT_EQ(fake.console.screen().text_at(1, 6, 12), "-1 to Abort.");
   const std::string prompt = "Enter the number of the desired robot: ";
@@ -49,8 +50,8 @@ TEST_F(PickerTest, NamesThatWouldReprogramTheTerminalShowEachOddByteAsAQuestionM
   // The real name comes back, for the command line.
   EXPECT_EQ(select_robot(fake.console, fake.folder, kCompiledRobots), "A\x1b[2J ");
   EXPECT_EQ(fake.console.output(), std::string(kCompiledHeading) +
-                                "  0:     A?[2J       1:       B??       2:     ??T??     " +
-                                "\n" + kPrompt);
+                                       "  0:     A?[2J       1:       B??       2:     ??T??     " +
+                                       "\n" + kPrompt);
 }
 
 TEST_F(PickerTest, FourEntriesEndTheirRowAndLeaveOneMoreEmptyLine) {
