@@ -4,7 +4,7 @@
 #include <cctype>
 #include <set>
 
-#include "robots/splitmix64.h"
+#include "rules/random.h"
 
 namespace gearfray::arena {
 namespace {
@@ -60,7 +60,7 @@ std::vector<Point> start_positions(int count, Random& random) {
 Match::Match(std::vector<Entrant> entrants, std::uint64_t seed, int tick_limit, int edition)
     : entrants_(std::move(entrants)),
       field_(entrants_.size(), -1),
-      world_(edition, robots::mix64(seed ^ kHearingSeedSalt)),
+      world_(edition, rules::mix64(seed ^ kHearingSeedSalt)),
       tick_limit_(tick_limit) {
   Random random(seed);
   int present = 0;

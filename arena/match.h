@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "arena/controller.h"
-#include "arena/random.h"
+#include "rules/random.h"
 #include "arena/world.h"
 
 namespace gearfray::arena {

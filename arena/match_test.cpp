@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "arena/seed.h"
+#include "rules/seed.h"
 
 namespace gearfray::arena {
 namespace {

@@ -1,22 +1,23 @@
 // The rules of a match: the field, motion, collisions, shells and the end.
 // The robot-side limits (what scan, fire and drive accept, speeds, reload,
-// damage) come from robots/rules.h, the ones the player's guide documents
+// damage) come from rules/rules.h, the ones the player's guide documents
 // for the robot language; the rest belong to the arena alone.
 #ifndef GEARFRAY_ARENA_RULES_H
 #define GEARFRAY_ARENA_RULES_H
 
 #include <cstdint>
 
-#include "robots/rules.h"
+#include "rules/rules.h"
 
 namespace gearfray::arena {
 
 // --- What a robot program sees (units, degrees, percent, ticks) ---
 // The rules that the player's guide documents (kFullCircle, kMaxSpeed,
-// kReloadTicks and the others) are the robot machine's, one set for both.
-using namespace robots::rules;
+// kReloadTicks and the others) are the robot machine's, one set for both,
+// and so are the seeds and the pseudo-random numbers (rules/seed.h).
+using namespace gearfray::rules;
 // The field's side: robots call it the arena's size.
-inline constexpr int kFieldSize = robots::kArenaSize;
+inline constexpr int kFieldSize = rules::kArenaSize;
 
 // --- The arena's own ---
 // Positions are kept in thousandths of a unit, so that slow robots move.

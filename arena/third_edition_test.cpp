@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Powers, MorePowerMeansMoreDamageAWiderBlastAndALongerReload) {
   for (int power = kMinFirePower; power < kMaxFirePower; ++power) {
-    const robots::ShellPower& lighter = robots::shell_power(power);
-    const robots::ShellPower& heavier = robots::shell_power(power + 1);
+    const rules::ShellPower& lighter = rules::shell_power(power);
+    const rules::ShellPower& heavier = rules::shell_power(power + 1);
     EXPECT_LT(lighter.near_damage, heavier.near_damage) << power;
     EXPECT_LT(lighter.far_radius, heavier.far_radius) << power;
     EXPECT_LT(lighter.reload_ticks, heavier.reload_ticks) << power;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "arena/geometry.h"
-#include "robots/splitmix64.h"
+#include "rules/random.h"
 
 namespace gearfray::arena {
 namespace {
@@ -20,7 +20,7 @@ std::int64_t squared_units(int units) { return units * kSubunits * units * kSubu
 
 // Damage of a burst of `power` this far (squared subunits) from a robot.
 int blast_damage(std::int64_t squared, int power) {
-  const robots::ShellPower& kind = robots::shell_power(power);
+  const rules::ShellPower& kind = rules::shell_power(power);
   if (squared <= squared_units(kind.near_radius)) return kind.near_damage;
   if (squared <= squared_units(kind.mid_radius)) return kind.mid_damage;
   if (squared <= squared_units(kind.far_radius)) return kind.far_damage;
@@ -90,7 +90,7 @@ int World::heard_error(int shooter, int listener, std::int64_t distance) const {
   if (most == 0) return 0;
   std::uint64_t key = seed_;
   for (std::uint64_t part : {std::uint64_t(tick_), std::uint64_t(shooter), std::uint64_t(listener)})
-    key = robots::mix64(key ^ (part + 0x9E3779B97F4A7C15ULL));
+    key = rules::mix64(key ^ (part + 0x9E3779B97F4A7C15ULL));
   return static_cast<int>(static_cast<std::int64_t>(key % std::uint64_t(2 * most + 1)) - most);
 }
 
@@ -109,7 +109,7 @@ bool World::fire(int index, int direction, int distance, int power) {
   Point offset = along(direction, shell.length);
   shell.to = {body.at.x + offset.x, body.at.y + offset.y};
   shells_.push_back(shell);
-  body.reload = robots::shell_power(power).reload_ticks;
+  body.reload = rules::shell_power(power).reload_ticks;
   ++body.shells_in_flight;
   for (int other = 0; other < robot_count(); ++other) {
     const Body& listener = bodies_[other];
@@ -286,7 +286,7 @@ void World::advance() {
     Shell shell = shells_[i];
     shell.travelled = std::min(
         shell.length,
-        shell.travelled + robots::shell_power(shell.power).units_per_tick * kSubunits);
+        shell.travelled + rules::shell_power(shell.power).units_per_tick * kSubunits);
     if (shell.travelled == shell.length) {
       burst(shell);
       continue;

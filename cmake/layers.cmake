@@ -63,6 +63,67 @@ function(gearfray_libraries_in_cycles out)
   set(${out} ${left} PARENT_SCOPE)
 endfunction()
 
+# Whether `library` is one of the testing libraries, which only test
+# programs link: the test doubles (gearfray_*_testing), the helpers of
+# tests/support/ (gearfray_test_support, gearfray_scratch).
+function(gearfray_is_testing_library library out)
+  if(library MATCHES "(_testing|^gearfray_test_support|^gearfray_scratch)$")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Every library of the project (GEARFRAY_PROJECT_LIBRARIES) that `start`
+# reaches through links (the list in GEARFRAY_LINKS_<node>), `start` itself
+# not counted unless a cycle leads back to it.
+function(gearfray_reached out start)
+  set(reached)
+  set(next ${GEARFRAY_LINKS_${start}})
+  while(next)
+    list(POP_FRONT next node)
+    if(node IN_LIST reached OR NOT node IN_LIST GEARFRAY_PROJECT_LIBRARIES)
+      continue()
+    endif()
+    list(APPEND reached ${node})
+    list(APPEND next ${GEARFRAY_LINKS_${node}})
+  endwhile()
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+# The libraries that a test program reaches above its layer: the program
+# links `links` and tests `library` (empty for a program that tests no
+# library of its own, such as the end-to-end tests). It may reach that
+# library, the ones below it and the testing libraries (and what they link,
+# which must lie below too); each other library of the project that it
+# reaches is above its layer, or beside it. Links to what is no library of
+# the project (not in GEARFRAY_PROJECT_LIBRARIES) are not counted.
+function(gearfray_test_links_above out library)
+  set(GEARFRAY_LINKS___test_program ${ARGN})
+  gearfray_reached(reached __test_program)
+  set(allowed)
+  if(library)
+    gearfray_reached(allowed ${library})
+    list(APPEND allowed ${library})
+  endif()
+  set(above)
+  foreach(node IN LISTS reached)
+    gearfray_is_testing_library(${node} testing)
+    if(NOT testing AND NOT node IN_LIST allowed)
+      list(APPEND above ${node})
+    endif()
+  endforeach()
+  set(${out} ${above} PARENT_SCOPE)
+endfunction()
+
+# Marks `program` as the tests of `library` (nothing: of no library of its
+# own), for the check of layers: it may link that library, the libraries
+# below it and the testing libraries, and nothing above.
+function(gearfray_tests_of program)
+  set_target_properties(${program} PROPERTIES GEARFRAY_TESTED_LIBRARY "${ARGN}"
+    GEARFRAY_TEST_PROGRAM TRUE)
+endfunction()
+
 # Every library and program target defined in `directory` and below.
 function(gearfray_targets_below directory out)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
@@ -75,11 +136,14 @@ function(gearfray_targets_below directory out)
 endfunction()
 
 # Stops the configuration when the project's libraries link each other in
-# a cycle, or when a target puts the whole source tree on its include path
-# (which would let it include every folder's headers, linked or not).
+# a cycle, when a test program links a library above the one it tests (or
+# does not say which it tests), or when a target puts the whole source tree
+# on its include path (which would let it include every folder's headers,
+# linked or not).
 function(gearfray_check_layers)
   gearfray_targets_below(${CMAKE_SOURCE_DIR} targets)
   set(libraries)
+  set(test_programs)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
@@ -96,6 +160,13 @@ function(gearfray_check_layers)
       endif()
     endforeach()
     if(type STREQUAL "EXECUTABLE")
+      get_target_property(is_test ${target} GEARFRAY_TEST_PROGRAM)
+      if(is_test)
+        list(APPEND test_programs ${target})
+      elseif(target MATCHES "_tests$")
+        message(FATAL_ERROR "${target} is a test program that does not say which library it "
+          "tests: gearfray_tests_of(${target} LIBRARY)")
+      endif()
       continue()
     endif()
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -117,17 +188,32 @@ function(gearfray_check_layers)
     list(JOIN cycle ", " names)
     message(FATAL_ERROR "These libraries link each other in a cycle: ${names}")
   endif()
+  set(GEARFRAY_PROJECT_LIBRARIES ${libraries})
+  foreach(program IN LISTS test_programs)
+    get_target_property(tested ${program} GEARFRAY_TESTED_LIBRARY)
+    get_target_property(links ${program} LINK_LIBRARIES)
+    if(NOT links)
+      set(links)
+    endif()
+    gearfray_test_links_above(above "${tested}" ${links})
+    if(above)
+      list(JOIN above ", " names)
+      message(FATAL_ERROR "${program}, the tests of ${tested}, reaches above its layer: ${names}. "
+        "A test links its own library, the ones below it and the testing libraries; "
+        "a test of a higher layer goes beside that layer's code")
+    endif()
+  endforeach()
 endfunction()
 
 # The project's static libraries that programs of the game link: all but
-# the testing libraries (gearfray_*_testing, gearfray_test_support).
+# the testing libraries (gearfray_is_testing_library).
 function(gearfray_shipped_libraries out)
   gearfray_targets_below(${CMAKE_SOURCE_DIR} targets)
   set(shipped)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY" AND target MATCHES "^gearfray_"
-       AND NOT target MATCHES "(_testing|_test_support)$")
+    gearfray_is_testing_library(${target} testing)
+    if(type STREQUAL "STATIC_LIBRARY" AND target MATCHES "^gearfray_" AND NOT testing)
       list(APPEND shipped ${target})
     endif()
   endforeach()

@@ -1,4 +1,5 @@
-# The cycle finder of layers.cmake on small graphs of links:
+# The cycle finder and the test programs' check of layers.cmake on small
+# graphs of links:
 # cmake -P cmake/layers_test.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
@@ -37,3 +38,40 @@ expect("three-cycle" "files;platform;workshop" shell match workshop platform aud
 set(GEARFRAY_LINKS_files GTest::gtest)
 set(GEARFRAY_LINKS_cli CLI11::CLI11 cli_twin)
 expect("outside links" "" shell match workshop platform audio files cli)
+
+# The links that reach above a test program's layer.
+function(expect_above name expected library)
+  gearfray_test_links_above(found "${library}" ${ARGN})
+  list(SORT found)
+  if(NOT "${found}" STREQUAL "${expected}")
+    message(SEND_ERROR "${name}: found [${found}] above, expected [${expected}]")
+  endif()
+endfunction()
+
+set(GEARFRAY_LINKS_shell match workshop)
+set(GEARFRAY_LINKS_match workshop platform)
+set(GEARFRAY_LINKS_workshop platform)
+set(GEARFRAY_LINKS_platform files)
+set(GEARFRAY_LINKS_files)
+set(GEARFRAY_LINKS_sound audio)
+set(GEARFRAY_LINKS_audio)
+set(GEARFRAY_LINKS_gearfray_platform_testing platform gearfray_scratch)
+set(GEARFRAY_LINKS_gearfray_scratch)
+set(GEARFRAY_LINKS_gearfray_test_support gearfray_scratch GTest::gtest)
+set(GEARFRAY_PROJECT_LIBRARIES shell match workshop platform files sound audio
+  gearfray_platform_testing gearfray_scratch gearfray_test_support)
+expect_above("own layer and below" "" match match files GTest::gtest)
+expect_above("testing libraries of the layers below" "" workshop workshop gearfray_platform_testing
+  gearfray_test_support)
+# The files tests as they were: the platform's fake brings in the platform.
+expect_above("a fake of a layer above" "platform" files files gearfray_platform_testing)
+# The platform's tests in one program with the hub's whole.
+expect_above("a library above" "match;shell;workshop" platform platform shell)
+expect_above("a library beside" "audio;sound" platform platform sound)
+# A program of no layer of its own reaches only testing libraries.
+expect_above("no layer" "" "" gearfray_test_support)
+expect_above("no layer, a library" "files" "" gearfray_test_support files)
+# A testing library that itself links above the program's layer.
+set(GEARFRAY_LINKS_gearfray_test_support gearfray_scratch match)
+expect_above("testing library linking above" "match;platform;workshop" files files
+  gearfray_test_support)

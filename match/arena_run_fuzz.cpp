@@ -16,7 +16,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "platform/text_file.h"
 
 namespace gearfray {

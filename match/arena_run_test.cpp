@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 
 namespace gearfray {
 namespace {

@@ -9,9 +9,10 @@
 #include "match/arena_run.h"
 #include "match/match_set.h"
 #include "match/tournament.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
-#include "shell/gearfray.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 
 namespace gearfray {
 namespace {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
-#include "shell/gearfray.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 #include "tests/support/screen_dump.h"
 
 namespace gearfray {
@@ -511,27 +512,6 @@ TEST_F(MatchSetTest, NormalModeFailureTextsAreClearedByTheNextRun) {
   EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[1].clears - 1], 1),
             "Could not run arena.exe or fast.exe");
   EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[1].clears - 1], 2), "Error opening message");
-}
-
-TEST_F(MatchSetTest, OptionFourOfTheMenuOpensItAndEveryCallStartsAfresh) {
-  add_files({"A", "B"});
-  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"})
-    fake.console.type_line(line);
-  EXPECT_THROW(gearfray_main(fake.console, fake.commands, fake.folder, fake.clock), ProgramExit);
-  // The second visit shows the sub-menu as on entry.
-  const std::string* second = nullptr;
-  int visits = 0;
-  for (const std::string& screen : fake.console.cleared_screens()) {
-    if (screen.find("Current robots selected:") != std::string::npos &&
-        screen.find("Option: x") != std::string::npos && ++visits == 2) {
-      second = &screen;
-    }
-  }
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(row_of(*second, 3).substr(49), "1 matches.");
-  EXPECT_EQ(row_of(*second, 4), "");
-  EXPECT_EQ(row_of(*second, 5), std::string(14, ' ') + "0:");
-  EXPECT_TRUE(runs.empty());
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "arena/edition.h"
 #include "platform/clock.h"
 #include "platform/command_runner.h"
 #include "platform/console.h"
 #include "platform/play_folder.h"
+#include "rules/edition.h"
 
 namespace gearfray {
 
@@ -148,8 +148,8 @@ ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFold
   fields["fast"] = settings.fast;
   // The rules edition the arena programs are given: the hub passes its
   // environment on, GEARFRAY_RULES with it.
-  const std::optional<std::string> rules = commands.environment_variable(arena::kRulesVariable);
-  fields["rules"] = arena::choose_rules(rules ? rules->c_str() : nullptr).edition;
+  const std::optional<std::string> rules = commands.environment_variable(rules::kRulesVariable);
+  fields["rules"] = rules::choose_rules(rules ? rules->c_str() : nullptr).edition;
   if (settings.tournament) {
     fields["robots_per_game"] = settings.robots_per_game;
     fields["rounds"] = settings.rounds;

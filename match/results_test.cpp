@@ -8,8 +8,9 @@
 
 #include "match/arena_run.h"
 #include "match/tournament.h"
-#include "platform/fake_platform.h"
-#include "shell/gearfray.h"
+#include "platform/fake_hub.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 
 namespace gearfray {
 namespace {

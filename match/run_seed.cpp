@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "arena/random.h"
 #include "platform/clock.h"
 #include "platform/command_runner.h"
 #include "platform/random.h"
@@ -36,10 +35,6 @@ void seed_play(CommandRunner& commands, Clock& clock) {
 }
 
 std::optional<std::uint64_t> play_seed() { return chosen_seed; }
-
-std::uint64_t run_seed(std::uint64_t base, std::int64_t run) {
-  return arena::mix64(base ^ arena::mix64(static_cast<std::uint64_t>(run) + 0x5eed));
-}
 
 std::vector<std::string> RunSeed::variables() const {
   if (!seed) return {};

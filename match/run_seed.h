@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/seed.h"
+
 namespace gearfray {
 
 class Clock;
@@ -33,7 +35,7 @@ void seed_play(CommandRunner& commands, Clock& clock);
 std::optional<std::uint64_t> play_seed();
 
 // The seed of arena run number `run` (counted from 1) under `base`.
-std::uint64_t run_seed(std::uint64_t base, std::int64_t run);
+using rules::run_seed;
 
 struct RunSeed {
   std::int64_t run = 0;              // this run's number, from 1

@@ -11,10 +11,11 @@
 
 #include "match/arena_run.h"
 #include "platform/command_processor.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "platform/random.h"
-#include "shell/gearfray.h"
+#include "match/commands.h"
+#include "workshop/commands.h"
 #include "tests/support/program_exit.h"
 #include "tests/support/screen_dump.h"
 
@@ -562,17 +563,6 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   tournament(local.console, local.commands, local.folder, local.clock, 0);
   EXPECT_TRUE(local.commands.lines.empty());
   EXPECT_EQ(dir.get(kReport), "old");
-}
-
-TEST_F(TournamentTest, OptionFiveOfTheMenuRunsIt) {
-  add_robots({"A", "B"});
-  for (const char* line : {"5", "y", "2", "1"}) fake.console.type_line(line);
-  EXPECT_EQ(
-      exit_status_of([&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); }),
-      0);
-  ASSERT_EQ(fake.commands.lines.size(), 1u);
-  EXPECT_EQ(fake.commands.lines[0].substr(0, 5), "fast ");
-  EXPECT_TRUE(dir.get(kReport));
 }
 
 // The real command processor with a stand-in arena program first on PATH.

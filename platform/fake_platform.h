@@ -1,8 +1,8 @@
 // A fake of each seam for tests: a scripted keyboard on an 80 by 25 virtual
 // screen and an exit that ends the code under test by throwing
 // ProgramExit, recorded commands, the play folder's files with made-up
-// refusals and lock, and a fake clock; and FakeHub, which holds one of each
-// with the fake sound hardware (sound/fake_sound.h) installed.
+// refusals and lock, and a fake clock. FakeHub (fake_hub.h) holds one of
+// each.
 #ifndef GEARFRAY_PLATFORM_FAKE_PLATFORM_H
 #define GEARFRAY_PLATFORM_FAKE_PLATFORM_H
 
@@ -18,7 +18,6 @@
 #include "platform/console.h"
 #include "platform/play_folder.h"
 #include "platform/virtual_screen.h"
-#include "sound/fake_sound.h"
 #include "tests/support/program_exit.h"
 #include "tests/support/scratch.h"
 
@@ -132,16 +131,6 @@ class FakeClock : public Clock {
 
   std::int64_t calendar_seconds() override { return seconds; }
   void pause_ms(int milliseconds) override { pauses.push_back(milliseconds); }
-};
-
-// A fake of every seam that the hub reaches the machine through, and the
-// fake sound hardware installed, for a test that runs whole commands.
-struct FakeHub {
-  FakeConsole console;
-  FakeCommandRunner commands;
-  FakePlayFolder folder;
-  FakeClock clock;
-  FakeSoundScope sound;
 };
 
 }  // namespace gearfray

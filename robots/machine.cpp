@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "robots/builtins.h"
-#include "robots/splitmix64.h"
+#include "rules/random.h"
 
 namespace gearfray::robots {
 namespace {

@@ -1,14 +1,17 @@
 // What a running robot can sense and do: the interface that the arena
-// implements for each robot, by the rules of robots/rules.h. The machine
+// implements for each robot, by the rules of rules/rules.h. The machine
 // brings every argument into the documented range before it calls the
 // arena, so an implementation can rely on it.
 #ifndef GEARFRAY_ROBOTS_WORLD_H
 #define GEARFRAY_ROBOTS_WORLD_H
 
 #include "robots/arithmetic.h"
-#include "robots/rules.h"
+#include "rules/rules.h"
 
 namespace gearfray::robots {
+
+// The game's rules are the machine's: robots::kMaxSpeed names a rule.
+using namespace gearfray::rules;
 
 // The arena's side of one robot. Arguments arrive already in range:
 // direction 0..359, width 0..kMaxScanWidth, distance 0..kMaxFireRange,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "shell/gearfray.h"
 #include "sound/sound.h"
 #include "tests/support/program_exit.h"

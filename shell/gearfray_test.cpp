@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "platform/random.h"
 #include "sound/sound.h"
@@ -158,6 +158,40 @@ TEST(FastAnswer, OnlyALeadingYChoosesFastMode) {
   } cases[] = {{"y", true}, {"Y", true}, {"yes", true}, {"Yes", true}, {"n", false},
                {"N", false}, {"", false}, {" y", false}, {"x", false}};
   for (const auto& c : cases) EXPECT_EQ(fast_answer(c.line), c.fast) << '"' << c.line << '"';
+}
+
+// Option 4 opens the match set, and each visit starts it afresh.
+TEST_F(MenuTest, OptionFourOpensTheMatchSetAndEveryCallStartsAfresh) {
+  ScratchDirectory dir;
+  dir.put("A.rac");
+  dir.put("B.rac");
+  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"}) fake.console.type_line(line);
+  EXPECT_EQ(run(), 0);
+  // The second visit shows the sub-menu as on entry.
+  const std::string* second = nullptr;
+  int visits = 0;
+  for (const std::string& screen : screens()) {
+    if (screen.find("Current robots selected:") != std::string::npos &&
+        screen.find("Option: x") != std::string::npos && ++visits == 2) {
+      second = &screen;
+    }
+  }
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(row_of(*second, 3).substr(49), "1 matches.");
+  EXPECT_EQ(row_of(*second, 4), "");
+  EXPECT_EQ(row_of(*second, 5), std::string(14, ' ') + "0:");
+  EXPECT_TRUE(fake.commands.lines.empty());
+}
+
+TEST_F(MenuTest, OptionFiveRunsTheTournament) {
+  ScratchDirectory dir;
+  dir.put("A.rac");
+  dir.put("B.rac");
+  for (const char* line : {"5", "y", "2", "1"}) fake.console.type_line(line);
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(fake.commands.lines.size(), 1u);
+  EXPECT_EQ(fake.commands.lines[0].substr(0, 5), "fast ");
+  EXPECT_TRUE(dir.get("report.dat"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "files/ordinary_file.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 
 using namespace std::string_literals;
 

@@ -29,7 +29,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "robots/compiler.h"
 #include "robots/rac_format.h"
 #include "tools/arena/machine_loader.h"

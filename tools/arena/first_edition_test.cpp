@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "arena/match.h"
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "robots/rac_format.h"
 #include "tools/arena/machine_loader.h"
 #include "tools/arena/recorded_matches.h"

@@ -19,7 +19,7 @@
 
 #include "arena/body_world.h"
 #include "arena/match.h"
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "robots/machine.h"
 #include "robots/rac_format.h"
 #include "tools/arena/recorded_matches.h"

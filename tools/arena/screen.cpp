@@ -194,7 +194,7 @@ void draw_heading(Frame& frame, const Layout& layout, const SceneRobot& robot, C
 
 int blast_radius(int rules, int power) {
   if (rules == kRulesEditionSecond) return kBlastFarRadius;
-  return robots::shell_power(std::clamp(power, kMinFirePower, kMaxFirePower)).far_radius;
+  return shell_power(std::clamp(power, kMinFirePower, kMaxFirePower)).far_radius;
 }
 
 namespace {

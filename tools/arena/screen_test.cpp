@@ -369,7 +369,7 @@ TEST(Screen, EachPowersBurstIsDrawnOverItsOwnBlast) {
     return frame.at(field_column(large, p), field_row(large, p)).glyph == kBurstGlyph;
   };
   for (int power = kMinFirePower; power <= kMaxFirePower; ++power) {
-    const int radius = robots::shell_power(power).far_radius;
+    const int radius = rules::shell_power(power).far_radius;
     EXPECT_EQ(blast_radius(kRulesEdition, power), radius);
     EXPECT_TRUE(drawn(kRulesEdition, power, radius * 3 / 4)) << power;
     EXPECT_FALSE(drawn(kRulesEdition, power, radius + 12)) << power;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "tools/arena/match_record.h"
 #include "tools/arena/replay_files.h"
 #include "tools/arena/replay_recorder.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/edition.h"
+#include "rules/edition.h"
 #include "arena/match.h"
 #include "tools/arena/exchange.h"
 #include "tools/arena/play.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "tools/arena/match_record.h"
 #include "tools/arena/test_support.h"
 

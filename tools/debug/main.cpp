@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "arena/edition.h"
+#include "rules/edition.h"
 #include "cli/options.h"
 #include "robots/compiler.h"
 #include "robots/folder.h"

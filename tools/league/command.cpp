@@ -18,7 +18,7 @@
 #include <set>
 #include <thread>
 
-#include "arena/random.h"
+#include "rules/random.h"
 #include "cli/options.h"
 #include "files/line_file.h"
 #include "files/ordinary_file.h"
@@ -147,7 +147,7 @@ void flush_output(const char* what) {
 
 std::uint64_t clock_seed() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  return arena::mix64(static_cast<std::uint64_t>(
+  return rules::mix64(static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "arena/edition.h"
+#include "rules/edition.h"
 #include "arena/match.h"
-#include "arena/seed.h"
+#include "rules/seed.h"
 #include "files/directory.h"
 #include "files/ordinary_file.h"
 #include "robots/memory_file.h"

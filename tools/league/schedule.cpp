@@ -8,7 +8,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "arena/random.h"
+#include "rules/random.h"
 
 namespace gearfray::league {
 
@@ -56,17 +56,17 @@ class Drawer {
   }
 
   int least_played() const { return *std::min_element(played_.begin(), played_.end()); }
-  arena::Random& random() { return random_; }
+  rules::Random& random() { return random_; }
 
  private:
   std::vector<int> played_;
   std::vector<std::vector<int>> met_;
-  arena::Random random_;
+  rules::Random random_;
 };
 
 // Fisher-Yates from the back with the league's own random numbers.
 template <typename T>
-void shuffle(std::vector<T>& items, arena::Random& random) {
+void shuffle(std::vector<T>& items, rules::Random& random) {
   for (std::size_t left = items.size(); left > 1; --left) {
     std::swap(items[left - 1], items[static_cast<std::size_t>(random.below(static_cast<int>(left)))]);
   }
@@ -75,13 +75,13 @@ void shuffle(std::vector<T>& items, arena::Random& random) {
 }  // namespace
 
 std::uint64_t game_seed(std::uint64_t league_seed, int number) {
-  return arena::mix64(league_seed + arena::mix64(static_cast<std::uint64_t>(number)));
+  return rules::mix64(league_seed + rules::mix64(static_cast<std::uint64_t>(number)));
 }
 
 struct ScheduleStream::State {
   State(const std::vector<std::string>& field, int games, int game_size, std::uint64_t seed)
       : robots(field), games_per_robot(games), size(game_size), league_seed(seed),
-        drawer(field.size(), arena::mix64(seed)) {
+        drawer(field.size(), rules::mix64(seed)) {
     const std::size_t count = robots.size();
     if (size == 2 && count >= 2) rounds_left = games_per_robot / static_cast<int>(count - 1);
   }

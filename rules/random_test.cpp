@@ -1,8 +1,8 @@
-#include "robots/splitmix64.h"
+#include "rules/random.h"
 
 #include <gtest/gtest.h>
 
-namespace gearfray::robots {
+namespace gearfray::rules {
 namespace {
 
 // The generator's published first numbers: every stored match and every
@@ -35,4 +35,4 @@ TEST(SplitMix64, BelowIsTheNextNumberModuloTheLimit) {
 }
 
 }  // namespace
-}  // namespace gearfray::robots
+}  // namespace gearfray::rules

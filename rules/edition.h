@@ -1,13 +1,13 @@
 // The rules edition a match is played by: GEARFRAY_RULES=2 plays the second
 // edition's world, GEARFRAY_RULES=3 or none the third's, the default.
-#ifndef GEARFRAY_ARENA_EDITION_H
-#define GEARFRAY_ARENA_EDITION_H
+#ifndef GEARFRAY_RULES_EDITION_H
+#define GEARFRAY_RULES_EDITION_H
 
 #include <string>
 
-#include "arena/rules.h"
+#include "rules/rules.h"
 
-namespace gearfray::arena {
+namespace gearfray::rules {
 
 inline constexpr const char* kRulesVariable = "GEARFRAY_RULES";
 
@@ -20,6 +20,6 @@ struct RulesChoice {
 // or "3"; anything else gives a warning and the default.
 RulesChoice choose_rules(const char* environment_value);
 
-}  // namespace gearfray::arena
+}  // namespace gearfray::rules
 
 #endif

@@ -1,10 +1,10 @@
-#include "arena/edition.h"
+#include "rules/edition.h"
 
 #include <gtest/gtest.h>
 
-#include "arena/rules.h"
+#include "rules/rules.h"
 
-namespace gearfray::arena {
+namespace gearfray::rules {
 namespace {
 
 TEST(RulesChoice, TwoOrThreeElseTheDefaultWithAWarning) {
@@ -26,4 +26,4 @@ TEST(RulesChoice, TwoOrThreeElseTheDefaultWithAWarning) {
 }
 
 }  // namespace
-}  // namespace gearfray::arena
+}  // namespace gearfray::rules

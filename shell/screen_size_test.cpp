@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "shell/gearfray.h"
 

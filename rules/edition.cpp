@@ -1,10 +1,10 @@
-#include "arena/edition.h"
+#include "rules/edition.h"
 
 #include <string_view>
 
-#include "arena/rules.h"
+#include "rules/rules.h"
 
-namespace gearfray::arena {
+namespace gearfray::rules {
 
 RulesChoice choose_rules(const char* environment_value) {
   if (environment_value == nullptr || *environment_value == '\0') return {kRulesEdition, {}};
@@ -16,4 +16,4 @@ RulesChoice choose_rules(const char* environment_value) {
                              std::to_string(kRulesEdition)};
 }
 
-}  // namespace gearfray::arena
+}  // namespace gearfray::rules

@@ -1,13 +1,14 @@
 // SplitMix64: a small pseudo-random generator fully defined by its seed, so
 // the same seed gives the same numbers on every machine. Each robot's
-// random() draws from one, and the arena places the robots and derives its
-// seeds with the same steps.
-#ifndef GEARFRAY_ROBOTS_SPLITMIX64_H
-#define GEARFRAY_ROBOTS_SPLITMIX64_H
+// random() draws from one, the arena places the robots with one and derives
+// its seeds with the same steps (seed.h), and the hub derives its runs' seeds
+// so too.
+#ifndef GEARFRAY_RULES_RANDOM_H
+#define GEARFRAY_RULES_RANDOM_H
 
 #include <cstdint>
 
-namespace gearfray::robots {
+namespace gearfray::rules {
 
 // One scrambling step: spreads every bit of `value` over all 64.
 constexpr std::uint64_t mix64(std::uint64_t value) {
@@ -35,6 +36,9 @@ class SplitMix64 {
   std::uint64_t state_;
 };
 
-}  // namespace gearfray::robots
+// The arena's pseudo-random numbers: a match is the same on every machine.
+using Random = SplitMix64;
+
+}  // namespace gearfray::rules
 
 #endif

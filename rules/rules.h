@@ -1,16 +1,17 @@
 // The rules of the game that the player's guide documents: the field, what
 // scan, fire and drive accept, speeds, reload, damage and the instruction
 // budget. The robot machine keeps to them and the arena plays by them, so
-// both take them from here; the arena's own rules are in arena/rules.h.
-#ifndef GEARFRAY_ROBOTS_RULES_H
-#define GEARFRAY_ROBOTS_RULES_H
+// both take them from here (each brings them into its own namespace); the
+// arena's own rules are in arena/rules.h.
+#ifndef GEARFRAY_RULES_RULES_H
+#define GEARFRAY_RULES_RULES_H
 
-#include "robots/arithmetic.h"
+#include <cstdint>
 
-namespace gearfray::robots {
-// An inline namespace: robots::kMaxSpeed names a rule as before, and a
-// using-directive for robots::rules brings in the rules alone.
-inline namespace rules {
+namespace gearfray::rules {
+
+// A value of the robot language, as the machine holds it.
+using Cell = std::int32_t;
 
 // The arena is a square; x grows to the east, y to the north, both from 0
 // to kArenaSize - 1. Directions are whole degrees: 0 east, 90 north,
@@ -138,7 +139,6 @@ inline constexpr Cell kDestroyedPoints = 2;
 // Messages between team mates: one to kMaxMessageValues numbers each
 // (above).
 
-}  // namespace rules
-}  // namespace gearfray::robots
+}  // namespace gearfray::rules
 
 #endif
