@@ -4,40 +4,43 @@
 #include <optional>
 
 #include "platform/command_line.h"
-#include "platform/platform.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "platform/scan.h"
 
 namespace gearfray {
 
 namespace {
 
-void write_message(std::int16_t number, std::int16_t total) {
-  std::unique_ptr<TextFile> message = platform().open_write(kMessageFile);
+void write_message(Console& console, PlayFolder& folder, std::int16_t number, std::int16_t total) {
+  std::unique_ptr<TextFile> message = folder.open_write(kMessageFile);
   if (!message) {
-    platform().write(kErrorOpeningMessage);
+    console.write(kErrorOpeningMessage);
     return;
   }
   message->write(files::match_number_text(number, total));
   // Written but not kept (a full disk): the arena would find no number.
-  if (!message->flush()) platform().write(kErrorOpeningMessage);
+  if (!message->flush()) console.write(kErrorOpeningMessage);
 }
 
 // A "score.dat" that an earlier run left must not count for this one: it
 // is removed before the run, or emptied where it cannot be removed (a
 // folder where files can be written but not removed). false when it can be
 // neither, so that whatever stands there after the run is not this run's.
-bool clear_old_scores(LeftoverFile& old_scores) {
+bool clear_old_scores(PlayFolder& folder, LeftoverFile& old_scores) {
   if (old_scores.remove()) return true;
-  return platform().open_write(kScoreFile) != nullptr;
+  return folder.open_write(kScoreFile) != nullptr;
 }
 
-void add_scores(std::span<std::int16_t> totals, bool cleared, LeftoverFile& old_scores) {
+void add_scores(Console& console, PlayFolder& folder, std::span<std::int16_t> totals,
+                bool cleared, LeftoverFile& old_scores) {
   // An arena that ends without writing scores (killed, crashed, stopped at
   // the keyboard, or in a folder it cannot write) gives none for this run.
-  std::unique_ptr<TextFile> scores = cleared ? platform().open_read(kScoreFile) : nullptr;
+  std::unique_ptr<TextFile> scores = cleared ? folder.open_read(kScoreFile) : nullptr;
   if (cleared) old_scores.read(scores != nullptr);
   if (!scores) {
-    platform().write(kErrorGettingScores);
+    console.write(kErrorGettingScores);
     return;
   }
   for (std::int16_t& robot_total : totals) {
@@ -49,10 +52,10 @@ void add_scores(std::span<std::int16_t> totals, bool cleared, LeftoverFile& old_
   }
 }
 
-std::int16_t read_stop_flag() {
-  std::unique_ptr<TextFile> message = platform().open_read(kMessageFile);
+std::int16_t read_stop_flag(Console& console, PlayFolder& folder) {
+  std::unique_ptr<TextFile> message = folder.open_read(kMessageFile);
   if (!message) {
-    platform().write(kErrorOpeningMessage);
+    console.write(kErrorOpeningMessage);
     return 0;
   }
   // Saturated, not cut to 16 bits, so no non-zero number turns into 0.
@@ -75,23 +78,24 @@ std::string arena_command_line(bool fast, std::span<const std::string> picked_na
   return line;
 }
 
-ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
+ArenaRunResult arena_run(Console& console, CommandRunner& commands, PlayFolder& folder,
+                         std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text,
                          std::span<const std::string> variables, LeftoverFile* old_scores) {
   ArenaRunResult result;
-  LeftoverFile this_run_only(kScoreFile);
+  LeftoverFile this_run_only(folder, kScoreFile);
   LeftoverFile& scores_left = old_scores ? *old_scores : this_run_only;
-  const bool cleared = clear_old_scores(scores_left);
-  write_message(number, total);
-  if (clear_screen) platform().clear_screen();
-  if (platform().run_command_with(command_line, variables) != kCommandRan) {
-    platform().write(failure_text);
+  const bool cleared = clear_old_scores(folder, scores_left);
+  write_message(console, folder, number, total);
+  if (clear_screen) console.clear_screen();
+  if (commands.run_command_with(command_line, variables) != kCommandRan) {
+    console.write(failure_text);
     return result;
   }
   result.ran = true;
-  add_scores(totals, cleared, scores_left);
-  result.stop = read_stop_flag();
+  add_scores(console, folder, totals, cleared, scores_left);
+  result.stop = read_stop_flag(console, folder);
   return result;
 }
 

@@ -15,6 +15,10 @@
 
 namespace gearfray {
 
+class CommandRunner;
+class Console;
+class PlayFolder;
+
 // The exchange files' names and contents are shared with the arena
 // programs (files/exchange.h).
 using files::kMessageFile;
@@ -42,12 +46,13 @@ struct ArenaRunResult {
   std::int16_t stop = 0;   // non-zero: the operator halted play
 };
 
-// Carries out one run:
+// Carries out one run, with the exchange files of `folder`, the command
+// run by `commands` and what goes wrong told on `console`:
 //  0. removes any "score.dat" (of any letter case) that an earlier run
 //     left, or empties it where it cannot be removed, so that an arena
 //     that ends without writing one gives no scores; where it can be
 //     neither, "score.dat" is not read after this run. A series of runs
-//     passes its `old_scores`, which spares the later runs a search of
+//     passes its `old_scores` (of `folder`), which spares the later runs a search of
 //     the folder (LeftoverFile); without one, the folder is searched;
 //  1. writes `number` and `total` as "%d %d" into "message.dat" (when it
 //     cannot be created: "Error opening message\n", and the run goes on);
@@ -63,7 +68,8 @@ struct ArenaRunResult {
 //     could not be cleared before the run prints "Error getting scores\n";
 //  5. reads the stop flag from "message.dat": 0 when the file holds no
 //     number; "Error opening message\n" and 0 when it cannot be opened.
-ArenaRunResult arena_run(std::string_view command_line, std::int16_t number, std::int16_t total,
+ArenaRunResult arena_run(Console& console, CommandRunner& commands, PlayFolder& folder,
+                         std::string_view command_line, std::int16_t number, std::int16_t total,
                          std::span<std::int16_t> totals, bool clear_screen,
                          std::string_view failure_text,
                          std::span<const std::string> variables = {},

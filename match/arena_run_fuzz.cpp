@@ -16,7 +16,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "platform/text_file.h"
 
 namespace gearfray {
@@ -124,8 +124,8 @@ void check_run(const std::string& input) {
   std::array<std::int16_t, 5> totals{0, INT16_MAX, INT16_MIN, static_cast<std::int16_t>(hash >> 8), -1};
   const Expected expected = expected_run(totals, scores, message);
 
-  FakePlatformScope fake;
-  fake->on_command = [&](const std::string&) {
+  FakeHub fake;
+  fake.commands.on_command = [&](const std::string&) {
     char written[32];
     std::snprintf(written, sizeof written, "%d %d", number, total);
     require(contents(kMessageFile) == written, "message.dat holds \"%d %d\" of number and total",
@@ -138,11 +138,12 @@ void check_run(const std::string& input) {
     }
     return kCommandRan;
   };
-  ArenaRunResult run = arena_run("arena a b c d e ", number, total, totals, false, "failed");
+  ArenaRunResult run = arena_run(fake.console, fake.commands, fake.folder, "arena a b c d e ",
+                                 number, total, totals, false, "failed");
   require(run.ran, "the run took place");
   require(totals == expected.totals, "each robot's total gains the score fscanf reads", shown(scores));
   require(run.stop == expected.stop, "the stop flag is fscanf's number, saturated", shown(input));
-  const bool told = fake->output().find(kErrorOpeningMessage) != std::string::npos;
+  const bool told = fake.console.output().find(kErrorOpeningMessage) != std::string::npos;
   require(told == !message.has_value(), "a missing message.dat, and only that, is reported");
 }
 

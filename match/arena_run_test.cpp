@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 
 namespace gearfray {
 namespace {
@@ -31,20 +31,21 @@ class ArenaRunTest : public ::testing::Test {
   // Plays the arena: remembers "message.dat" as the run found it, then
   // leaves the given files behind.
   void arena_writes(std::optional<std::string> scores, std::optional<std::string> message) {
-    fake->on_command = [this, scores, message](const std::string&) {
+    fake.commands.on_command = [this, scores, message](const std::string&) {
       message_seen = dir.get(kMessageFile);
-      clears_seen = fake->cleared_screens().size();
+      clears_seen = fake.console.cleared_screens().size();
       if (scores) dir.put(kScoreFile, *scores);
       if (message) dir.put(kMessageFile, *message);
       return kCommandRan;
     };
   }
 
-  ArenaRunResult run(std::vector<std::int16_t>& totals, bool clear = false) {
-    return arena_run("fast A B C ", 3, 10, totals, clear, kMatchSetFailure);
+  static ArenaRunResult run(FakeHub& hub, std::vector<std::int16_t>& totals, bool clear = false) {
+    return arena_run(hub.console, hub.commands, hub.folder, "fast A B C ", 3, 10, totals, clear,
+                     kMatchSetFailure);
   }
 
-  FakePlatformScope fake;
+  FakeHub fake;
   ScratchDirectory dir;
   std::optional<std::string> message_seen;
   std::size_t clears_seen = 0;
@@ -54,25 +55,25 @@ TEST_F(ArenaRunTest, TellsNumberAndTotalThenAddsScoresAndReadsTheFlag) {
   dir.put(kMessageFile, "old contents that are longer");
   arena_writes("5 -2 7 99", "0\n");
   std::vector<std::int16_t> totals = {1, 2, 3};
-  ArenaRunResult result = run(totals);
-  EXPECT_EQ(fake->commands, std::vector<std::string>{"fast A B C "});
+  ArenaRunResult result = run(fake, totals);
+  EXPECT_EQ(fake.commands.lines, std::vector<std::string>{"fast A B C "});
   EXPECT_EQ(message_seen, "3 10");
   EXPECT_TRUE(result.ran);
   EXPECT_EQ(result.stop, 0);
   EXPECT_EQ(totals, (std::vector<std::int16_t>{6, 0, 10}));
-  EXPECT_EQ(fake->output(), "");
-  EXPECT_TRUE(fake->cleared_screens().empty());
+  EXPECT_EQ(fake.console.output(), "");
+  EXPECT_TRUE(fake.console.cleared_screens().empty());
 }
 
 TEST_F(ArenaRunTest, ClearsTheScreenAfterTellingTheNumbersWhenAsked) {
-  fake->refuse_write.insert(kMessageFile);
+  fake.folder.refuse_write.insert(kMessageFile);
   arena_writes("1 1 1", "0");
   std::vector<std::int16_t> totals = {0, 0, 0};
-  run(totals, true);
+  run(fake, totals, true);
   EXPECT_EQ(clears_seen, 1u);
-  ASSERT_EQ(fake->cleared_screens().size(), 1u);
+  ASSERT_EQ(fake.console.cleared_screens().size(), 1u);
   // The complaint about "message.dat" was made before the clear.
-  EXPECT_EQ(fake->cleared_screens()[0].substr(0, 21), "Error opening message");
+  EXPECT_EQ(fake.console.cleared_screens()[0].substr(0, 21), "Error opening message");
 }
 
 TEST_F(ArenaRunTest, StopFlagIsTheFirstNumberOfTheMessageFile) {
@@ -85,7 +86,7 @@ TEST_F(ArenaRunTest, StopFlagIsTheFirstNumberOfTheMessageFile) {
   for (const auto& c : cases) {
     arena_writes("0 0 0", c.message);
     std::vector<std::int16_t> totals = {0, 0, 0};
-    EXPECT_EQ(run(totals).stop, c.stop) << c.message.value_or("(unchanged)");
+    EXPECT_EQ(run(fake, totals).stop, c.stop) << c.message.value_or("(unchanged)");
   }
 }
 
@@ -105,7 +106,7 @@ TEST_F(ArenaRunTest, ScoresAddUpSaturatingAndMissingNumbersAddNothing) {
   for (const auto& c : cases) {
     arena_writes(c.scores, "0");
     std::vector<std::int16_t> totals = c.before;
-    run(totals);
+    run(fake, totals);
     EXPECT_EQ(totals, c.after) << '"' << c.scores << '"';
   }
 }
@@ -113,13 +114,13 @@ TEST_F(ArenaRunTest, ScoresAddUpSaturatingAndMissingNumbersAddNothing) {
 TEST_F(ArenaRunTest, CommandProcessorThatCannotStartReadsNothingBack) {
   dir.put(kScoreFile, "5 5 5");
   dir.put(kMessageFile, "1");
-  fake->on_command = [](const std::string&) { return kCommandNotStarted; };
+  fake.commands.on_command = [](const std::string&) { return kCommandNotStarted; };
   std::vector<std::int16_t> totals = {1, 2, 3};
-  ArenaRunResult result = run(totals);
+  ArenaRunResult result = run(fake, totals);
   EXPECT_FALSE(result.ran);
   EXPECT_EQ(result.stop, 0);
   EXPECT_EQ(totals, (std::vector<std::int16_t>{1, 2, 3}));
-  EXPECT_EQ(fake->output(), kMatchSetFailure);
+  EXPECT_EQ(fake.console.output(), kMatchSetFailure);
   // The numbers were still told before the attempt.
   EXPECT_EQ(dir.get(kMessageFile), "3 10");
 }
@@ -127,43 +128,43 @@ TEST_F(ArenaRunTest, CommandProcessorThatCannotStartReadsNothingBack) {
 TEST_F(ArenaRunTest, EachExchangeFileFailureIsToldAndTheRunGoesOn) {
   {
     SCOPED_TRACE("message.dat cannot be created");
-    fake->refuse_write.insert(kMessageFile);
+    fake.folder.refuse_write.insert(kMessageFile);
     arena_writes("1 2 3", "1");
     std::vector<std::int16_t> totals = {0, 0, 0};
-    ArenaRunResult result = run(totals);
-    EXPECT_EQ(fake->output(), "Error opening message\n");
-    EXPECT_EQ(fake->commands.size(), 1u);
+    ArenaRunResult result = run(fake, totals);
+    EXPECT_EQ(fake.console.output(), "Error opening message\n");
+    EXPECT_EQ(fake.commands.lines.size(), 1u);
     EXPECT_EQ(totals, (std::vector<std::int16_t>{1, 2, 3}));
     EXPECT_EQ(result.stop, 1);
   }
   {
     SCOPED_TRACE("score.dat missing");
-    FakePlatformScope local;
+    FakeHub local;
     ScratchDirectory fresh;
-    local->on_command = [&](const std::string&) {
+    local.commands.on_command = [&](const std::string&) {
       fresh.put(kMessageFile, "1");
       return kCommandRan;
     };
     std::vector<std::int16_t> totals = {4, 5, 6};
-    ArenaRunResult result = run(totals);
-    EXPECT_EQ(local->output(), "Error getting scores\n");
+    ArenaRunResult result = run(local, totals);
+    EXPECT_EQ(local.console.output(), "Error getting scores\n");
     EXPECT_EQ(totals, (std::vector<std::int16_t>{4, 5, 6}));
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.stop, 1);
   }
   {
     SCOPED_TRACE("message.dat cannot be read back");
-    FakePlatformScope local;
+    FakeHub local;
     ScratchDirectory fresh;
-    local->refuse_read.insert("MESSAGE.DAT");
-    local->on_command = [&](const std::string&) {
+    local.folder.refuse_read.insert("MESSAGE.DAT");
+    local.commands.on_command = [&](const std::string&) {
       fresh.put(kScoreFile, "7 8 9");
       fresh.put(kMessageFile, "1");
       return kCommandRan;
     };
     std::vector<std::int16_t> totals = {0, 0, 0};
-    ArenaRunResult result = run(totals);
-    EXPECT_EQ(local->output(), "Error opening message\n");
+    ArenaRunResult result = run(local, totals);
+    EXPECT_EQ(local.console.output(), "Error opening message\n");
     EXPECT_EQ(totals, (std::vector<std::int16_t>{7, 8, 9}));
     EXPECT_EQ(result.stop, 0);
   }
@@ -188,25 +189,25 @@ TEST_F(ArenaRunTest, AScoreFileLeftByAnEarlierRunIsNeverThisRunsResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakePlatformScope local;
+    FakeHub local;
     ScratchDirectory fresh_dir;
     fresh_dir.put("SCORE.DAT", "50 50 50");  // left by an earlier game
     fresh_dir.put(kScoreFile, "60 60 60");
-    if (!c.removable) local->refuse_remove.insert(kScoreFile);
-    if (!c.writable) local->refuse_write.insert(kScoreFile);
+    if (!c.removable) local.folder.refuse_remove.insert(kScoreFile);
+    if (!c.writable) local.folder.refuse_write.insert(kScoreFile);
     std::optional<std::string> seen;
-    local->on_command = [&](const std::string&) {
+    local.commands.on_command = [&](const std::string&) {
       if (c.writable) seen = fresh_dir.get(kScoreFile);
       if (c.fresh) fresh_dir.put(kScoreFile, *c.fresh);
       fresh_dir.put(kMessageFile, "0");
       return kCommandRan;
     };
     std::vector<std::int16_t> totals = {1, 2, 3};
-    ArenaRunResult result = run(totals);
+    ArenaRunResult result = run(local, totals);
     EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.stop, 0);
     EXPECT_EQ(totals, c.after);
-    EXPECT_EQ(local->output(), c.told);
+    EXPECT_EQ(local.console.output(), c.told);
     EXPECT_EQ(fresh_dir.get(kScoreFile), c.left);
     // The arena starts without the old scores standing there.
     if (c.removable) {
@@ -222,12 +223,12 @@ TEST_F(ArenaRunTest, AScoreFileLeftByAnEarlierRunIsNeverThisRunsResult) {
 }
 
 TEST_F(ArenaRunTest, ExchangeFilesAreFoundWhateverTheirLetterCase) {
-  fake->on_command = [this](const std::string&) {
+  fake.commands.on_command = [this](const std::string&) {
     dir.put("SCORE.DAT", "2 3 4");
     return kCommandRan;
   };
   std::vector<std::int16_t> totals = {0, 0, 0};
-  EXPECT_EQ(run(totals).stop, 3);  // message.dat as written: "3 10"
+  EXPECT_EQ(run(fake, totals).stop, 3);  // message.dat as written: "3 10"
   EXPECT_EQ(totals, (std::vector<std::int16_t>{2, 3, 4}));
 }
 

@@ -1,23 +1,24 @@
 #include "match/folder_lock.h"
 
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "sound/sound.h"
 
 namespace gearfray {
 
-PlayFolderLock::PlayFolderLock() {
-  const FolderLockResult result = platform().lock_play_folder();
+PlayFolderLock::PlayFolderLock(Console& console, PlayFolder& folder) : folder_(folder) {
+  const FolderLockResult result = folder.lock_play_folder();
   taken_ = result == FolderLockResult::kTaken;
   if (taken_) return;
-  platform().clear_screen();
-  print("%s", result == FolderLockResult::kBusy ? kGameAlreadyRunning : kFolderNotLockable);
+  console.clear_screen();
+  console.print("%s", result == FolderLockResult::kBusy ? kGameAlreadyRunning : kFolderNotLockable);
   beep();
-  print("\nPress a key to continue.\n");
-  platform().read_key();
+  console.print("\nPress a key to continue.\n");
+  console.read_key();
 }
 
 PlayFolderLock::~PlayFolderLock() {
-  if (taken_) platform().unlock_play_folder();
+  if (taken_) folder_.unlock_play_folder();
 }
 
 }  // namespace gearfray

@@ -6,17 +6,20 @@
 
 namespace gearfray {
 
+class Console;
+class PlayFolder;
+
 inline constexpr char kGameAlreadyRunning[] = "A game is already running in this folder.\n";
 inline constexpr char kFolderNotLockable[] =
     "This folder cannot be locked: .gearfray.lock is not an ordinary file\n"
     "or cannot be made here, so no game is played in it.\n";
 
-// Takes the lock for one scope. When another hub holds it, or no lock can
-// be had, the player is told so on a cleared screen, with a beep, and a
-// key ends the message.
+// Takes the lock of `folder` for one scope. When another hub holds it, or
+// no lock can be had, the player is told so on a cleared screen of
+// `console`, with a beep, and a key ends the message.
 class PlayFolderLock {
  public:
-  PlayFolderLock();
+  PlayFolderLock(Console& console, PlayFolder& folder);
   ~PlayFolderLock();
   PlayFolderLock(const PlayFolderLock&) = delete;
   PlayFolderLock& operator=(const PlayFolderLock&) = delete;
@@ -26,6 +29,7 @@ class PlayFolderLock {
   bool taken() const { return taken_; }
 
  private:
+  PlayFolder& folder_;
   bool taken_;
 };
 

@@ -1,11 +1,11 @@
 #include "match/leftover_file.h"
 
-#include "platform/platform.h"
+#include "platform/play_folder.h"
 
 namespace gearfray {
 
 bool LeftoverFile::remove_any_case() {
-  const bool gone = platform().remove_file(name_);
+  const bool gone = folder_.remove_file(name_);
   known_ = gone ? Known::kGone : Known::kNothing;
   return gone;
 }
@@ -21,7 +21,7 @@ bool LeftoverFile::remove() {
     case Known::kNotFound:
       break;
   }
-  const files::Removal removal = platform().remove_exact(name_);
+  const files::Removal removal = folder_.remove_exact(name_);
   if (removal == files::Removal::kKept) return remove_any_case();
   // The read found a file, yet none stands under the exact name: the run
   // wrote it in another letter case.

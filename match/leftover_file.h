@@ -20,9 +20,12 @@
 
 namespace gearfray {
 
+class PlayFolder;
+
 class LeftoverFile {
  public:
-  explicit LeftoverFile(std::string name) : name_(std::move(name)) {}
+  // The file `name` of `folder`.
+  LeftoverFile(PlayFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
 
   const std::string& name() const { return name_; }
 
@@ -45,6 +48,7 @@ class LeftoverFile {
   };
   bool remove_any_case();
 
+  PlayFolder& folder_;
   std::string name_;
   Known known_ = Known::kNothing;
 };

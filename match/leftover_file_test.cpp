@@ -25,12 +25,12 @@ std::vector<std::string> score_files() {
 }
 
 TEST(LeftoverFile, TheFirstRemovalTakesEveryLetterCaseAndLaterOnesTheExactName) {
-  FakePlatformScope fake;
+  FakePlayFolder folder;
   ScratchDirectory dir;
   dir.put("score.dat", "1 2");
   dir.put("SCORE.DAT", "3 4");
   dir.put("Score.dat", "5 6");
-  LeftoverFile scores("score.dat");
+  LeftoverFile scores(folder, "score.dat");
   EXPECT_TRUE(scores.remove());
   EXPECT_TRUE(score_files().empty());
   for (int run = 0; run < 3; ++run) {
@@ -39,7 +39,7 @@ TEST(LeftoverFile, TheFirstRemovalTakesEveryLetterCaseAndLaterOnesTheExactName) 
     EXPECT_TRUE(scores.remove());
     EXPECT_TRUE(score_files().empty());
   }
-  EXPECT_EQ(fake->removals, (Removals{"any case score.dat", "exact score.dat", "exact score.dat",
+  EXPECT_EQ(folder.removals, (Removals{"any case score.dat", "exact score.dat", "exact score.dat",
                                       "exact score.dat"}));
 }
 
@@ -61,40 +61,40 @@ TEST(LeftoverFile, WhatTheRunLeftDecidesTheNextRemoval) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakePlatformScope fake;
+    FakePlayFolder folder;
     ScratchDirectory dir;
-    LeftoverFile scores("score.dat");
+    LeftoverFile scores(folder, "score.dat");
     ASSERT_TRUE(scores.remove());
-    fake->removals.clear();
+    folder.removals.clear();
     if (c.written) dir.put(*c.written, "9 9");
     if (c.found) scores.read(*c.found);
     EXPECT_TRUE(scores.remove());
     EXPECT_TRUE(score_files().empty());
-    EXPECT_EQ(fake->removals, c.asked);
+    EXPECT_EQ(folder.removals, c.asked);
   }
 }
 
 TEST(LeftoverFile, AFileThatCannotBeRemovedIsSearchedForAgainEveryTime) {
-  FakePlatformScope fake;
+  FakePlayFolder folder;
   ScratchDirectory dir;
   dir.put("SCORE.DAT", "1 2");
-  fake->refuse_remove.insert("score.dat");
-  LeftoverFile scores("score.dat");
+  folder.refuse_remove.insert("score.dat");
+  LeftoverFile scores(folder, "score.dat");
   EXPECT_FALSE(scores.remove());
   scores.read(true);  // tells nothing of the twins the failure left
   EXPECT_FALSE(scores.remove());
-  fake->refuse_remove.clear();
+  folder.refuse_remove.clear();
   EXPECT_TRUE(scores.remove());
   EXPECT_TRUE(score_files().empty());
-  EXPECT_EQ(fake->removals, (Removals{"any case score.dat", "any case score.dat", "any case score.dat"}));
+  EXPECT_EQ(folder.removals, (Removals{"any case score.dat", "any case score.dat", "any case score.dat"}));
   {
     SCOPED_TRACE("refused by its exact name after a run");
     dir.put("score.dat", "3 4");
     scores.read(true);
-    fake->refuse_remove.insert("score.dat");
-    fake->removals.clear();
+    folder.refuse_remove.insert("score.dat");
+    folder.removals.clear();
     EXPECT_FALSE(scores.remove());
-    EXPECT_EQ(fake->removals, (Removals{"exact score.dat", "any case score.dat"}));
+    EXPECT_EQ(folder.removals, (Removals{"exact score.dat", "any case score.dat"}));
     EXPECT_EQ(dir.get("score.dat"), "3 4");
   }
 }

@@ -10,7 +10,10 @@
 #include "match/folder_lock.h"
 #include "match/results.h"
 #include "match/run_seed.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
 #include "workshop/select.h"
@@ -64,34 +67,34 @@ struct MatchSet {
   }
 };
 
-void draw_menu(const MatchSet& state) {
-  platform().clear_screen();
-  platform().goto_xy(kListColumn, kHeadingRow);
-  print("Current robots selected:");
+void draw_menu(Console& console, const MatchSet& state) {
+  console.clear_screen();
+  console.goto_xy(kListColumn, kHeadingRow);
+  console.print("Current robots selected:");
   for (int slot = 0; slot < kMaxSetRobots; ++slot) {
-    platform().goto_xy(kSlotColumn, kFirstSlotRow + slot);
-    print("%d: %s", slot, shown_name(state.names[static_cast<std::size_t>(slot)]).c_str());
+    console.goto_xy(kSlotColumn, kFirstSlotRow + slot);
+    console.print("%d: %s", slot, shown_name(state.names[static_cast<std::size_t>(slot)]).c_str());
   }
-  platform().goto_xy(kModeColumn, kHeadingRow);
-  print("%d matches.", state.num_matches);
+  console.goto_xy(kModeColumn, kHeadingRow);
+  console.print("%d matches.", state.num_matches);
   if (state.fast) {
-    platform().goto_xy(kModeColumn, kFastModeRow);
-    print("Fast Mode");
+    console.goto_xy(kModeColumn, kFastModeRow);
+    console.print("Fast Mode");
   }
   for (const CommandHelp& help : kCommandHelp) {
-    platform().goto_xy(kListColumn, help.row);
-    print("%s", help.text);
+    console.goto_xy(kListColumn, help.row);
+    console.print("%s", help.text);
   }
-  platform().goto_xy(kListColumn, kOptionRow);
-  print("Option: ");
+  console.goto_xy(kListColumn, kOptionRow);
+  console.print("Option: ");
 }
 
-void add_robot(MatchSet& state) {
+void add_robot(Console& console, PlayFolder& folder, MatchSet& state) {
   if (state.numrobots >= kMaxSetRobots) {
     beep();
     return;
   }
-  std::string picked = select_robot(kCompiledRobots);
+  std::string picked = select_robot(console, folder, kCompiledRobots);
   // Giving up in the picker leaves the slot empty, without a beep.
   if (picked == kAbort) return;
   state.names[static_cast<std::size_t>(state.numrobots++)] = std::move(picked);
@@ -116,14 +119,14 @@ bool ready_to_play(const MatchSet& state) {
 
 // The sub-menu until the done command (true) or the abort command (false).
 // The end of the input aborts, as "x" does.
-bool choose(MatchSet& state) {
+bool choose(Console& console, PlayFolder& folder, MatchSet& state) {
   for (;;) {
-    draw_menu(state);
-    std::optional<std::string> line = platform().read_line(kOptionLineKeep);
+    draw_menu(console, state);
+    std::optional<std::string> line = console.read_line(kOptionLineKeep);
     if (!line) return false;
     switch (line->empty() ? '\0' : (*line)[0]) {
       case 'a':
-        add_robot(state);
+        add_robot(console, folder, state);
         break;
       case 'd':
         if (ready_to_play(state)) return true;
@@ -148,25 +151,26 @@ bool choose(MatchSet& state) {
 }
 
 // The running totals after match `played`, in slot order.
-void show_match_table(MatchSet& state, int played) {
-  platform().clear_screen();
-  print("Results after %d matches\n", played);
-  print("\nRobot         Score\n");
-  print("-----         -----\n");
+void show_match_table(Console& console, MatchSet& state, int played) {
+  console.clear_screen();
+  console.print("Results after %d matches\n", played);
+  console.print("\nRobot         Score\n");
+  console.print("-----         -----\n");
   for (int slot = 0; slot < state.numrobots; ++slot) {
     const auto i = static_cast<std::size_t>(slot);
-    print("%9s        %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
+    console.print("%9s        %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
   }
 }
 
-void play(MatchSet& state) {
+void play(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
+          MatchSet& state) {
   const std::string line = arena_command_line(state.fast, state.robots());
   ResultsSeries::Settings settings;
   settings.fast = state.fast;
   settings.rounds = state.num_matches;
   settings.robots.assign(state.robots().begin(), state.robots().end());
-  ResultsSeries results(settings);
-  LeftoverFile old_scores(kScoreFile);
+  ResultsSeries results(console, commands, folder, clock, settings);
+  LeftoverFile old_scores(folder, kScoreFile);
   for (int match = 1; match <= state.num_matches; ++match) {
     // The arena plays on a cleared screen; in fast mode the last table
     // stays up while the next match runs.
@@ -178,29 +182,29 @@ void play(MatchSet& state) {
     variables.push_back(std::string(files::kTotalsVariable) + "=" +
                         files::totals_text(std::vector<int>(before.begin(), before.end())));
     variables.push_back(std::string(files::kGameVariable) + "=");
-    ArenaRunResult run = arena_run(line, static_cast<std::int16_t>(match), state.num_matches,
-                                   state.totals(), !state.fast, kMatchRunFailure, variables,
-                                   &old_scores);
+    ArenaRunResult run = arena_run(console, commands, folder, line, static_cast<std::int16_t>(match),
+                                   state.num_matches, state.totals(), !state.fast,
+                                   kMatchRunFailure, variables, &old_scores);
     // A run that could not take place still counts as one of the matches.
     if (!run.ran) continue;
     results.after_run({match, 0, 0, seed, state.robots(), before, state.totals(), run.stop != 0});
-    if (state.fast) show_match_table(state, match);
+    if (state.fast) show_match_table(console, state, match);
     if (run.stop != 0) break;
   }
 }
 
-void show_final_table(MatchSet& state) {
+void show_final_table(Console& console, MatchSet& state) {
   rank_by_total(state.robots(), state.totals());
-  platform().clear_screen();
-  print("Results from %d matches.\n\n", state.num_matches);
-  print("   Robot     Score\n");
-  print("--------     -----\n");
+  console.clear_screen();
+  console.print("Results from %d matches.\n\n", state.num_matches);
+  console.print("   Robot     Score\n");
+  console.print("--------     -----\n");
   for (int slot = 0; slot < state.numrobots; ++slot) {
     const auto i = static_cast<std::size_t>(slot);
-    print("%9s      %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
+    console.print("%9s      %d\n", shown_name(state.names[i]).c_str(), state.scores[i]);
   }
   // Any key, or the end of the input, goes back to the menu.
-  platform().read_key();
+  console.read_key();
 }
 
 }  // namespace
@@ -230,13 +234,13 @@ void rank_by_total(std::span<std::string> names, std::span<std::int16_t> totals)
   }
 }
 
-void set() {
+void set(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock) {
   MatchSet match_set;
-  if (!choose(match_set)) return;
-  PlayFolderLock lock;
+  if (!choose(console, folder, match_set)) return;
+  PlayFolderLock lock(console, folder);
   if (!lock.taken()) return;
-  play(match_set);
-  show_final_table(match_set);
+  play(console, commands, folder, clock, match_set);
+  show_final_table(console, match_set);
 }
 
 }  // namespace gearfray

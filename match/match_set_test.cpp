@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "match/commands.h"
 #include "workshop/commands.h"
@@ -40,9 +40,9 @@ class MatchSetTest : public ::testing::Test {
   MatchSetTest() {
     // The fake arena: run k leaves scores[k - 1] in "score.dat" (when
     // given) and halts play at run halt_at.
-    fake->on_command = [this](const std::string& line) {
-      runs.push_back({line, dir.get(kMessageFile).value_or(""), fake->cleared_screens().size(),
-                      fake->screen().dump()});
+    fake.commands.on_command = [this](const std::string& line) {
+      runs.push_back({line, dir.get(kMessageFile).value_or(""),
+                      fake.console.cleared_screens().size(), fake.console.screen().dump()});
       std::size_t k = runs.size();
       if (k <= scores.size()) dir.put(kScoreFile, scores[k - 1]);
       dir.put(kMessageFile, k == halt_at ? "1\n" : "0\n");
@@ -55,18 +55,23 @@ class MatchSetTest : public ::testing::Test {
     for (const char* robot : robots) dir.put(std::string(robot) + ".rac");
   }
   void type(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) fake->type_line(line);
+    for (const char* line : lines) fake.console.type_line(line);
   }
 
   // The sub-menu as it stands: the slot rows, the count and fast mode.
   std::vector<std::string> slots() {
     std::vector<std::string> rows;
-    for (int row = 5; row <= 9; ++row) rows.push_back(trimmed(fake->screen().text_at(15, row, 66)));
+    for (int row = 5; row <= 9; ++row)
+      rows.push_back(trimmed(fake.console.screen().text_at(15, row, 66)));
     return rows;
   }
-  std::string count_shown() { return trimmed(fake->screen().text_at(50, 3, 31)); }
-  bool fast_shown() { return fake->screen().text_at(50, 4, 31) == "Fast Mode" + std::string(22, ' '); }
-  bool menu_shown() { return fake->screen().text_at(10, 3, 24) == "Current robots selected:"; }
+  std::string count_shown() { return trimmed(fake.console.screen().text_at(50, 3, 31)); }
+  bool fast_shown() {
+    return fake.console.screen().text_at(50, 4, 31) == "Fast Mode" + std::string(22, ' ');
+  }
+  bool menu_shown() {
+    return fake.console.screen().text_at(10, 3, 24) == "Current robots selected:";
+  }
 
   // Picks robots by their picker numbers, then lets the input end.
   void choose(std::initializer_list<const char*> picker_numbers) {
@@ -74,8 +79,7 @@ class MatchSetTest : public ::testing::Test {
   }
 
   ScratchDirectory dir;
-  FakePlatformScope fake;
-  FakeSoundScope sound;
+  FakeHub fake;
   std::vector<Run> runs;
   std::vector<std::string> scores;
   std::size_t halt_at = 0;
@@ -83,7 +87,7 @@ class MatchSetTest : public ::testing::Test {
 
 TEST_F(MatchSetTest, TheSubMenuOnEntry) {
   type({"x"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   std::string expected;
   auto row = [&expected](const std::string& text) { expected += text + "\n"; };
   row("");
@@ -103,54 +107,54 @@ TEST_F(MatchSetTest, TheSubMenuOnEntry) {
   row("");
   row(std::string(9, ' ') + "Option: x");
   for (int r = 22; r <= 25; ++r) row("");
-  EXPECT_EQ(fake->screen().dump(), expected);
+  EXPECT_EQ(fake.console.screen().dump(), expected);
   // Drawn in this order, each text placed by the cursor, none ending a line.
-  EXPECT_EQ(fake->output(),
+  EXPECT_EQ(fake.console.output(),
             "Current robots selected:0: 1: 2: 3: 4: 1 matches.'d' for done'a' to add a robot"
             "'r #' to remove a robot'n #' to set number of matches'f' to toggle fast mode"
             "'x' to abort matches"
             "Option: ");
-  ASSERT_EQ(fake->read_positions.size(), 1u);
-  EXPECT_EQ(fake->read_positions[0], std::make_pair(18, 21));
-  EXPECT_EQ(fake->cleared_screens().size(), 1u);
+  ASSERT_EQ(fake.console.read_positions.size(), 1u);
+  EXPECT_EQ(fake.console.read_positions[0], std::make_pair(18, 21));
+  EXPECT_EQ(fake.console.cleared_screens().size(), 1u);
   // Abort: nothing run, written or waited for.
   EXPECT_TRUE(runs.empty());
   EXPECT_FALSE(dir.get(kMessageFile));
-  EXPECT_EQ(sound->beeps(), 0);
+  EXPECT_EQ(fake.sound->beeps(), 0);
 }
 
 TEST_F(MatchSetTest, EndOfInputLeavesAsTheAbortCommandDoes) {
   add_files({"ALPHA", "BETA"});
   choose({"0", "1"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   EXPECT_TRUE(runs.empty());
-  EXPECT_EQ(sound->beeps(), 0);
+  EXPECT_EQ(fake.sound->beeps(), 0);
   EXPECT_EQ(slots(), (std::vector<std::string>{"0: ALPHA", "1: BETA", "2:", "3:", "4:"}));
 
   // Input that ends in the picker gives up there, then leaves the sub-menu.
-  FakePlatformScope in_picker;
-  FakeSoundScope in_picker_sound;
-  in_picker->type_line("a");
-  set();
-  EXPECT_TRUE(in_picker->commands.empty());
-  EXPECT_EQ(in_picker_sound->beeps(), 0);
+  FakeHub in_picker;
+  in_picker.console.type_line("a");
+  set(in_picker.console, in_picker.commands, in_picker.folder, in_picker.clock);
+  EXPECT_TRUE(in_picker.commands.lines.empty());
+  EXPECT_EQ(in_picker.sound->beeps(), 0);
   // Cleared for the sub-menu, the picker and the sub-menu again.
-  ASSERT_EQ(in_picker->cleared_screens().size(), 3u);
-  EXPECT_NE(in_picker->cleared_screens()[2].find("Currently compiled robots"), std::string::npos);
-  EXPECT_EQ(trimmed(in_picker->screen().text_at(15, 5, 66)), "0:");
+  ASSERT_EQ(in_picker.console.cleared_screens().size(), 3u);
+  EXPECT_NE(in_picker.console.cleared_screens()[2].find("Currently compiled robots"),
+            std::string::npos);
+  EXPECT_EQ(trimmed(in_picker.console.screen().text_at(15, 5, 66)), "0:");
 }
 
 TEST_F(MatchSetTest, UnknownCommandsBeepAndChangeNothing) {
   const char* refused[] = {"", "A", "D", "X", "F", "N 5", "R 0", " d", "q", "?", "\x7f"};
-  for (const char* line : refused) fake->type_line(line);
-  set();
+  for (const char* line : refused) fake.console.type_line(line);
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   const int count = static_cast<int>(std::size(refused));
-  EXPECT_EQ(sound->beeps(), count);
+  EXPECT_EQ(fake.sound->beeps(), count);
   // The sub-menu drawn afresh after each, every time as on entry.
-  ASSERT_EQ(fake->cleared_screens().size(), static_cast<std::size_t>(count) + 1);
+  ASSERT_EQ(fake.console.cleared_screens().size(), static_cast<std::size_t>(count) + 1);
   for (int i = 1; i <= count; ++i) {
-    const std::string& screen = fake->cleared_screens()[static_cast<std::size_t>(i)];
-    EXPECT_EQ(row_of(screen, 3), row_of(fake->screen().dump(), 3)) << i;
+    const std::string& screen = fake.console.cleared_screens()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(row_of(screen, 3), row_of(fake.console.screen().dump(), 3)) << i;
     EXPECT_EQ(row_of(screen, 5), std::string(14, ' ') + "0:") << i;
   }
   EXPECT_EQ(count_shown(), "1 matches.");
@@ -161,14 +165,14 @@ TEST_F(MatchSetTest, AddingTakesThePickersAnswerAndFiveIsTheMost) {
   add_files({"GAMMA", "ALPHA", "BETA"});
   choose({"2", "0", "-1", "1", "2", "2"});
   type({"a"});  // a sixth: refused before the picker is shown
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   EXPECT_EQ(slots(), (std::vector<std::string>{"0: GAMMA", "1: ALPHA", "2: BETA", "3: GAMMA",
                                                "4: GAMMA"}));
   // Only the sixth add beeps; giving up in the picker does not.
-  EXPECT_EQ(sound->beeps(), 1);
+  EXPECT_EQ(fake.sound->beeps(), 1);
   // Six pickers shown: one per add except the last.
   std::size_t pickers = 0;
-  for (const std::string& screen : fake->cleared_screens()) {
+  for (const std::string& screen : fake.console.cleared_screens()) {
     pickers += screen.find("Currently compiled robots available are:") != std::string::npos;
   }
   EXPECT_EQ(pickers, 6u);
@@ -182,32 +186,30 @@ TEST_F(MatchSetTest, DoneNeedsTwoRobotsAndAtLeastOneMatch) {
   type({"d"});        // one robot
   choose({"1"});
   type({"n 0", "d", "n -3", "d"});  // two robots, but no matches
-  set();
-  EXPECT_EQ(sound->beeps(), 4);
+  set(fake.console, fake.commands, fake.folder, fake.clock);
+  EXPECT_EQ(fake.sound->beeps(), 4);
   EXPECT_EQ(count_shown(), "-3 matches.");
   EXPECT_TRUE(runs.empty());
 
-  FakePlatformScope again;
-  FakeSoundScope again_sound;
-  for (const char* line : {"a", "0", "a", "1", "d"}) again->type_line(line);
-  set();
-  EXPECT_EQ(again_sound->beeps(), 0);
-  EXPECT_EQ(again->commands, std::vector<std::string>{"arena ALPHA BETA "});
+  FakeHub again;
+  for (const char* line : {"a", "0", "a", "1", "d"}) again.console.type_line(line);
+  set(again.console, again.commands, again.folder, again.clock);
+  EXPECT_EQ(again.sound->beeps(), 0);
+  EXPECT_EQ(again.commands.lines, std::vector<std::string>{"arena ALPHA BETA "});
 }
 
 TEST_F(MatchSetTest, FastModeToggles) {
   type({"f"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   EXPECT_TRUE(fast_shown());
-  EXPECT_EQ(fake->screen().text_at(10, 21, 8), "Option: ");
+  EXPECT_EQ(fake.console.screen().text_at(10, 21, 8), "Option: ");
 
-  FakePlatformScope again;
-  FakeSoundScope again_sound;
-  again->type_line("f");
-  again->type_line("f");
-  set();
-  EXPECT_EQ(again->screen().text_at(50, 4, 31), std::string(31, ' '));
-  EXPECT_EQ(again_sound->beeps(), 0);
+  FakeHub again;
+  again.console.type_line("f");
+  again.console.type_line("f");
+  set(again.console, again.commands, again.folder, again.clock);
+  EXPECT_EQ(again.console.screen().text_at(50, 4, 31), std::string(31, ' '));
+  EXPECT_EQ(again.sound->beeps(), 0);
 }
 
 TEST_F(MatchSetTest, TheCountSkipsTwoCharactersThenReadsANumber) {
@@ -235,13 +237,12 @@ TEST_F(MatchSetTest, TheCountSkipsTwoCharactersThenReadsANumber) {
       {"n 12     34", "12 matches."},
   };
   for (const Case& c : cases) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
-    local->type_line("n 77");  // a count to be replaced
-    local->type_line(c.line);
-    set();
-    EXPECT_EQ(trimmed(local->screen().text_at(50, 3, 31)), c.shown) << c.line;
-    EXPECT_EQ(local_sound->beeps(), 0) << c.line;
+    FakeHub local;
+    local.console.type_line("n 77");  // a count to be replaced
+    local.console.type_line(c.line);
+    set(local.console, local.commands, local.folder, local.clock);
+    EXPECT_EQ(trimmed(local.console.screen().text_at(50, 3, 31)), c.shown) << c.line;
+    EXPECT_EQ(local.sound->beeps(), 0) << c.line;
   }
 }
 
@@ -276,15 +277,15 @@ TEST_F(MatchSetTest, RemovingMovesTheLaterRobotsUp) {
       {"r -1", {"0: A", "1: B", "2: C", "3:", "4:"}, 1},
   };
   for (const Case& c : cases) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
-    for (const char* line : {"a", "0", "a", "1", "a", "2"}) local->type_line(line);
-    local->type_line(c.line);
-    set();
+    FakeHub local;
+    for (const char* line : {"a", "0", "a", "1", "a", "2"}) local.console.type_line(line);
+    local.console.type_line(c.line);
+    set(local.console, local.commands, local.folder, local.clock);
     std::vector<std::string> shown;
-    for (int row = 5; row <= 9; ++row) shown.push_back(trimmed(local->screen().text_at(15, row, 66)));
+    for (int row = 5; row <= 9; ++row)
+      shown.push_back(trimmed(local.console.screen().text_at(15, row, 66)));
     EXPECT_EQ(shown, c.slots) << c.line;
-    EXPECT_EQ(local_sound->beeps(), c.beeps) << c.line;
+    EXPECT_EQ(local.sound->beeps(), c.beeps) << c.line;
   }
 }
 
@@ -295,8 +296,8 @@ TEST_F(MatchSetTest, RemovingFromAnEmptySetAndRefillingIt) {
   type({"r 0", "r 0", "r 0"});  // the last finds no robot
   choose({"1", "0"});
   type({"d"});
-  set();
-  EXPECT_EQ(sound->beeps(), 2);
+  set(fake.console, fake.commands, fake.folder, fake.clock);
+  EXPECT_EQ(fake.sound->beeps(), 2);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].line, "arena B A ");
 }
@@ -312,8 +313,8 @@ class HaltedMatchSetTest : public MatchSetTest, public ::testing::WithParamInter
     type({"n 10"});
     if (GetParam()) type({"f"});
     type({"d"});
-    fake->type("k");
-    set();
+    fake.console.type("k");
+    set(fake.console, fake.commands, fake.folder, fake.clock);
   }
 };
 
@@ -326,17 +327,17 @@ TEST_P(HaltedMatchSetTest, PlaysUntilTheStopFlagAndRanksTheTotals) {
     EXPECT_EQ(runs[k].message, std::to_string(k + 1) + " 10");
   }
   // BETA 11, ALPHA 4, GAMMA 5: match 3's scores are in.
-  EXPECT_EQ(fake->screen().dump(), padded("Results from 10 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "    BETA       11\n"
-                                          "   GAMMA       5\n"
-                                          "   ALPHA       4\n"));
+  EXPECT_EQ(fake.console.screen().dump(), padded("Results from 10 matches.\n\n"
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "    BETA       11\n"
+                                                 "   GAMMA       5\n"
+                                                 "   ALPHA       4\n"));
   // The final table waits for the key, with the cursor below it.
-  EXPECT_EQ(fake->read_positions.back(), std::make_pair(1, 8));
-  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(fake.console.read_positions.back(), std::make_pair(1, 8));
+  EXPECT_TRUE(fake.console.keyboard_empty());
 
-  std::size_t tables_from = fake->output().find("Results after");
+  std::size_t tables_from = fake.console.output().find("Results after");
   if (fast) {
     // No clear before a run: the arena starts under the sub-menu, then
     // under the last table.
@@ -362,7 +363,7 @@ TEST_P(HaltedMatchSetTest, PlaysUntilTheStopFlagAndRanksTheTotals) {
         "    BETA         11\n"
         "   ALPHA         4\n"
         "   GAMMA         5\n";
-    EXPECT_EQ(fake->output().substr(tables_from, tables.size()), tables);
+    EXPECT_EQ(fake.console.output().substr(tables_from, tables.size()), tables);
   } else {
     // A clear just before every run, and no tables between matches.
     for (const Run& run : runs) EXPECT_EQ(run.screen, std::string(25, '\n'));
@@ -380,20 +381,20 @@ TEST_F(MatchSetTest, TheSameRobotTwiceIsTwoRobotsInPlay) {
   scores = {"4 9 1", "4 -9 1"};
   choose({"0", "1", "0"});
   type({"n 2", "f", "d"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].line, "fast TANK ZAP TANK ");
   EXPECT_EQ(runs[1].message, "2 2");
-  EXPECT_EQ(row_of(fake->cleared_screens().back(), 1), "Results after 2 matches");
-  EXPECT_EQ(row_of(fake->cleared_screens().back(), 5), "    TANK         8");
-  EXPECT_EQ(row_of(fake->cleared_screens().back(), 6), "     ZAP         0");
-  EXPECT_EQ(row_of(fake->cleared_screens().back(), 7), "    TANK         2");
-  EXPECT_EQ(fake->screen().dump(), padded("Results from 2 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "    TANK       8\n"
-                                          "    TANK       2\n"
-                                          "     ZAP       0\n"));
+  EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 1), "Results after 2 matches");
+  EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 5), "    TANK         8");
+  EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 6), "     ZAP         0");
+  EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 7), "    TANK         2");
+  EXPECT_EQ(fake.console.screen().dump(), padded("Results from 2 matches.\n\n"
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "    TANK       8\n"
+                                                 "    TANK       2\n"
+                                                 "     ZAP       0\n"));
 }
 
 TEST_F(MatchSetTest, ControlBytesInNamesGoToTheArenaButShowAsQuestionMarks) {
@@ -401,18 +402,18 @@ TEST_F(MatchSetTest, ControlBytesInNamesGoToTheArenaButShowAsQuestionMarks) {
   scores = {"4 9"};
   choose({"0", "1"});
   type({"f", "d"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].line, "fast '\x1b[2J' 'B\x07\x01' ");
-  for (char c : fake->output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
-  EXPECT_NE(fake->output().find("0: ?[2J"), std::string::npos);
-  EXPECT_NE(fake->output().find("1: B??"), std::string::npos);
-  EXPECT_EQ(row_of(fake->cleared_screens().back(), 5), "    ?[2J         4");
-  EXPECT_EQ(fake->screen().dump(), padded("Results from 1 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "     B??       9\n"
-                                          "    ?[2J       4\n"));
+  for (char c : fake.console.output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
+  EXPECT_NE(fake.console.output().find("0: ?[2J"), std::string::npos);
+  EXPECT_NE(fake.console.output().find("1: B??"), std::string::npos);
+  EXPECT_EQ(row_of(fake.console.cleared_screens().back(), 5), "    ?[2J         4");
+  EXPECT_EQ(fake.console.screen().dump(), padded("Results from 1 matches.\n\n"
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "     B??       9\n"
+                                                 "    ?[2J       4\n"));
 }
 
 TEST_F(MatchSetTest, EqualTotalsKeepTheOrderOfSelectionAndNegativesRankBelowZero) {
@@ -420,15 +421,15 @@ TEST_F(MatchSetTest, EqualTotalsKeepTheOrderOfSelectionAndNegativesRankBelowZero
   scores = {"-1 5 0 5 -7"};
   choose({"0", "1", "2", "3", "4"});
   type({"d"});
-  set();
-  EXPECT_EQ(fake->screen().dump(), padded("Results from 1 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "       B       5\n"
-                                          "       D       5\n"
-                                          "       C       0\n"
-                                          "       A       -1\n"
-                                          "       E       -7\n"));
+  set(fake.console, fake.commands, fake.folder, fake.clock);
+  EXPECT_EQ(fake.console.screen().dump(), padded("Results from 1 matches.\n\n"
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "       B       5\n"
+                                                 "       D       5\n"
+                                                 "       C       0\n"
+                                                 "       A       -1\n"
+                                                 "       E       -7\n"));
 }
 
 TEST(RankByTotal, HighestFirstEqualsInTheirOrderSignedCompare) {
@@ -448,68 +449,69 @@ TEST_F(MatchSetTest, ARunThatCannotStartReadsNothingAndPlayGoesOn) {
   add_files({"A", "B"});
   // An old score file and a message file that would halt play if read.
   dir.put(kScoreFile, "50 60");
-  fake->on_command = [this](const std::string& line) {
+  fake.commands.on_command = [this](const std::string& line) {
     runs.push_back({line, dir.get(kMessageFile).value_or(""), 0, ""});
     return kCommandNotStarted;
   };
   choose({"0", "1"});
   type({"n 3", "f", "d"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[2].message, "3 3");
   // No per-match table: the failure texts stay on the screen together.
-  const std::string& last = fake->cleared_screens().back();
+  const std::string& last = fake.console.cleared_screens().back();
   EXPECT_EQ(row_of(last, 21), std::string(9, ' ') + "Option: d");
   for (int row = 22; row <= 24; ++row) {
     EXPECT_EQ(row_of(last, row), "Could not run arena.exe or fast.exe") << row;
   }
-  EXPECT_EQ(fake->output().find("Results after"), std::string::npos);
-  EXPECT_EQ(fake->screen().dump(), padded("Results from 3 matches.\n\n"
-                                          "   Robot     Score\n"
-                                          "--------     -----\n"
-                                          "       A       0\n"
-                                          "       B       0\n"));
+  EXPECT_EQ(fake.console.output().find("Results after"), std::string::npos);
+  EXPECT_EQ(fake.console.screen().dump(), padded("Results from 3 matches.\n\n"
+                                                 "   Robot     Score\n"
+                                                 "--------     -----\n"
+                                                 "       A       0\n"
+                                                 "       B       0\n"));
 }
 
 TEST_F(MatchSetTest, MissingExchangeFilesDoNotEndPlay) {
   add_files({"A", "B"});
-  fake->on_command = [this](const std::string& line) {
+  fake.commands.on_command = [this](const std::string& line) {
     runs.push_back({line, "", 0, ""});
     return kCommandRan;
   };
-  fake->refuse_read.insert(kScoreFile);
-  fake->refuse_read.insert(kMessageFile);
+  fake.folder.refuse_read.insert(kScoreFile);
+  fake.folder.refuse_read.insert(kMessageFile);
   choose({"0", "1"});
   type({"n 2", "f", "d"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 2u);
   // Each failing run still gets its table, which clears away its texts.
-  const auto& screens = fake->cleared_screens();
+  const auto& screens = fake.console.cleared_screens();
   ASSERT_GE(screens.size(), 2u);
   EXPECT_EQ(row_of(screens[screens.size() - 2], 1), "Results after 1 matches");
   EXPECT_EQ(row_of(screens[screens.size() - 2], 7), "Error getting scores");
   EXPECT_EQ(row_of(screens[screens.size() - 2], 8), "Error opening message");
   EXPECT_EQ(row_of(screens.back(), 1), "Results after 2 matches");
-  EXPECT_EQ(row_of(fake->screen().dump(), 5), "       A       0");
+  EXPECT_EQ(row_of(fake.console.screen().dump(), 5), "       A       0");
 }
 
 TEST_F(MatchSetTest, NormalModeFailureTextsAreClearedByTheNextRun) {
   add_files({"A", "B"});
-  fake->refuse_write.insert(kMessageFile);
-  fake->on_command = [this](const std::string& line) {
-    runs.push_back({line, "", fake->cleared_screens().size(), fake->screen().dump()});
+  fake.folder.refuse_write.insert(kMessageFile);
+  fake.commands.on_command = [this](const std::string& line) {
+    runs.push_back({line, "", fake.console.cleared_screens().size(), fake.console.screen().dump()});
     return runs.size() == 1 ? kCommandNotStarted : kCommandRan;
   };
   choose({"0", "1"});
   type({"n 2", "d"});
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   ASSERT_EQ(runs.size(), 2u);
   // The message file could not be written before either clear.
-  EXPECT_EQ(row_of(fake->cleared_screens()[runs[0].clears - 1], 22), "Error opening message");
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[0].clears - 1], 22),
+            "Error opening message");
   EXPECT_EQ(runs[0].screen, std::string(25, '\n'));
-  EXPECT_EQ(row_of(fake->cleared_screens()[runs[1].clears - 1], 1),
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[1].clears - 1], 1),
             "Could not run arena.exe or fast.exe");
-  EXPECT_EQ(row_of(fake->cleared_screens()[runs[1].clears - 1], 2), "Error opening message");
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[runs[1].clears - 1], 2), "Error opening message");
 }
 
 }  // namespace

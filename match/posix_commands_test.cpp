@@ -18,10 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `play` on the real platform as the current one, its keyboard
-// reading `keys`; what it wrote to the screen. The screen goes to a file
-// meanwhile, so no test result is checked inside `play`.
-std::string on_real_platform(const std::string& keys, const std::function<void()>& play) {
+// Runs `play` on the real platform, its keyboard reading `keys`; what it
+// wrote to the screen. The screen goes to a file meanwhile, so no test
+// result is checked inside `play`.
+std::string on_real_platform(const std::string& keys,
+                             const std::function<void(PosixPlatform&)>& play) {
   std::fflush(stdout);
   const int saved_out = dup(STDOUT_FILENO), saved_in = dup(STDIN_FILENO);
   std::FILE* screen = std::tmpfile();
@@ -36,11 +37,7 @@ std::string on_real_platform(const std::string& keys, const std::function<void()
   std::string error;
   {
     std::unique_ptr<PosixPlatform> real = PosixPlatform::create(error);
-    if (real) {
-      set_platform(real.get());
-      play();
-      set_platform(nullptr);
-    }
+    if (real) play(*real);
   }
   dup2(saved_out, STDOUT_FILENO);
   dup2(saved_in, STDIN_FILENO);
@@ -64,7 +61,8 @@ TEST(PosixFiles, AFolderNamedERRORTXTMakesCompileSayTheCompilerDidNotRun) {
   dir.put("TANK.RBC");
   fs::create_directory("ERROR.TXT");
   EnvironmentOverride tools("GEARFRAY_TOOLS", "");
-  const std::string screen = on_real_platform("0\nk", compile);
+  const std::string screen =
+      on_real_platform("0\nk", [](PosixPlatform& real) { compile(real, real, real); });
   EXPECT_TRUE(contains(screen, "Error running compiler\n")) << screen;
 }
 
@@ -75,7 +73,8 @@ TEST(PosixFiles, AFolderNamedLikeTheNewRobotLetsCreateStartTheEditor) {
   fs::permissions("tools/edit", fs::perms::owner_all);
   fs::create_directory("D.RBC");
   EnvironmentOverride tools("GEARFRAY_TOOLS", dir.path() + "/tools");
-  const std::string screen = on_real_platform("D\n", create);
+  const std::string screen =
+      on_real_platform("D\n", [](PosixPlatform& real) { create(real, real, real); });
   EXPECT_FALSE(contains(screen, "That robot already exists.")) << screen;
   EXPECT_EQ(dir.get("edited"), "D.RBC\n");
 }
@@ -85,9 +84,9 @@ TEST(PosixFiles, AFolderNamedMessageDatIsNoEmptyFile) {
   fs::create_directory("message.dat");
   EnvironmentOverride tools("GEARFRAY_TOOLS", "");
   ArenaRunResult run;
-  const std::string screen = on_real_platform("", [&run] {
+  const std::string screen = on_real_platform("", [&run](PosixPlatform& real) {
     std::array<std::int16_t, 2> totals{};
-    run = arena_run("true", 1, 1, totals, false, "failed\n");
+    run = arena_run(real, real, real, "true", 1, 1, totals, false, "failed\n");
   });
   EXPECT_TRUE(run.ran);
   // Not written, and not read as a file that holds no stop flag.

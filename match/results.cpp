@@ -1,14 +1,16 @@
 #include "match/results.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <ctime>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "rules/edition.h"
-#include "platform/platform.h"
 
 namespace gearfray {
 
@@ -42,8 +44,8 @@ Json member(const Json& object, const char* key) {
 
 // "stats.json" as the last run left it; nullopt when it is missing or
 // not one JSON object of the version this hub reads.
-std::optional<Json> read_arena_stats(LeftoverFile& old_stats) {
-  std::unique_ptr<TextFile> file = platform().open_read(kArenaStatsFile);
+std::optional<Json> read_arena_stats(PlayFolder& folder, LeftoverFile& old_stats) {
+  std::unique_ptr<TextFile> file = folder.open_read(kArenaStatsFile);
   old_stats.read(file != nullptr);
   if (!file) return std::nullopt;
   std::string text;
@@ -107,18 +109,18 @@ std::string hex_of(const std::string& name) {
 
 // Appends a line of the results; a line that cannot be written is said at
 // once (`what` names it), so that no loss goes unnoticed.
-void append(const Json& line, const std::string& what) {
-  if (!platform().append_file(kResultsFile, line_of(line))) {
-    print("Error writing %s: %s is not in it.\n", kResultsFile, what.c_str());
+void append(Console& console, PlayFolder& folder, const Json& line, const std::string& what) {
+  if (!folder.append_file(kResultsFile, line_of(line))) {
+    console.print("Error writing %s: %s is not in it.\n", kResultsFile, what.c_str());
   }
 }
 
-Json opening(const Json& fields, const std::string& kind, const std::string& id) {
+Json opening(Clock& clock, const Json& fields, const std::string& kind, const std::string& id) {
   Json line;
   line["version"] = kResultsVersion;
   line["kind"] = kind;
   line["series"] = id;
-  line["time"] = utc_time(platform().calendar_seconds());
+  line["time"] = utc_time(clock.calendar_seconds());
   for (const auto& [key, value] : fields.items()) line[key] = value;
   return line;
 }
@@ -136,15 +138,17 @@ std::string utc_time(std::int64_t calendar_seconds) {
   return text;
 }
 
-ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
-  id_ = utc_time(platform().calendar_seconds()) + "/" + std::to_string(++series_so_far);
+ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder,
+                             Clock& clock, const Settings& settings)
+    : console_(console), folder_(folder), clock_(clock), settings_(settings) {
+  id_ = utc_time(clock.calendar_seconds()) + "/" + std::to_string(++series_so_far);
   Json fields;
   std::optional<std::uint64_t> seed = play_seed();
   fields["seed"] = seed_json(seed);
   fields["fast"] = settings.fast;
   // The rules edition the arena programs are given: the hub passes its
   // environment on, GEARFRAY_RULES with it.
-  const std::optional<std::string> rules = platform().environment_variable(rules::kRulesVariable);
+  const std::optional<std::string> rules = commands.environment_variable(rules::kRulesVariable);
   fields["rules"] = rules::choose_rules(rules ? rules->c_str() : nullptr).edition;
   if (settings.tournament) {
     fields["robots_per_game"] = settings.robots_per_game;
@@ -155,14 +159,15 @@ ResultsSeries::ResultsSeries(const Settings& settings) : settings_(settings) {
     fields["matches"] = settings.rounds;
     fields["robots_in_play"] = names_of(settings.robots);
   }
-  append(opening(fields, settings.tournament ? "tournament" : "match set", id_),
+  append(console, folder,
+         opening(clock, fields, settings.tournament ? "tournament" : "match set", id_),
          settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
 
 void ResultsSeries::before_run() { old_stats_.remove(); }
 
 void ResultsSeries::after_run(const Run& run) {
-  const std::optional<Json> stats = read_arena_stats(old_stats_);
+  const std::optional<Json> stats = read_arena_stats(folder_, old_stats_);
   Json fields;
   if (settings_.tournament) {
     fields["round"] = run.number;
@@ -207,9 +212,10 @@ void ResultsSeries::after_run(const Run& run) {
   fields["robots"] = std::move(robots);
   const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
   fields["replay"] = replay.is_string() ? replay : Json(nullptr);
-  append(opening(fields, settings_.tournament ? "game" : "match", id_),
-         settings_.tournament ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
-                              : "match " + std::to_string(run.number));
+  append(console_, folder_, opening(clock_, fields, settings_.tournament ? "game" : "match", id_),
+         settings_.tournament
+             ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
+             : "match " + std::to_string(run.number));
 }
 
 }  // namespace gearfray

@@ -25,6 +25,11 @@
 
 namespace gearfray {
 
+class Clock;
+class CommandRunner;
+class Console;
+class PlayFolder;
+
 inline constexpr char kResultsFile[] = "results.jsonl";
 // What an arena program leaves beside "score.dat": its seed, the final
 // tick, every robot's statistics and the replay's name.
@@ -46,8 +51,11 @@ class ResultsSeries {
     std::vector<std::string> robots;    // picked names in play
     std::vector<std::string> left_out;  // tournament: not in play
   };
-  // Writes the opening line.
-  explicit ResultsSeries(const Settings& settings);
+  // Writes the opening line. The lines go to "results.jsonl" of `folder`,
+  // dated by `clock`; a line that cannot be written is told on `console`.
+  // The rules edition is that of the environment `commands` gives.
+  ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
+                const Settings& settings);
 
   // Just before a run: the "stats.json" of an earlier run goes, so that a
   // run which leaves none is not credited with another's.
@@ -71,9 +79,12 @@ class ResultsSeries {
   const std::string& id() const { return id_; }
 
  private:
+  Console& console_;
+  PlayFolder& folder_;
+  Clock& clock_;
   Settings settings_;
   std::string id_;
-  LeftoverFile old_stats_{kArenaStatsFile};
+  LeftoverFile old_stats_{folder_, kArenaStatsFile};
 };
 
 }  // namespace gearfray

@@ -8,7 +8,7 @@
 
 #include "match/arena_run.h"
 #include "match/tournament.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "match/commands.h"
 #include "workshop/commands.h"
 
@@ -50,11 +50,12 @@ class HubResultsTest : public ::testing::Test {
     // The fake arena: scores from the seed it was given and the robot's
     // place, "stats.json" as the arena programs leave it (unless this run
     // is to leave none).
-    fake->on_command = [this](const std::string& line) {
-      const std::vector<std::string>& given = fake->command_variables.back();
+    fake.commands.on_command = [this](const std::string& line) {
+      const std::vector<std::string>& given = fake.commands.line_variables.back();
       std::uint64_t seed = 0;
       for (const std::string& variable : given) {
-        if (variable.rfind("GEARFRAY_SEED=", 0) == 0) seed = std::stoull(variable.substr(variable.find('=') + 1));
+        if (variable.rfind("GEARFRAY_SEED=", 0) == 0)
+          seed = std::stoull(variable.substr(variable.find('=') + 1));
       }
       std::istringstream words(line);
       std::string program;
@@ -62,18 +63,20 @@ class HubResultsTest : public ::testing::Test {
       std::vector<std::string> robots;
       for (std::string robot; words >> robot;) {
         // The shell takes the quotes off a name that needs them.
-        if (robot.size() > 1 && robot.front() == '\'' && robot.back() == '\'') robot = robot.substr(1, robot.size() - 2);
+        if (robot.size() > 1 && robot.front() == '\'' && robot.back() == '\'')
+          robot = robot.substr(1, robot.size() - 2);
         robots.push_back(robot);
       }
       std::string scores;
       // Odd runs leave the first version of the file (the seed a number),
       // even ones the second (the seed a string): the hub reads both.
-      const bool first_version = fake->commands.size() % 2 == 1;
-      Json stats = {{"version", first_version ? 1 : 2},
-                    {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
-                    {"rules", 2},
-                    {"tick", 100 + fake->commands.size()},
-                    {"replay", "replays/run" + std::to_string(fake->commands.size()) + ".gfr"}};
+      const bool first_version = fake.commands.lines.size() % 2 == 1;
+      Json stats = {
+          {"version", first_version ? 1 : 2},
+          {"seed", first_version ? Json(seed) : Json(std::to_string(seed))},
+          {"rules", 2},
+          {"tick", 100 + fake.commands.lines.size()},
+          {"replay", "replays/run" + std::to_string(fake.commands.lines.size()) + ".gfr"}};
       stats["robots"] = Json::array();
       for (std::size_t place = 0; place < robots.size(); ++place) {
         int score = static_cast<int>((seed >> (8 * place)) % 4);
@@ -83,7 +86,7 @@ class HubResultsTest : public ::testing::Test {
       }
       dir.put(kScoreFile, scores);
       // As the arena writes it: what is not UTF-8 in a name replaced.
-      if (fake->commands.size() != silent_run) {
+      if (fake.commands.lines.size() != silent_run) {
         dir.put(kArenaStatsFile, stats.dump(-1, ' ', false, Json::error_handler_t::replace));
       }
       dir.put(kMessageFile, "0");
@@ -95,22 +98,22 @@ class HubResultsTest : public ::testing::Test {
   void tournament_of(std::initializer_list<const char*> robots, const char* rpg, const char* rounds,
                      const char* keys = "kk") {
     for (const char* robot : robots) dir.put(std::string(robot) + ".rac");
-    fake->type_line(rpg);
-    fake->type_line(rounds);
-    fake->type(keys);
-    tournament(1);
+    fake.console.type_line(rpg);
+    fake.console.type_line(rounds);
+    fake.console.type(keys);
+    tournament(fake.console, fake.commands, fake.folder, fake.clock, 1);
   }
 
   ScratchDirectory dir;
-  FakePlatformScope fake;
+  FakeHub fake;
   std::size_t silent_run = 0;  // the run (from 1) that leaves no "stats.json"
 };
 
 TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsThemUp) {
-  fake->variables["GEARFRAY_SEED"] = "5";
-  fake->variables["GEARFRAY_RULES"] = "2";
-  fake->seconds = 1797444245;
-  seed_play();
+  fake.commands.variables["GEARFRAY_SEED"] = "5";
+  fake.commands.variables["GEARFRAY_RULES"] = "2";
+  fake.clock.seconds = 1797444245;
+  seed_play(fake.commands, fake.clock);
   silent_run = 4;
   dir.put(kArenaStatsFile, "{\"version\": 1, \"seed\": 999}");  // an earlier run's
   tournament_of({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"}, "2", "3");
@@ -141,13 +144,13 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
     EXPECT_EQ(game["run"], k);
     // The seed that the hub gave this run, and which game of which round
     // it is (the arena's heading); no match set's totals.
-    EXPECT_EQ(fake->command_variables[k - 1],
-              (std::vector<std::string>{"GEARFRAY_SEED=" + game["seed"].get<std::string>(),
-                                        "GEARFRAY_GAME=" + game["round"].dump() + " 3 " +
-                                            game["game"].dump() + " 2",
-                                        "GEARFRAY_TOTALS="}));
+    EXPECT_EQ(fake.commands.line_variables[k - 1],
+              (std::vector<std::string>{
+                  "GEARFRAY_SEED=" + game["seed"].get<std::string>(),
+                  "GEARFRAY_GAME=" + game["round"].dump() + " 3 " + game["game"].dump() + " 2",
+                  "GEARFRAY_TOTALS="}));
     // The robots in command-line order.
-    std::istringstream words(fake->commands[k - 1]);
+    std::istringstream words(fake.commands.lines[k - 1]);
     std::string word;
     words >> word;
     ASSERT_EQ(game["robots"].size(), 2u);
@@ -176,22 +179,23 @@ TEST_F(HubResultsTest, ATournamentRecordsItsSettingsAndEveryGameAsTheReportAddsT
 
 TEST_F(HubResultsTest, OneSeedGivesTheSameTournamentTwice) {
   auto play = [&]() {
-    fake->variables["GEARFRAY_SEED"] = "12345";
-    seed_play();
+    fake.commands.variables["GEARFRAY_SEED"] = "12345";
+    seed_play(fake.commands, fake.clock);
     dir.put("report.dat", "");
     dir.put(kResultsFile, "");
-    fake->commands.clear();
-    fake->command_variables.clear();
+    fake.commands.lines.clear();
+    fake.commands.line_variables.clear();
     tournament_of({"A", "B", "C", "D", "E", "F"}, "3", "4", "k");
     std::vector<Json> lines = results_lines(dir);
     for (Json& line : lines) {
       line.erase("time");
       line.erase("series");
     }
-    return std::make_tuple(fake->commands, fake->command_variables, dir.get("report.dat"), lines);
+    return std::make_tuple(fake.commands.lines, fake.commands.line_variables, dir.get("report.dat"),
+                           lines);
   };
   const auto first = play();
-  fake->seconds += 1000;
+  fake.clock.seconds += 1000;
   const auto second = play();
   EXPECT_EQ(first, second);
   EXPECT_EQ(std::get<3>(first).size(), 1u + 4 * 2);
@@ -200,14 +204,14 @@ TEST_F(HubResultsTest, OneSeedGivesTheSameTournamentTwice) {
 TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
   dir.put("A.rac");
   dir.put("B.rac");
-  for (const char* line : {"a", "0", "a", "1", "n 3", "f", "d"}) fake->type_line(line);
-  fake->on_command = [this](const std::string&) {
-    if (fake->commands.size() == 2) return kCommandNotStarted;
+  for (const char* line : {"a", "0", "a", "1", "n 3", "f", "d"}) fake.console.type_line(line);
+  fake.commands.on_command = [this](const std::string&) {
+    if (fake.commands.lines.size() == 2) return kCommandNotStarted;
     dir.put(kScoreFile, "32767 -2");
     dir.put(kMessageFile, "0");
     return kCommandRan;
   };
-  set();
+  set(fake.console, fake.commands, fake.folder, fake.clock);
   std::vector<Json> lines = results_lines(dir);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["kind"], "match set");
@@ -226,9 +230,9 @@ TEST_F(HubResultsTest, AMatchSetRecordsEveryMatchThatRan) {
                                                 {"name": "B", "score": -2, "total": -4}])"));
   // Each arena was told the totals before its match, for its panel, and
   // that it plays no tournament game.
-  ASSERT_EQ(fake->command_variables.size(), 3u);
+  ASSERT_EQ(fake.commands.line_variables.size(), 3u);
   for (auto [run, totals] : {std::pair{0, "0 0"}, {1, "32767 -2"}, {2, "32767 -2"}}) {
-    std::vector<std::string> told = fake->command_variables[static_cast<std::size_t>(run)];
+    std::vector<std::string> told = fake.commands.line_variables[static_cast<std::size_t>(run)];
     std::erase_if(told, [](const std::string& variable) { return variable.rfind("GEARFRAY_SEED=", 0) == 0; });
     EXPECT_EQ(told, (std::vector<std::string>{std::string("GEARFRAY_TOTALS=") + totals, "GEARFRAY_GAME="})) << run;
   }
@@ -258,13 +262,13 @@ TEST_F(HubResultsTest, ARobotWhoseNameIsNotUtf8GetsItsStatisticsAndItsBytes) {
 TEST_F(HubResultsTest, ALineThatCannotBeWrittenIsToldAtOnceAndNoneIsTorn) {
   dir.put(kResultsFile, "{\"cut short");
   for (const char* robot : {"A", "B", "C", "D"}) dir.put(std::string(robot) + ".rac");
-  fake->type_line("2");
-  fake->type_line("2");
-  fake->type("kk");
+  fake.console.type_line("2");
+  fake.console.type_line("2");
+  fake.console.type("kk");
   {
     // Room for the opening line alone.
     FileSizeLimit full(600);
-    tournament(1);
+    tournament(fake.console, fake.commands, fake.folder, fake.clock, 1);
   }
   const std::string text = dir.get(kResultsFile).value_or("");
   ASSERT_EQ(text.rfind("{\"cut short\n", 0), 0u) << text;
@@ -276,7 +280,7 @@ TEST_F(HubResultsTest, ALineThatCannotBeWrittenIsToldAtOnceAndNoneIsTorn) {
   EXPECT_EQ(text.back(), '\n');
   ASSERT_GE(whole, 1);
   ASSERT_LT(whole, 5);
-  const std::string screen = fake->output();
+  const std::string screen = fake.console.output();
   EXPECT_NE(screen.find("Error writing results.jsonl: round 2, game 2 is not in it."), std::string::npos) << screen;
 }
 

@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/command_runner.h"
 #include "platform/random.h"
 
 namespace gearfray {
@@ -22,14 +23,14 @@ std::optional<std::uint64_t> parse_seed(std::string_view text) {
   return value;
 }
 
-void seed_play() {
-  std::optional<std::string> text = platform().environment_variable(kSeedVariable);
+void seed_play(CommandRunner& commands, Clock& clock) {
+  std::optional<std::string> text = commands.environment_variable(kSeedVariable);
   chosen_seed = text ? parse_seed(*text) : std::nullopt;
   runs_so_far = 0;
   if (chosen_seed) {
     seed_random(static_cast<unsigned>(*chosen_seed & 0xFFFFFFFFu));
   } else {
-    seed_random(static_cast<unsigned>(platform().calendar_seconds() & 0xFFFF));
+    seed_random(static_cast<unsigned>(clock.calendar_seconds() & 0xFFFF));
   }
 }
 

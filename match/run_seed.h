@@ -17,6 +17,9 @@
 
 namespace gearfray {
 
+class Clock;
+class CommandRunner;
+
 inline constexpr char kSeedVariable[] = "GEARFRAY_SEED";
 
 // A seed as GEARFRAY_SEED gives it: a whole number from 0 to
@@ -24,9 +27,10 @@ inline constexpr char kSeedVariable[] = "GEARFRAY_SEED";
 std::optional<std::uint64_t> parse_seed(std::string_view text);
 
 // Seeds the hub's generator, once at start: from GEARFRAY_SEED (its low 32
-// bits) when it holds a seed, else from the low 16 bits of the clock; the
-// run count starts again from 0.
-void seed_play();
+// bits) of the environment that the commands are given when it holds a
+// seed, else from the low 16 bits of the clock; the run count starts again
+// from 0.
+void seed_play(CommandRunner& commands, Clock& clock);
 // The seed chosen for the whole play; nullopt when the clock chose.
 std::optional<std::uint64_t> play_seed();
 

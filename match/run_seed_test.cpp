@@ -33,13 +33,14 @@ class RunSeedTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) seeds.push_back(next_run_seed());
     return seeds;
   }
-  FakePlatformScope fake;
+  FakeCommandRunner commands;  // the environment the seed is read from
+  FakeClock clock;
 };
 
 TEST_F(RunSeedTest, AChosenSeedSeedsTheGeneratorAndGivesEveryRunItsOwn) {
-  fake->seconds = 0x1234;
-  fake->variables["GEARFRAY_SEED"] = "4294967301";  // 2^32 + 5
-  seed_play();
+  clock.seconds = 0x1234;
+  commands.variables["GEARFRAY_SEED"] = "4294967301";  // 2^32 + 5
+  seed_play(commands, clock);
   EXPECT_EQ(play_seed(), 4294967301u);
   const int drawn = next_random();
   seed_random(5);
@@ -57,23 +58,25 @@ TEST_F(RunSeedTest, AChosenSeedSeedsTheGeneratorAndGivesEveryRunItsOwn) {
   EXPECT_EQ(distinct.size(), first.size());
 
   // The same seed again: the same runs, whatever the clock says.
-  fake->seconds = 0x9999;
-  seed_play();
+  clock.seconds = 0x9999;
+  seed_play(commands, clock);
   std::vector<RunSeed> again = runs(4);
   for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i].seed, first[i].seed);
 
   // Another seed: other runs.
-  fake->variables["GEARFRAY_SEED"] = "6";
-  seed_play();
+  commands.variables["GEARFRAY_SEED"] = "6";
+  seed_play(commands, clock);
   EXPECT_NE(next_run_seed().seed, first[0].seed);
 }
 
 TEST_F(RunSeedTest, WithoutASeedTheClockSeedsTheGeneratorAndTheArenasChoose) {
   for (const char* value : std::initializer_list<const char*>{"", "five", nullptr}) {
-    if (value) fake->variables["GEARFRAY_SEED"] = value;
-    else fake->variables.erase("GEARFRAY_SEED");
-    fake->seconds = 0x12345678;
-    seed_play();
+    if (value)
+      commands.variables["GEARFRAY_SEED"] = value;
+    else
+      commands.variables.erase("GEARFRAY_SEED");
+    clock.seconds = 0x12345678;
+    seed_play(commands, clock);
     EXPECT_EQ(play_seed(), std::nullopt);
     const int drawn = next_random();
     seed_random(0x5678);

@@ -14,7 +14,10 @@
 #include "match/folder_lock.h"
 #include "match/results.h"
 #include "match/run_seed.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "platform/random.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
@@ -42,9 +45,9 @@ constexpr char kRunFailure[] =
 // answer is refused (beep) or the input has ended (no beep). Every number
 // that the counters cannot hold is refused like any other out of range, so
 // a round count above 32767 beeps instead of running a different count.
-std::optional<int> ask_number(const char* question, int lowest, int highest) {
-  print("%s", question);
-  std::optional<std::string> line = platform().read_line(kTournamentLineKeep);
+std::optional<int> ask_number(Console& console, const char* question, int lowest, int highest) {
+  console.print("%s", question);
+  std::optional<std::string> line = console.read_line(kTournamentLineKeep);
   if (!line) return std::nullopt;
   std::optional<int> number = scan_decimal(*line);
   if (!number || *number < lowest || *number > highest) {
@@ -56,9 +59,9 @@ std::optional<int> ask_number(const char* question, int lowest, int highest) {
 
 // The compiled robots of the current directory, each as a picked name
 // with a total of 0, in name order.
-std::vector<tournament_type> gather_robots() {
+std::vector<tournament_type> gather_robots(PlayFolder& folder) {
   std::vector<tournament_type> robots;
-  for (const std::string& file : platform().find_files("*.rac")) {
+  for (const std::string& file : folder.find_files("*.rac")) {
     robots.push_back({file.substr(0, file.find('.')) + " ", 0});
   }
   sort_by_name(robots);
@@ -68,36 +71,36 @@ std::vector<tournament_type> gather_robots() {
 // true when the player goes on: any key but a small x. The end of input
 // is no answer to the warning: nobody is there to confirm, so nothing is
 // played.
-bool wait_unless_x() {
-  int key = platform().read_key();
+bool wait_unless_x(Console& console) {
+  int key = console.read_key();
   return key != 'x' && key != kEndOfInput;
 }
 
 // More robots than the table holds: the alphabetically first ones play.
-bool confirm_table_limit(std::vector<tournament_type>& robots) {
+bool confirm_table_limit(Console& console, std::vector<tournament_type>& robots) {
   if (robots.size() <= kMaxTournamentRobots) return true;
-  platform().clear_screen();
-  print("There are %d robots in the directory. A tournament takes at most %d:\n",
-        static_cast<int>(robots.size()), kMaxTournamentRobots);
-  print("if you continue, only the first %d (alphabetically) will play.\n",
-        kMaxTournamentRobots);
-  print("\nHit x to abort, or any other key to continue.\n");
-  if (!wait_unless_x()) return false;
+  console.clear_screen();
+  console.print("There are %d robots in the directory. A tournament takes at most %d:\n",
+                static_cast<int>(robots.size()), kMaxTournamentRobots);
+  console.print("if you continue, only the first %d (alphabetically) will play.\n",
+                kMaxTournamentRobots);
+  console.print("\nHit x to abort, or any other key to continue.\n");
+  if (!wait_unless_x(console)) return false;
   robots.resize(kMaxTournamentRobots);
   return true;
 }
 
 // Robots that do not fill a last game: the alphabetically last are left
 // out.
-bool confirm_divisibility(std::vector<tournament_type>& robots, int rpg) {
+bool confirm_divisibility(Console& console, std::vector<tournament_type>& robots, int rpg) {
   int num = static_cast<int>(robots.size());
   if (num % rpg == 0) return true;
-  platform().clear_screen();
-  print("There are %d robots in the directory. %d does not divide evenly\n", num, num);
-  print("by %d. If you continue, the last robots, (alphabetically) will be\n", rpg);
-  print("left out of the tournament.\n");
-  print("\nHit x to abort, or any other key to continue.\n");
-  if (!wait_unless_x()) return false;
+  console.clear_screen();
+  console.print("There are %d robots in the directory. %d does not divide evenly\n", num, num);
+  console.print("by %d. If you continue, the last robots, (alphabetically) will be\n", rpg);
+  console.print("left out of the tournament.\n");
+  console.print("\nHit x to abort, or any other key to continue.\n");
+  if (!wait_unless_x(console)) return false;
   robots.resize(static_cast<std::size_t>(num / rpg * rpg));
   return true;
 }
@@ -117,7 +120,7 @@ std::string standings_entry(const tournament_type& robot) {
 // is told which rounds it lacks: at once, and again on the last screen.
 class ReportKeeper {
  public:
-  explicit ReportKeeper(TextFile& report) : report_(report) {}
+  ReportKeeper(Console& console, TextFile& report) : console_(console), report_(report) {}
 
   // Flushes what round `round` added; a new failure is told below the
   // screen as it stands.
@@ -135,18 +138,19 @@ class ReportKeeper {
   }
 
  private:
-  void tell() { print(kReportWriteError, kReportFile, failed_from_); }
+  void tell() { console_.print(kReportWriteError, kReportFile, failed_from_); }
 
+  Console& console_;
   TextFile& report_;
   int failed_from_ = 0;  // the first round the report lacks; 0: none
   bool told_ = false;
 };
 
-void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tournament_type> robots,
-                    int round) {
+void show_standings(Console& console, ReportKeeper& keeper, TextFile& report,
+                    std::span<const tournament_type> robots, int round) {
   keeper.screen_cleared();
-  platform().clear_screen();
-  print("Standings after round %d:\n\n", round);
+  console.clear_screen();
+  console.print("Standings after round %d:\n\n", round);
   // The round's block goes to the report whole, in one write, so that a
   // tournament that is killed keeps every completed round and no part of
   // an unfinished one.
@@ -154,10 +158,10 @@ void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tour
   for (std::size_t k = 0; k < robots.size(); ++k) {
     std::string entry = standings_entry(robots[k]);
     // The screen shows the name safely; the report keeps it as stored.
-    print("%s", shown_name(entry).c_str());
+    console.print("%s", shown_name(entry).c_str());
     block += entry;
     if ((k + 1) % kEntriesPerLine == 0) {
-      print("\n");
+      console.print("\n");
       block += "\n";
     }
   }
@@ -168,7 +172,8 @@ void show_standings(ReportKeeper& keeper, TextFile& report, std::span<const tour
 // One game: the robots of `game` play one run; their totals take the
 // scores. The stop flag, when the run took place.
 // Its line goes to the results.
-std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, int rounds,
+std::int16_t play_game(Console& console, CommandRunner& commands, PlayFolder& folder, bool fast,
+                       std::span<tournament_type> game, int round, int rounds,
                        ResultsSeries& results, LeftoverFile& old_scores, int number, int games) {
   std::vector<std::string> names;
   std::vector<std::int16_t> totals;
@@ -185,9 +190,9 @@ std::int16_t play_game(bool fast, std::span<tournament_type> game, int round, in
   variables.push_back(std::string(files::kGameVariable) + "=" +
                       files::game_number_text({round, rounds, number, games}));
   variables.push_back(std::string(files::kTotalsVariable) + "=");
-  ArenaRunResult run = arena_run(arena_command_line(fast, names), static_cast<std::int16_t>(round),
-                                 static_cast<std::int16_t>(rounds), totals, false, kRunFailure,
-                                 variables, &old_scores);
+  ArenaRunResult run = arena_run(
+      console, commands, folder, arena_command_line(fast, names), static_cast<std::int16_t>(round),
+      static_cast<std::int16_t>(rounds), totals, false, kRunFailure, variables, &old_scores);
   for (std::size_t k = 0; k < game.size(); ++k) game[k].score = totals[k];
   if (!run.ran) return 0;
   results.after_run({round, number, games, seed, names, before, totals, run.stop != 0});
@@ -215,30 +220,31 @@ void shuffle(std::span<tournament_type> robots) {
   }
 }
 
-void tournament(std::int16_t fast) {
-  platform().clear_screen();
-  std::optional<int> rpg =
-      ask_number("\nEnter the number of robots per game: ", kMinRobotsPerGame, kMaxRobotsPerGame);
+void tournament(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
+                std::int16_t fast) {
+  console.clear_screen();
+  std::optional<int> rpg = ask_number(
+      console, "\nEnter the number of robots per game: ", kMinRobotsPerGame, kMaxRobotsPerGame);
   if (!rpg) return;
-  std::optional<int> nmatch = ask_number("\nEnter the number of rounds: ", 1, INT16_MAX);
+  std::optional<int> nmatch = ask_number(console, "\nEnter the number of rounds: ", 1, INT16_MAX);
   if (!nmatch) return;
 
-  platform().clear_screen();
-  std::vector<tournament_type> robots = gather_robots();
+  console.clear_screen();
+  std::vector<tournament_type> robots = gather_robots(folder);
   const std::vector<tournament_type> found = robots;
-  if (!confirm_table_limit(robots)) return;
-  if (!confirm_divisibility(robots, *rpg)) return;
+  if (!confirm_table_limit(console, robots)) return;
+  if (!confirm_divisibility(console, robots, *rpg)) return;
   const std::size_t gpr = robots.size() / static_cast<std::size_t>(*rpg);
 
-  PlayFolderLock lock;
+  PlayFolderLock lock(console, folder);
   if (!lock.taken()) return;
-  std::unique_ptr<TextFile> report = platform().open_write(kReportFile);
+  std::unique_ptr<TextFile> report = folder.open_write(kReportFile);
   if (!report) {
-    print("%s", kErrorOpeningMessage);
+    console.print("%s", kErrorOpeningMessage);
     // A failure, and the exit status says so.
-    platform().exit_program(1);
+    console.exit_program(1);
   }
-  ReportKeeper keeper(*report);
+  ReportKeeper keeper(console, *report);
   // Empty from now on, so that a tournament ended before its first
   // standings leaves no earlier tournament's report behind.
   keeper.keep(1);
@@ -250,8 +256,8 @@ void tournament(std::int16_t fast) {
   settings.rounds = *nmatch;
   for (std::size_t k = 0; k < found.size(); ++k)
     (k < robots.size() ? settings.robots : settings.left_out).push_back(found[k].name);
-  ResultsSeries results(settings);
-  LeftoverFile old_scores(kScoreFile);
+  ResultsSeries results(console, commands, folder, clock, settings);
+  LeftoverFile old_scores(folder, kScoreFile);
 
   for (int game = 0; game < *nmatch; ++game) {
     sort_by_name(robots);
@@ -259,22 +265,22 @@ void tournament(std::int16_t fast) {
     for (std::size_t i = 0; i < gpr; ++i) {
       std::span<tournament_type> players(robots.data() + i * static_cast<std::size_t>(*rpg),
                                          static_cast<std::size_t>(*rpg));
-      if (play_game(fast != 0, players, game + 1, *nmatch, results, old_scores, static_cast<int>(i) + 1,
-                    static_cast<int>(gpr)) != 0) {
-        print("%s", kHaltText);
+      if (play_game(console, commands, folder, fast != 0, players, game + 1, *nmatch, results,
+                    old_scores, static_cast<int>(i) + 1, static_cast<int>(gpr)) != 0) {
+        console.print("%s", kHaltText);
         report->write(kHaltText);
         keeper.keep(game + 1);
         keeper.remind();
-        platform().read_key();
+        console.read_key();
         return;
       }
     }
     sort_by_score(robots);
-    show_standings(keeper, *report, robots, game + 1);
-    platform().pause_ms(kStandingsPauseMs);
+    show_standings(console, keeper, *report, robots, game + 1);
+    clock.pause_ms(kStandingsPauseMs);
   }
   keeper.remind();
-  platform().read_key();
+  console.read_key();
 }
 
 }  // namespace gearfray

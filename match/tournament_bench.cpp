@@ -126,19 +126,12 @@ void run_shell(const std::string& line, char** envp) {
   waitpid(child, &status, 0);
 }
 
-// The real platform for everything a tournament does, but the keyboard
-// (the answers are scripted), the pauses (recorded, not slept) and, when
-// `in_process` is set, the command processor: the stand-in's two files
-// are then written here instead, by the same code.
-class BenchPlatform final : public Platform {
+// The real console but for the keyboard, whose answers are scripted.
+class BenchConsole final : public Console {
  public:
-  BenchPlatform(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
+  explicit BenchConsole(PosixPlatform& real) : real_(real) {}
 
   void script(std::deque<std::string> lines) { lines_ = std::move(lines); }
-  // Called with each command line after the real command has run.
-  std::function<void(const std::string&)> after_command;
-  long long paused_ms() const { return paused_ms_; }
-  Clocks spawn;
 
   void clear_screen() override { real_.clear_screen(); }
   void goto_xy(int column, int row) override { real_.goto_xy(column, row); }
@@ -157,6 +150,28 @@ class BenchPlatform final : public Platform {
   // No terminal to measure: the benchmark never stops to ask for a size.
   std::optional<TerminalSize> terminal_size() override { return std::nullopt; }
   bool wait_for_resize_or_enter(TerminalSize) override { return false; }
+
+ protected:
+  void end_program(int status) override {
+    throw std::runtime_error("the tournament ended the program with status " +
+                             std::to_string(status));
+  }
+
+ private:
+  PosixPlatform& real_;
+  std::deque<std::string> lines_;
+};
+
+// The real command processor or, when `in_process` is set, none: the
+// stand-in's two files are then written here instead, by the same code.
+class BenchCommands final : public CommandRunner {
+ public:
+  BenchCommands(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
+
+  // Called with each command line after the real command has run.
+  std::function<void(const std::string&)> after_command;
+  Clocks spawn;  // the real command processor's runs
+
   int run_command_with(std::string_view command_line, std::span<const std::string>) override {
     return run_command(command_line);
   }
@@ -176,42 +191,46 @@ class BenchPlatform final : public Platform {
     arena::write_stop_flag(false);
     return kCommandRan;
   }
-  std::vector<std::string> find_files(std::string_view pattern) override {
-    return real_.find_files(pattern);
-  }
-  std::unique_ptr<TextFile> open_read(std::string_view name) override { return real_.open_read(name); }
-  std::unique_ptr<TextFile> open_write(std::string_view name) override {
-    return real_.open_write(name);
-  }
-  std::string stored_name(std::string_view name) override { return real_.stored_name(name); }
-  bool append_file(std::string_view name, std::string_view text) override {
-    return real_.append_file(name, text);
-  }
-  bool remove_file(std::string_view name) override { return real_.remove_file(name); }
-  files::Removal remove_exact(std::string_view name) override { return real_.remove_exact(name); }
-  FolderLockResult lock_play_folder() override { return real_.lock_play_folder(); }
-  void unlock_play_folder() override { real_.unlock_play_folder(); }
-  std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
-  void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }
-
- protected:
-  void end_program(int status) override {
-    throw std::runtime_error("the tournament ended the program with status " + std::to_string(status));
-  }
 
  private:
   PosixPlatform& real_;
   bool in_process_;
-  std::deque<std::string> lines_;
+};
+
+// The real calendar, and pauses recorded, not slept.
+class BenchClock final : public Clock {
+ public:
+  explicit BenchClock(PosixPlatform& real) : real_(real) {}
+  long long paused_ms() const { return paused_ms_; }
+
+  std::int64_t calendar_seconds() override { return real_.calendar_seconds(); }
+  void pause_ms(int milliseconds) override { paused_ms_ += milliseconds; }
+
+ private:
+  PosixPlatform& real_;
   long long paused_ms_ = 0;
+};
+
+// The real platform for everything a tournament does (its files and
+// directory search, its lock), but the keyboard, the pauses and, when
+// `in_process` is set, the command processor.
+struct BenchHub {
+  BenchHub(PosixPlatform& real, bool in_process)
+      : real(real), console(real), commands(real, in_process), clock(real) {}
+  void tournament(std::int16_t fast) { gearfray::tournament(console, commands, real, clock, fast); }
+
+  PosixPlatform& real;
+  BenchConsole console;
+  BenchCommands commands;
+  BenchClock clock;
 };
 
 // A scratch play folder, made current: `robots` empty compiled robots
 // ROBOT001.rac and on, and the stand-in `fast` in a companion folder that
 // the command processor puts first on PATH.
-class PlayFolder {
+class ScratchPlayFolder {
  public:
-  explicit PlayFolder(int robots) {
+  explicit ScratchPlayFolder(int robots) {
     char pattern[] = "/tmp/gearfray-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch folder");
     path_ = pattern;
@@ -226,7 +245,7 @@ class PlayFolder {
     std::filesystem::current_path(path_);
     setenv("GEARFRAY_TOOLS", tools().c_str(), 1);
   }
-  ~PlayFolder() {
+  ~ScratchPlayFolder() {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(path_);
   }
@@ -293,14 +312,14 @@ void BM_TournamentStandIn(benchmark::State& state) {
   const int robots = static_cast<int>(state.range(0));
   const int per_game = static_cast<int>(state.range(1));
   const int rounds = static_cast<int>(state.range(2));
-  PlayFolder folder(robots);
-  BenchPlatform bench(real_platform(), false);
+  ScratchPlayFolder folder(robots);
+  BenchHub bench(real_platform(), false);
   std::vector<std::string> variables = environment_with(folder.tools());
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
   Clocks total, bare, shell;
-  bench.after_command = [&](const std::string& line) {
+  bench.commands.after_command = [&](const std::string& line) {
     bare.start();
     run_shell(line, envp.data());
     bare.stop();
@@ -309,20 +328,18 @@ void BM_TournamentStandIn(benchmark::State& state) {
     shell.stop();
   };
   seed_random(1);
-  set_platform(&bench);
   {
     ScreenToNull quiet;
     for (auto _ : state) {
-      bench.script({std::to_string(per_game), std::to_string(rounds)});
+      bench.console.script({std::to_string(per_game), std::to_string(rounds)});
       double baselines = bare.wall + shell.wall;
       total.start();
-      tournament(1);
+      bench.tournament(1);
       double took = total.stop();
       state.SetIterationTime(took - (bare.wall + shell.wall - baselines));
     }
     real_platform().flush();
   }
-  set_platform(nullptr);
   Clocks game;
   game.wall = total.wall - bare.wall - shell.wall;
   game.own = total.own - bare.own - shell.own;
@@ -333,9 +350,9 @@ void BM_TournamentStandIn(benchmark::State& state) {
   count_per_run(state, "game_", game, runs);
   count_per_run(state, "bare_", bare, runs);
   count_per_run(state, "shell_", shell, runs);
-  count_per_run(state, "spawn_", bench.spawn, runs);
-  state.counters["pause_ms_skipped"] =
-      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
+  count_per_run(state, "spawn_", bench.commands.spawn, runs);
+  state.counters["pause_ms_skipped"] = benchmark::Counter(
+      static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
 }
 
 // The hub alone: the same tournament with the stand-in's work done here.
@@ -343,34 +360,32 @@ void BM_TournamentInProcess(benchmark::State& state) {
   const int robots = static_cast<int>(state.range(0));
   const int per_game = static_cast<int>(state.range(1));
   const int rounds = static_cast<int>(state.range(2));
-  PlayFolder folder(robots);
-  BenchPlatform bench(real_platform(), true);
-  set_platform(&bench);
+  ScratchPlayFolder folder(robots);
+  BenchHub bench(real_platform(), true);
   seed_random(1);
   Clocks hub;
   {
     ScreenToNull quiet;
     for (auto _ : state) {
-      bench.script({std::to_string(per_game), std::to_string(rounds)});
+      bench.console.script({std::to_string(per_game), std::to_string(rounds)});
       hub.start();
-      tournament(1);
+      bench.tournament(1);
       hub.stop();
     }
     real_platform().flush();
   }
-  set_platform(nullptr);
   const double games = static_cast<double>(robots / per_game * rounds);
   state.counters["games"] = games;
   count_per_run(state, "game_", hub, games * static_cast<double>(state.iterations()));
-  state.counters["pause_ms_skipped"] =
-      benchmark::Counter(static_cast<double>(bench.paused_ms()), benchmark::Counter::kAvgIterations);
+  state.counters["pause_ms_skipped"] = benchmark::Counter(
+      static_cast<double>(bench.clock.paused_ms()), benchmark::Counter::kAvgIterations);
 }
 
 // What the command processor works out afresh for every command: the
 // companion folder (from the program's own name or GEARFRAY_TOOLS) and
 // the environment with that folder first on PATH.
 void BM_CommandSetup(benchmark::State& state) {
-  PlayFolder folder(0);
+  ScratchPlayFolder folder(0);
   for (auto _ : state) {
     std::vector<std::string> environment = command_environment(environ, companion_directory());
     benchmark::DoNotOptimize(environment.data());
@@ -390,7 +405,7 @@ void put_sources(int count) {
 // for "*.rac" in a folder of 200 of them beside their 200 sources, against
 // only reading the folder's names (the baseline).
 void BM_DirectorySearch(benchmark::State& state) {
-  PlayFolder folder(static_cast<int>(state.range(0)));
+  ScratchPlayFolder folder(static_cast<int>(state.range(0)));
   put_sources(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::vector<std::string> found = real_platform().find_files("*.rac");
@@ -399,7 +414,7 @@ void BM_DirectorySearch(benchmark::State& state) {
 }
 
 void BM_DirectoryNames(benchmark::State& state) {
-  PlayFolder folder(static_cast<int>(state.range(0)));
+  ScratchPlayFolder folder(static_cast<int>(state.range(0)));
   put_sources(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::vector<std::string> names;

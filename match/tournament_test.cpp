@@ -11,7 +11,7 @@
 
 #include "match/arena_run.h"
 #include "platform/command_processor.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "platform/random.h"
 #include "match/commands.h"
@@ -42,7 +42,7 @@ class TournamentTest : public ::testing::Test {
     seed_random(1);
     // The fake arena: every robot on the line scores score_of(round, robot);
     // play goes on unless the game is the one to halt at.
-    fake->on_command = [this](const std::string& line) {
+    fake.commands.on_command = [this](const std::string& line) {
       Game game;
       std::istringstream words(line);
       words >> game.program;
@@ -63,17 +63,16 @@ class TournamentTest : public ::testing::Test {
   }
 
   void play(const std::string& rpg, const std::string& rounds, std::int16_t fast = 0) {
-    fake->type_line(rpg);
-    fake->type_line(rounds);
-    tournament(fast);
+    fake.console.type_line(rpg);
+    fake.console.type_line(rounds);
+    tournament(fake.console, fake.commands, fake.folder, fake.clock, fast);
   }
 
   int pauses_of(int ms) {
-    return static_cast<int>(std::count(fake->pauses.begin(), fake->pauses.end(), ms));
+    return static_cast<int>(std::count(fake.clock.pauses.begin(), fake.clock.pauses.end(), ms));
   }
 
-  FakePlatformScope fake;
-  FakeSoundScope sound;
+  FakeHub fake;
   ScratchDirectory dir;
   std::vector<Game> games;
   std::function<int(int, const std::string&)> score_of = [](int, const std::string&) { return 0; };
@@ -85,57 +84,55 @@ TEST_F(TournamentTest, RefusedAnswersBeepAndLeaveTheDiskAlone) {
       {"1"},      {"6"},       {"abc"},    {""},         {"-3"},         {"99999999999"},
       {"3", "0"}, {"3", "-1"}, {"3", "x"}, {"3", "   "}, {"2", "32768"}, {"2", "99999999999"}};
   for (const auto& lines : cases) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
+    FakeHub local;
     ScratchDirectory scratch;
     scratch.put("A.rac");
     scratch.put("B.rac");
     scratch.put(kReport, "old");
-    for (const auto& line : lines) local->type_line(line);
-    local->type_line("not read");
-    tournament(0);
+    for (const auto& line : lines) local.console.type_line(line);
+    local.console.type_line("not read");
+    tournament(local.console, local.commands, local.folder, local.clock, 0);
     std::string trace = lines.size() == 1 ? lines[0] : lines[0] + " / " + lines[1];
-    EXPECT_EQ(local_sound->beeps(), 1) << trace;
-    EXPECT_TRUE(local->commands.empty()) << trace;
+    EXPECT_EQ(local.sound->beeps(), 1) << trace;
+    EXPECT_TRUE(local.commands.lines.empty()) << trace;
     EXPECT_EQ(scratch.get(kReport), "old") << trace;
-    EXPECT_EQ(local->read_positions.size(), lines.size()) << trace;
+    EXPECT_EQ(local.console.read_positions.size(), lines.size()) << trace;
   }
 }
 
 TEST_F(TournamentTest, EndOfInputAtAQuestionReturnsWithoutABeep) {
   for (std::size_t answered : {0u, 1u}) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
+    FakeHub local;
     ScratchDirectory scratch;
     scratch.put("A.rac");
     scratch.put("B.rac");
-    if (answered) local->type_line("2");
-    tournament(0);
-    EXPECT_EQ(local_sound->beeps(), 0) << answered;
-    EXPECT_TRUE(local->commands.empty()) << answered;
+    if (answered) local.console.type_line("2");
+    tournament(local.console, local.commands, local.folder, local.clock, 0);
+    EXPECT_EQ(local.sound->beeps(), 0) << answered;
+    EXPECT_TRUE(local.commands.lines.empty()) << answered;
     EXPECT_FALSE(scratch.get(kReport)) << answered;
   }
 }
 
 TEST_F(TournamentTest, QuestionsStandOnAClearedScreenAndTheLeadingNumberCounts) {
   add_robots({"A", "B", "C"});
-  fake->type_line("3 robots");
-  fake->type_line("2");
-  fake->type("z");  // the key at the end
-  tournament(0);
-  ASSERT_GE(fake->cleared_screens().size(), 2u) << fake->output();
-  const std::string& questions = fake->cleared_screens()[1];
+  fake.console.type_line("3 robots");
+  fake.console.type_line("2");
+  fake.console.type("z");  // the key at the end
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
+  ASSERT_GE(fake.console.cleared_screens().size(), 2u) << fake.console.output();
+  const std::string& questions = fake.console.cleared_screens()[1];
   EXPECT_EQ(row_of(questions, 1), "");
   EXPECT_EQ(row_of(questions, 2), "Enter the number of robots per game: 3 robots");
   EXPECT_EQ(row_of(questions, 3), "");
   EXPECT_EQ(row_of(questions, 4), "Enter the number of rounds: 2");
-  EXPECT_EQ(fake->read_positions[0], std::make_pair(38, 2));
-  EXPECT_EQ(fake->read_positions[1], std::make_pair(29, 4));
+  EXPECT_EQ(fake.console.read_positions[0], std::make_pair(38, 2));
+  EXPECT_EQ(fake.console.read_positions[1], std::make_pair(29, 4));
   // Exactly rpg robots: one game a round with all of them.
   ASSERT_EQ(games.size(), 2u);
   for (const auto& game : games) EXPECT_EQ(sorted(game.robots), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_TRUE(fake->keyboard_empty());
-  EXPECT_EQ(sound->beeps(), 0);
+  EXPECT_TRUE(fake.console.keyboard_empty());
+  EXPECT_EQ(fake.sound->beeps(), 0);
 }
 
 TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
@@ -144,30 +141,30 @@ TEST_F(TournamentTest, UnevenCountWarnsAndSmallXAloneAborts) {
     bool goes_on;
   } cases[] = {{"x", false}, {"X", true}, {" ", true}, {"", false}};
   for (const auto& c : cases) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
+    FakeHub local;
     ScratchDirectory scratch;
     for (const char* name : {"G", "A", "F", "B", "E", "C", "D"}) scratch.put(std::string(name) + ".rac");
     std::vector<std::string> played;
-    local->on_command = [&](const std::string& line) {
+    local.commands.on_command = [&](const std::string& line) {
       std::istringstream words(line);
       std::string word;
       for (words >> word; words >> word;) played.push_back(word);
       scratch.put(kMessageFile, "0");
       return kCommandRan;
     };
-    local->type_line("3");
-    local->type_line("1");
-    local->type(c.key);
-    tournament(0);
-    const std::string& warning = local->cleared_screens().size() > 3 ? local->cleared_screens()[3]
-                                                                     : local->screen().dump();
+    local.console.type_line("3");
+    local.console.type_line("1");
+    local.console.type(c.key);
+    tournament(local.console, local.commands, local.folder, local.clock, 0);
+    const std::string& warning = local.console.cleared_screens().size() > 3
+                                     ? local.console.cleared_screens()[3]
+                                     : local.console.screen().dump();
     EXPECT_EQ(row_of(warning, 1), "There are 7 robots in the directory. 7 does not divide evenly") << c.key;
     EXPECT_EQ(row_of(warning, 2), "by 3. If you continue, the last robots, (alphabetically) will be");
     EXPECT_EQ(row_of(warning, 3), "left out of the tournament.");
     EXPECT_EQ(row_of(warning, 4), "");
     EXPECT_EQ(row_of(warning, 5), "Hit x to abort, or any other key to continue.");
-    EXPECT_EQ(local_sound->beeps(), 0);
+    EXPECT_EQ(local.sound->beeps(), 0);
     if (c.goes_on) {
       EXPECT_EQ(sorted(played), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"})) << c.key;
       EXPECT_EQ(scratch.get(kReport).value_or("").find("G "), std::string::npos);
@@ -183,20 +180,21 @@ TEST_F(TournamentTest, NoRobotsRunsEmptyRoundsWithoutAWarning) {
   EXPECT_TRUE(games.empty());
   EXPECT_EQ(dir.get(kReport), "\n\nTotal score after round 1:\n\n\n\nTotal score after round 2:\n\n");
   EXPECT_EQ(pauses_of(2000), 2);
-  for (const auto& screen : fake->cleared_screens()) EXPECT_EQ(screen.find("There are"), std::string::npos);
-  EXPECT_EQ(fake->screen().dump(), "Standings after round 2:\n" + std::string(24, '\n'));
+  for (const auto& screen : fake.console.cleared_screens())
+    EXPECT_EQ(screen.find("There are"), std::string::npos);
+  EXPECT_EQ(fake.console.screen().dump(), "Standings after round 2:\n" + std::string(24, '\n'));
 }
 
 TEST_F(TournamentTest, OneRobotTwoPerGameLeavesNoneInPlay) {
   add_robots({"SOLO"});
-  fake->type_line("2");
-  fake->type_line("1");
-  fake->type(" ");  // go on at the warning
-  tournament(0);
-  ASSERT_GE(fake->cleared_screens().size(), 4u);
-  EXPECT_EQ(row_of(fake->cleared_screens()[3], 1),
+  fake.console.type_line("2");
+  fake.console.type_line("1");
+  fake.console.type(" ");  // go on at the warning
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
+  ASSERT_GE(fake.console.cleared_screens().size(), 4u);
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[3], 1),
             "There are 1 robots in the directory. 1 does not divide evenly");
-  EXPECT_EQ(row_of(fake->cleared_screens()[3], 2),
+  EXPECT_EQ(row_of(fake.console.cleared_screens()[3], 2),
             "by 2. If you continue, the last robots, (alphabetically) will be");
   EXPECT_TRUE(games.empty());
   EXPECT_EQ(dir.get(kReport), "\n\nTotal score after round 1:\n\n");
@@ -233,9 +231,9 @@ TEST_F(TournamentTest, EveryRobotPlaysOncePerRoundAndAllGamesHearTheRound) {
 TEST_F(TournamentTest, NormalModeRunsTheArenaProgram) {
   add_robots({"A", "B"});
   play("2", "1", 0);
-  ASSERT_EQ(fake->commands.size(), 1u);
-  EXPECT_EQ(fake->commands[0].substr(0, 6), "arena ");
-  EXPECT_EQ(fake->commands[0].back(), ' ');
+  ASSERT_EQ(fake.commands.lines.size(), 1u);
+  EXPECT_EQ(fake.commands.lines[0].substr(0, 6), "arena ");
+  EXPECT_EQ(fake.commands.lines[0].back(), ' ');
 }
 
 // A seed whose first shuffle of the six names puts ALPHA before ECHO, the
@@ -265,10 +263,10 @@ TEST_F(TournamentTest, SixRobotsGiveTheExampleReportAndStandings) {
                                        {"DELTA", 8}, {"ECHO", 3},  {"FOXTROT", 0}};
   score_of = [&](int round, const std::string& robot) { return (round == 1 ? round1 : round2)[robot]; };
   seed_random(seed_putting_alpha_before_echo(robots));
-  fake->type_line("3");
-  fake->type_line("2");
-  fake->type("k");
-  tournament(0);
+  fake.console.type_line("3");
+  fake.console.type_line("2");
+  fake.console.type("k");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
 
   EXPECT_EQ(dir.get(kReport),
             "\n\nTotal score after round 1:\n\n"
@@ -279,17 +277,18 @@ TEST_F(TournamentTest, SixRobotsGiveTheExampleReportAndStandings) {
             "   BRAVO :  7   FOXTROT :  2  ");
   EXPECT_EQ(games.size(), 4u);
   // Round 1's standings stood on the screen until round 2's were drawn.
-  const std::string& first = fake->cleared_screens().back();
+  const std::string& first = fake.console.cleared_screens().back();
   EXPECT_EQ(row_of(first, 1), "Standings after round 1:");
   EXPECT_EQ(row_of(first, 2), "");
   EXPECT_EQ(row_of(first, 3), " CHARLIE : 14     ALPHA :  9      ECHO :  9     BRAVO :  4");
   EXPECT_EQ(row_of(first, 4), " FOXTROT :  2     DELTA :  0");
-  EXPECT_EQ(row_of(fake->screen().dump(), 3), "   ALPHA : 17   CHARLIE : 15      ECHO : 12     DELTA :  8");
+  EXPECT_EQ(row_of(fake.console.screen().dump(), 3),
+            "   ALPHA : 17   CHARLIE : 15      ECHO : 12     DELTA :  8");
   // Two seconds after each round, then one key.
-  EXPECT_EQ(pauses_of(2000), 2);
-  EXPECT_EQ(fake->pauses.back(), 2000);
-  EXPECT_EQ(fake->read_positions.size(), 3u);
-  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(fake.clock.pauses, (std::vector<int>{2000, 2000}));
+  EXPECT_TRUE(fake.sound->events.empty());
+  EXPECT_EQ(fake.console.read_positions.size(), 3u);
+  EXPECT_TRUE(fake.console.keyboard_empty());
 }
 
 TEST_F(TournamentTest, EightRobotsEndEveryBlockWithAFullLine) {
@@ -340,17 +339,18 @@ TEST_F(TournamentTest, ShuffleKeepsEveryRobotAndMovesThem) {
 TEST_F(TournamentTest, HaltInTheFirstRoundLeavesOnlyTheHaltLine) {
   add_robots({"A", "B", "C", "D", "E", "F"});
   halt_at_game = 1;
-  fake->type_line("2");
-  fake->type_line("5");
-  fake->type("k");
-  fake->type_line("left over");
-  tournament(0);
+  fake.console.type_line("2");
+  fake.console.type_line("5");
+  fake.console.type("k");
+  fake.console.type_line("left over");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
   EXPECT_EQ(games.size(), 1u);
   EXPECT_EQ(dir.get(kReport), "Tournament halted by operator.\n");
-  EXPECT_EQ(fake->output().substr(fake->output().size() - 31), "Tournament halted by operator.\n");
+  EXPECT_EQ(fake.console.output().substr(fake.console.output().size() - 31),
+            "Tournament halted by operator.\n");
   EXPECT_EQ(pauses_of(2000), 0);
-  EXPECT_EQ(fake->read_positions.size(), 3u);
-  EXPECT_EQ(*fake->read_line(80), "left over");
+  EXPECT_EQ(fake.console.read_positions.size(), 3u);
+  EXPECT_EQ(*fake.console.read_line(80), "left over");
 }
 
 TEST_F(TournamentTest, HaltInALaterRoundContinuesTheLastLine) {
@@ -365,14 +365,14 @@ TEST_F(TournamentTest, HaltInALaterRoundContinuesTheLastLine) {
             "       B :  1         A :  0  Tournament halted by operator.\n");
   EXPECT_EQ(pauses_of(2000), 1);
   // The unfinished round's standings are not shown.
-  EXPECT_EQ(fake->output().find("Standings after round 2"), std::string::npos);
+  EXPECT_EQ(fake.console.output().find("Standings after round 2"), std::string::npos);
 }
 
 TEST_F(TournamentTest, AGameThatCannotBeRunScoresNothingAndPlayGoesOn) {
   add_robots({"A", "B", "C", "D"});
-  auto arena = fake->on_command;
-  fake->on_command = [&](const std::string& line) {
-    if (fake->commands.size() == 1) {
+  auto arena = fake.commands.on_command;
+  fake.commands.on_command = [&](const std::string& line) {
+    if (fake.commands.lines.size() == 1) {
       dir.put(kMessageFile, "1");  // not read: the run did not take place
       return kCommandNotStarted;
     }
@@ -380,9 +380,10 @@ TEST_F(TournamentTest, AGameThatCannotBeRunScoresNothingAndPlayGoesOn) {
   };
   score_of = [](int, const std::string&) { return 10; };
   play("2", "1");
-  EXPECT_NE(fake->output().find("Could not run file interprt.exe\nfurther results may be incorrect.\n"),
+  EXPECT_NE(fake.console.output().find(
+                "Could not run file interprt.exe\nfurther results may be incorrect.\n"),
             std::string::npos);
-  EXPECT_EQ(fake->commands.size(), 2u);
+  EXPECT_EQ(fake.commands.lines.size(), 2u);
   // The two robots of the first game received nothing, and stand last.
   std::string report = dir.get(kReport).value_or("");
   std::string totals;
@@ -398,7 +399,7 @@ TEST_F(TournamentTest, OldScoresOfAnyLetterCaseNeverCountAndOnlyTheFirstGameSear
   dir.put("SCORE.DAT", "50 50");    // left by an earlier tournament
   dir.put("STATS.JSON", "{}");
   int game = 0;
-  fake->on_command = [&](const std::string&) {
+  fake.commands.on_command = [&](const std::string&) {
     ++game;
     // Games 1 and 3 leave no scores; game 2 writes them in capitals.
     if (game == 2) dir.put("SCORE.DAT", "10 10");
@@ -414,7 +415,7 @@ TEST_F(TournamentTest, OldScoresOfAnyLetterCaseNeverCountAndOnlyTheFirstGameSear
   EXPECT_FALSE(dir.get("STATS.JSON"));
   // The folder is searched for the names in other letter cases before the
   // first game, and again only after the game that wrote one so.
-  EXPECT_EQ(fake->removals,
+  EXPECT_EQ(fake.folder.removals,
             (std::vector<std::string>{"any case stats.json", "any case score.dat",  // game 1
                                       "exact stats.json", "exact score.dat",        // game 2
                                       "exact stats.json", "exact score.dat", "any case score.dat",
@@ -423,22 +424,27 @@ TEST_F(TournamentTest, OldScoresOfAnyLetterCaseNeverCountAndOnlyTheFirstGameSear
 
 TEST_F(TournamentTest, AnExchangeFileFailureIsToldAndTheGameCounts) {
   add_robots({"A", "B"});
-  fake->refuse_write.insert(kMessageFile);
+  fake.folder.refuse_write.insert(kMessageFile);
   score_of = [](int, const std::string& robot) { return robot == "A" ? 3 : 4; };
   play("2", "1");
-  EXPECT_NE(fake->output().find("Enter the number of rounds: Error opening message\n"), std::string::npos);
+  EXPECT_NE(fake.console.output().find("Enter the number of rounds: Error opening message\n"),
+            std::string::npos);
   EXPECT_EQ(dir.get(kReport), "\n\nTotal score after round 1:\n\n       B :  4         A :  3  ");
 }
 
 TEST_F(TournamentTest, AReportThatCannotBeCreatedEndsTheProgramWithFailure) {
   add_robots({"A", "B"});
   dir.put(kReport, "kept");
-  fake->refuse_write.insert(kReport);
-  fake->type_line("2");
-  fake->type_line("1");
-  EXPECT_EQ(exit_status_of([] { tournament(0); }), 1);
-  EXPECT_EQ(fake->output(), "\nEnter the number of robots per game: \nEnter the number of rounds: Error opening message\n");
-  EXPECT_TRUE(fake->commands.empty());
+  fake.folder.refuse_write.insert(kReport);
+  fake.console.type_line("2");
+  fake.console.type_line("1");
+  EXPECT_EQ(exit_status_of(
+                [this] { tournament(fake.console, fake.commands, fake.folder, fake.clock, 0); }),
+            1);
+  EXPECT_EQ(fake.console.output(),
+            "\nEnter the number of robots per game: \nEnter the number of rounds: Error opening "
+            "message\n");
+  EXPECT_TRUE(fake.commands.lines.empty());
   EXPECT_EQ(dir.get(kReport), "kept");
 }
 
@@ -455,8 +461,8 @@ TEST_F(TournamentTest, ReportIsOnDiskAfterEveryRound) {
   add_robots({"A", "B"});
   dir.put(kReport, "\n\nTotal score after round 1:\n\n    OLD1 : 99      OLD2 : 98  ");
   std::vector<std::string> seen;
-  auto arena = fake->on_command;
-  fake->on_command = [&](const std::string& line) {
+  auto arena = fake.commands.on_command;
+  fake.commands.on_command = [&](const std::string& line) {
     seen.push_back(dir.get(kReport).value_or("(none)"));
     return arena(line);
   };
@@ -483,7 +489,7 @@ TEST_F(TournamentTest, ReportIsOnDiskWhileTheLastKeyIsAwaited) {
     games.clear();
     halt_at_game = c.halt_at_game;
     std::optional<std::string> at_key;
-    fake->on_key = [&] { at_key = dir.get(kReport); };
+    fake.console.on_key = [&] { at_key = dir.get(kReport); };
     play("2", "2");
     EXPECT_EQ(at_key, c.on_disk) << c.halt_at_game;
   }
@@ -503,28 +509,27 @@ TEST_F(TournamentTest, AReportThatCannotBeWrittenKeepsTheRoundsBeforeAndSaysSo) 
     return n;
   };
   for (const char* rounds : {"2", "3"}) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
+    FakeHub local;
     games.clear();
-    local->on_command = fake->on_command;
+    local.commands.on_command = fake.commands.on_command;
     {
       FileSizeLimit limit(static_cast<long>(round1.size() + 5));
-      local->type_line("2");
-      local->type_line(rounds);
-      tournament(0);
+      local.console.type_line("2");
+      local.console.type_line(rounds);
+      tournament(local.console, local.commands, local.folder, local.clock, 0);
     }
     EXPECT_EQ(dir.get(kReport), round1) << rounds;
     EXPECT_EQ(games.size(), static_cast<std::size_t>(std::stoi(rounds))) << rounds;
     // Told below round 2's standings, and once on the last screen: there
     // again when that is round 3's.
     const bool three = std::string(rounds) == "3";
-    const auto& screens = local->cleared_screens();
+    const auto& screens = local.console.cleared_screens();
     ASSERT_FALSE(screens.empty());
     const std::string& before_last = screens.back();
     EXPECT_NE(before_last.find(three ? "Standings after round 2" : "Standings after round 1"),
               std::string::npos) << before_last;
     EXPECT_EQ(count(before_last), three ? 1u : 0u) << before_last;
-    EXPECT_EQ(count(local->screen().dump()), 1u) << local->screen().dump();
+    EXPECT_EQ(count(local.console.screen().dump()), 1u) << local.console.screen().dump();
   }
 }
 
@@ -534,11 +539,11 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
     std::snprintf(name, sizeof name, "R%03d", i);
     dir.put(std::string(name) + ".rac");
   }
-  fake->type_line("2");
-  fake->type_line("1");
-  fake->type(" ");
-  tournament(0);
-  const std::string& notice = fake->cleared_screens()[3];
+  fake.console.type_line("2");
+  fake.console.type_line("1");
+  fake.console.type(" ");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
+  const std::string& notice = fake.console.cleared_screens()[3];
   EXPECT_EQ(row_of(notice, 1), "There are 203 robots in the directory. A tournament takes at most 200:");
   EXPECT_EQ(row_of(notice, 2), "if you continue, only the first 200 (alphabetically) will play.");
   EXPECT_EQ(row_of(notice, 4), "Hit x to abort, or any other key to continue.");
@@ -548,16 +553,15 @@ TEST_F(TournamentTest, MoreThanTheTableHoldsPlaysTheFirstInNameOrder) {
   EXPECT_EQ(played.size(), 200u);
   EXPECT_EQ(*played.rbegin(), "R199");
   // 200 divides by 2: no second warning.
-  EXPECT_EQ(fake->output().find("does not divide"), std::string::npos);
+  EXPECT_EQ(fake.console.output().find("does not divide"), std::string::npos);
 
-  FakePlatformScope local;
-  FakeSoundScope local_sound;
-  local->type_line("2");
-  local->type_line("1");
-  local->type("x");
+  FakeHub local;
+  local.console.type_line("2");
+  local.console.type_line("1");
+  local.console.type("x");
   dir.put(kReport, "old");
-  tournament(0);
-  EXPECT_TRUE(local->commands.empty());
+  tournament(local.console, local.commands, local.folder, local.clock, 0);
+  EXPECT_TRUE(local.commands.lines.empty());
   EXPECT_EQ(dir.get(kReport), "old");
 }
 
@@ -568,7 +572,7 @@ class TournamentThroughTheShellTest : public ::testing::Test {
       : tools_(dir.path() + "/tools"), path_("PATH", dir.path() + "/tools:/usr/bin:/bin"),
         companions_("GEARFRAY_TOOLS", "") {
     mkdir("tools", 0755);
-    fake->on_command = [](const std::string& line) { return run_through_shell(line); };
+    fake.commands.on_command = [](const std::string& line) { return run_through_shell(line); };
   }
 
   // A stand-in arena: notes each robot it is given, scores them 1, 2, ... in
@@ -589,8 +593,7 @@ class TournamentThroughTheShellTest : public ::testing::Test {
     chmod("tools/fast", 0755);
   }
 
-  FakePlatformScope fake;
-  FakeSoundScope sound;
+  FakeHub fake;
   ScratchDirectory dir;
   std::string tools_;
   EnvironmentOverride path_;
@@ -601,11 +604,11 @@ TEST_F(TournamentThroughTheShellTest, HostileRobotNamesReachTheArenaUnchanged) {
   install_fast();
   std::vector<std::string> names = {"ALPHA", "$(>P)", "a;>Q", "it's", "a b", "x|>R", "*", "-n"};
   for (const auto& name : names) dir.put(name + ".rac");
-  fake->type_line("4");
-  fake->type_line("2");
-  tournament(1);
+  fake.console.type_line("4");
+  fake.console.type_line("2");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 1);
 
-  ASSERT_EQ(fake->commands.size(), 4u);
+  ASSERT_EQ(fake.commands.lines.size(), 4u);
   std::vector<std::string> expected;
   for (const auto& name : names) expected.insert(expected.end(), 2, name);
   std::vector<std::string> seen;
@@ -613,7 +616,7 @@ TEST_F(TournamentThroughTheShellTest, HostileRobotNamesReachTheArenaUnchanged) {
   for (std::string line; std::getline(log, line);) seen.push_back(line);
   EXPECT_EQ(sorted(seen), sorted(expected));
   for (const char* planted : {"P", "Q", "R"}) EXPECT_FALSE(dir.get(planted)) << planted;
-  EXPECT_EQ(fake->output().find("Error"), std::string::npos);
+  EXPECT_EQ(fake.console.output().find("Error"), std::string::npos);
   // Every robot took part in every round: eight entries per block.
   std::string report = dir.get(kReport).value_or("");
   EXPECT_NE(report.find("    a;>Q :"), std::string::npos);
@@ -624,11 +627,11 @@ TEST_F(TournamentThroughTheShellTest, ControlBytesInNamesReachTheArenaAndTheRepo
   install_fast();
   const std::vector<std::string> names = {"\x1b[2J", "B\x07\x01", "C\x7f", "\xc3\xa9t\xc3\xa9"};
   for (const auto& name : names) dir.put(name + ".rac");
-  fake->type_line("4");
-  fake->type_line("1");
-  tournament(1);
+  fake.console.type_line("4");
+  fake.console.type_line("1");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 1);
 
-  ASSERT_EQ(fake->commands.size(), 1u);
+  ASSERT_EQ(fake.commands.lines.size(), 1u);
   std::vector<std::string> seen;
   std::istringstream log(dir.get("robots.log").value_or(""));
   for (std::string line; std::getline(log, line);) seen.push_back(line);
@@ -637,8 +640,8 @@ TEST_F(TournamentThroughTheShellTest, ControlBytesInNamesReachTheArenaAndTheRepo
   std::string report = dir.get(kReport).value_or("");
   for (const auto& name : names) EXPECT_NE(report.find(name + " :"), std::string::npos) << report;
   // The screen shows one '?' for each such byte, in the same columns.
-  for (char c : fake->output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
-  std::string standings = fake->screen().row_text(3);
+  for (char c : fake.console.output()) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(c);
+  std::string standings = fake.console.screen().row_text(3);
   for (const char* shown : {"    ?[2J :", "     B?? :", "      C? :", "   ??t?? :"})
     EXPECT_NE(standings.find(shown), std::string::npos) << standings;
 }
@@ -646,13 +649,13 @@ TEST_F(TournamentThroughTheShellTest, ControlBytesInNamesReachTheArenaAndTheRepo
 TEST_F(TournamentThroughTheShellTest, AMissingArenaProgramIsARunThatHaltsPlay) {
   install_fast();  // there is a fast program, but normal mode wants arena
   for (const char* name : {"A", "B", "C", "D"}) dir.put(std::string(name) + ".rac");
-  fake->type_line("2");
-  fake->type_line("3");
-  tournament(0);
-  ASSERT_EQ(fake->commands.size(), 1u);
+  fake.console.type_line("2");
+  fake.console.type_line("3");
+  tournament(fake.console, fake.commands, fake.folder, fake.clock, 0);
+  ASSERT_EQ(fake.commands.lines.size(), 1u);
   // The shell ran and found no arena: no scores, and "message.dat" still
   // holds the round number, which reads as a halt.
-  EXPECT_EQ(fake->output().substr(fake->output().find("Error")),
+  EXPECT_EQ(fake.console.output().substr(fake.console.output().find("Error")),
             "Error getting scores\nTournament halted by operator.\n");
   EXPECT_EQ(dir.get(kMessageFile), "1 3");
   EXPECT_EQ(dir.get(kReport), "Tournament halted by operator.\n");

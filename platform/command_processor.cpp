@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/command_runner.h"
 
 extern char** environ;
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/command_runner.h"
 #include "platform/fake_platform.h"
-#include "platform/platform.h"
 #include "platform/terminal.h"
 #include "tests/support/processes.h"
 

@@ -14,24 +14,24 @@
 
 namespace gearfray {
 
-void FakePlatform::type_line(std::string_view line) {
+void FakeConsole::type_line(std::string_view line) {
   input_ += line;
   input_ += '\n';
 }
 
-void FakePlatform::type(std::string_view bytes) { input_ += bytes; }
+void FakeConsole::type(std::string_view bytes) { input_ += bytes; }
 
-void FakePlatform::erase() {
+void FakeConsole::erase() {
   cleared_screens_.push_back(screen_.dump());
   screen_.clear();
 }
 
-void FakePlatform::clear_screen() {
+void FakeConsole::clear_screen() {
   make_room(*this, gone_on_at_, [this] { erase(); });
   erase();
 }
 
-bool FakePlatform::wait_for_resize_or_enter(TerminalSize) {
+bool FakeConsole::wait_for_resize_or_enter(TerminalSize) {
   ++resize_waits;
   if (!resizes.empty()) {
     size = resizes.front();
@@ -42,14 +42,14 @@ bool FakePlatform::wait_for_resize_or_enter(TerminalSize) {
   return false;
 }
 
-void FakePlatform::goto_xy(int column, int row) { screen_.goto_xy(column, row); }
+void FakeConsole::goto_xy(int column, int row) { screen_.goto_xy(column, row); }
 
-void FakePlatform::write(std::string_view text) {
+void FakeConsole::write(std::string_view text) {
   output_ += text;
   screen_.write(text);
 }
 
-std::optional<std::string> FakePlatform::read_line(std::size_t keep) {
+std::optional<std::string> FakeConsole::read_line(std::size_t keep) {
   read_positions.emplace_back(screen_.column(), screen_.row());
   if (keyboard_empty()) return std::nullopt;
   std::size_t end = input_.find('\n', input_pos_);
@@ -62,31 +62,31 @@ std::optional<std::string> FakePlatform::read_line(std::size_t keep) {
   return line;
 }
 
-int FakePlatform::read_key() {
+int FakeConsole::read_key() {
   read_positions.emplace_back(screen_.column(), screen_.row());
   if (on_key) on_key();
   if (keyboard_empty()) return kEndOfInput;
   return static_cast<unsigned char>(input_[input_pos_++]);
 }
 
-int FakePlatform::run_command(std::string_view command_line) {
+int FakeCommandRunner::run_command(std::string_view command_line) {
   return run_command_with(command_line, {});
 }
 
-int FakePlatform::run_command_with(std::string_view command_line,
-                                   std::span<const std::string> given) {
-  commands.emplace_back(command_line);
-  command_variables.emplace_back(given.begin(), given.end());
-  return on_command ? on_command(commands.back()) : kCommandRan;
+int FakeCommandRunner::run_command_with(std::string_view command_line,
+                                        std::span<const std::string> given) {
+  lines.emplace_back(command_line);
+  line_variables.emplace_back(given.begin(), given.end());
+  return on_command ? on_command(lines.back()) : kCommandRan;
 }
 
-std::optional<std::string> FakePlatform::environment_variable(std::string_view name) {
+std::optional<std::string> FakeCommandRunner::environment_variable(std::string_view name) {
   auto found = variables.find(std::string(name));
   if (found == variables.end()) return std::nullopt;
   return found->second;
 }
 
-std::vector<std::string> FakePlatform::find_files(std::string_view pattern) {
+std::vector<std::string> FakePlayFolder::find_files(std::string_view pattern) {
   return search_directory(pattern);
 }
 
@@ -102,50 +102,46 @@ bool refused(const std::set<std::string>& names, std::string_view name) {
 }
 }  // namespace
 
-std::unique_ptr<TextFile> FakePlatform::open_read(std::string_view name) {
+std::unique_ptr<TextFile> FakePlayFolder::open_read(std::string_view name) {
   if (refused(refuse_read, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "r");
   return stream ? std::make_unique<TextFile>(stream) : nullptr;
 }
 
-std::string FakePlatform::stored_name(std::string_view name) { return gearfray::stored_name(name); }
+std::string FakePlayFolder::stored_name(std::string_view name) {
+  return gearfray::stored_name(name);
+}
 
-bool FakePlatform::remove_file(std::string_view name) {
+bool FakePlayFolder::remove_file(std::string_view name) {
   removals.push_back("any case " + std::string(name));
   if (refused(refuse_remove, name)) return false;
   return remove_case_insensitive(name);
 }
 
-files::Removal FakePlatform::remove_exact(std::string_view name) {
+files::Removal FakePlayFolder::remove_exact(std::string_view name) {
   removals.push_back("exact " + std::string(name));
   if (refused(refuse_remove, name)) return files::Removal::kKept;
   return files::remove_exactly(name);
 }
 
-std::unique_ptr<TextFile> FakePlatform::open_write(std::string_view name) {
+std::unique_ptr<TextFile> FakePlayFolder::open_write(std::string_view name) {
   if (refused(refuse_write, name)) return nullptr;
   std::FILE* stream = open_case_insensitive(name, "w");
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
-bool FakePlatform::append_file(std::string_view name, std::string_view text) {
+bool FakePlayFolder::append_file(std::string_view name, std::string_view text) {
   if (refused(refuse_write, name)) return false;
   return append_case_insensitive(name, text);
 }
 
-FolderLockResult FakePlatform::lock_play_folder() {
+FolderLockResult FakePlayFolder::lock_play_folder() {
   if (folder_busy) return FolderLockResult::kBusy;
   if (folder_unlockable) return FolderLockResult::kUnavailable;
   folder_locked = true;
   return FolderLockResult::kTaken;
 }
 
-void FakePlatform::pause_ms(int milliseconds) {
-  pauses.push_back(milliseconds);
-  elapsed_ms += milliseconds;
-}
-
-void FakePlatform::end_program(int status) { throw ProgramExit{status}; }
-
+void FakeConsole::end_program(int status) { throw ProgramExit{status}; }
 
 }  // namespace gearfray

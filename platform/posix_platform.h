@@ -1,6 +1,10 @@
 // The real platform: a VT100-style terminal on standard input and output
 // (or a pipe or file, for scripted sessions), /bin/sh as the command
 // processor, the file system of the current directory and the system clock.
+// One object serves every seam, as they share the terminal: a command gets
+// the screen drawn so far and the terminal in its normal mode, a pause mutes
+// the keyboard (and is told to whatever keeps time by it), and the end of
+// the program lets the folder's lock go.
 #ifndef GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 #define GEARFRAY_PLATFORM_POSIX_PLATFORM_H
 
@@ -8,12 +12,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
 #include "platform/folder_lock.h"
-#include "platform/platform.h"
+#include "platform/play_folder.h"
 
 namespace gearfray {
 
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public Console,
+                            public CommandRunner,
+                            public PlayFolder,
+                            public Clock {
  public:
   // Saves the terminal. nullptr and a reason in `error` when the platform
   // cannot be had (nothing stops it today).

@@ -15,7 +15,7 @@ std::string too_small_message(TerminalSize size) {
          "). Enlarge it, or press Enter to go on.";
 }
 
-void make_room(Platform& p, std::optional<TerminalSize>& gone_on_at,
+void make_room(Console& p, std::optional<TerminalSize>& gone_on_at,
                const std::function<void()>& erase) {
   while (true) {
     const std::optional<TerminalSize> size = p.terminal_size();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/console.h"
 
 namespace gearfray {
 
@@ -22,7 +22,7 @@ bool large_enough(TerminalSize size);
 // What the player is told about a terminal of `size`.
 std::string too_small_message(TerminalSize size);
 
-// Called by a platform's clear_screen before it clears: while the terminal
+// Called by a console's clear_screen before it clears: while the terminal
 // is smaller than the screen, clears it with `erase`, tells the player and
 // waits until the terminal has changed its size or the player presses
 // Enter. Enter (or the end of input) goes on with the terminal as it is,
@@ -30,7 +30,7 @@ std::string too_small_message(TerminalSize size);
 // the terminal has another size that is still too small (or has been large
 // enough in between). A terminal of
 // the screen's size or more, or none, costs one size query.
-void make_room(Platform& p, std::optional<TerminalSize>& gone_on_at,
+void make_room(Console& p, std::optional<TerminalSize>& gone_on_at,
                const std::function<void()>& erase);
 
 }  // namespace gearfray

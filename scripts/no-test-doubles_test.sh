@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks that none of the given programs or libraries holds a test double
-# or test support: their symbols (nm -C) name no FakePlatform, no FakeSound, no recording
+# or test support: their symbols (nm -C) name no fake seam, no FakeSound, no recording
 # robot world, no scratch folder or other helper of the tests, and nothing
 # of GoogleTest. Each file must have symbols of the game, so that a
 # stripped or empty file cannot pass unseen.
 #   no-test-doubles_test.sh FILE...
 set -euo pipefail
-doubles='FakePlatform|FakeSound|RecordingWorld|ScratchDirectory|EnvironmentOverride|FileSizeLimit|ProgramExit|PtySession|testing::'
+doubles='FakeConsole|FakeCommandRunner|FakePlayFolder|FakeClock|FakeSound|RecordingWorld|ScratchDirectory|EnvironmentOverride|FileSizeLimit|ProgramExit|PtySession|testing::'
 status=0
 for file in "$@"; do
   symbols=$(nm -C "$file" 2>/dev/null) || { echo "FAIL: nm cannot read $file" >&2; exit 1; }

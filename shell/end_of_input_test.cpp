@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "match/arena_run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "shell/gearfray.h"
 #include "sound/sound.h"
 #include "tests/support/program_exit.h"
@@ -56,23 +56,24 @@ TEST(EndOfInput, AtEveryQuestionAndWaitTheProgramLeavesAsOptionSevenDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     ScratchDirectory dir;
-    FakePlatformScope fake;
+    FakeHub fake;
     for (const std::string& file : c.files) dir.put(file);
-    fake->on_command = [&](const std::string&) {
+    fake.commands.on_command = [&](const std::string&) {
       dir.put(kScoreFile, "1 2");
       dir.put(kMessageFile, c.stop_flag);
       return kCommandRan;
     };
-    fake->type(c.typed);
-    const int status = exit_status_of(gearfray_main);
+    fake.console.type(c.typed);
+    const int status = exit_status_of(
+        [&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); });
     soundOn = 0;
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(fake->commands, c.commands);
-    EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
-    EXPECT_TRUE(fake->keyboard_empty());
+    EXPECT_EQ(fake.commands.lines, c.commands);
+    EXPECT_EQ(fake.console.screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
+    EXPECT_TRUE(fake.console.keyboard_empty());
     // Each question or wait was asked once and then the menu's once more:
     // nothing asks again and again at the end of input.
-    EXPECT_LT(fake->read_positions.size(), 12u);
+    EXPECT_LT(fake.console.read_positions.size(), 12u);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "match/run_seed.h"
-#include "platform/platform.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
 
@@ -14,36 +13,36 @@ namespace {
 
 constexpr int kTitlePauseMs = 3000;
 
-void show_title() {
-  Platform& screen = platform();
-  screen.clear_screen();
-  screen.goto_xy(30, 8);
-  print("Gearfray");
-  screen.goto_xy(28, 10);
-  print("by the Gearfray developers");
-  screen.goto_xy(27, 12);
-  print("Copyright (c) 2026 the developers");
-  screen.goto_xy(10, 24);
-  print("Inspired by the robot-programming battle games of early PCs");
-  screen.pause_ms(kTitlePauseMs);
-  screen.clear_screen();
+void show_title(Console& console, Clock& clock) {
+  console.clear_screen();
+  console.goto_xy(30, 8);
+  console.print("Gearfray");
+  console.goto_xy(28, 10);
+  console.print("by the Gearfray developers");
+  console.goto_xy(27, 12);
+  console.print("Copyright (c) 2026 the developers");
+  console.goto_xy(10, 24);
+  console.print("Inspired by the robot-programming battle games of early PCs");
+  clock.pause_ms(kTitlePauseMs);
+  console.clear_screen();
 }
 
-[[noreturn]] void leave() {
-  platform().clear_screen();
-  platform().goto_xy(1, 1);
-  print("Thank you for playing Gearfray\n");
-  platform().exit_program(0);
+[[noreturn]] void leave(Console& console) {
+  console.clear_screen();
+  console.goto_xy(1, 1);
+  console.print("Thank you for playing Gearfray\n");
+  console.exit_program(0);
 }
 
 // Option 5: asks for fast mode, then runs the tournament. End of input
 // returns to the menu, which then ends the program.
-void ask_fast_and_run_tournament() {
-  platform().clear_screen();
-  print("\nFast? (y/N) ");
-  std::optional<std::string> line = platform().read_line(kMenuLineKeep);
+void ask_fast_and_run_tournament(Console& console, CommandRunner& commands, PlayFolder& folder,
+                                 Clock& clock) {
+  console.clear_screen();
+  console.print("\nFast? (y/N) ");
+  std::optional<std::string> line = console.read_line(kMenuLineKeep);
   if (!line) return;
-  tournament(fast_answer(line->c_str()) ? 1 : 0);
+  tournament(console, commands, folder, clock, fast_answer(line->c_str()) ? 1 : 0);
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ bool fast_answer(const char* line) {
   return fast == 'y' || fast == 'Y';
 }
 
-void print_menu() {
+void print_menu(Console& console) {
   static constexpr struct {
     int row;
     const char* text;
@@ -63,35 +62,47 @@ void print_menu() {
       {11, "5) Run a tournament"},          {13, "6) Edit a robot include file"},
       {15, "7) Exit"},
   };
-  Platform& screen = platform();
-  screen.clear_screen();
-  print("      GearFray Main Menu\n");
+  console.clear_screen();
+  console.print("      GearFray Main Menu\n");
   for (const auto& option : kOptions) {
-    screen.goto_xy(10, option.row);
-    print("%s", option.text);
+    console.goto_xy(10, option.row);
+    console.print("%s", option.text);
   }
-  screen.goto_xy(15, 21);
-  print("Option: ");
+  console.goto_xy(15, 21);
+  console.print("Option: ");
 }
 
-void gearfray_main() {
+void gearfray_main(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock) {
   soundOn = 1;
-  show_title();
-  seed_play();
+  show_title(console, clock);
+  seed_play(commands, clock);
 
   while (true) {
-    print_menu();
-    std::optional<std::string> line = platform().read_line(kMenuLineKeep);
-    if (!line) leave();
+    print_menu(console);
+    std::optional<std::string> line = console.read_line(kMenuLineKeep);
+    if (!line) leave(console);
     std::optional<int> option = scan_decimal(*line);
     switch (option.value_or(0)) {
-      case 1: create(); break;
-      case 2: edit(); break;
-      case 3: compile(); break;
-      case 4: set(); break;
-      case 5: ask_fast_and_run_tournament(); break;
-      case 6: incl(); break;
-      case 7: leave();
+      case 1:
+        create(console, commands, folder);
+        break;
+      case 2:
+        edit(console, commands, folder);
+        break;
+      case 3:
+        compile(console, commands, folder);
+        break;
+      case 4:
+        set(console, commands, folder, clock);
+        break;
+      case 5:
+        ask_fast_and_run_tournament(console, commands, folder, clock);
+        break;
+      case 6:
+        incl(console, commands, folder);
+        break;
+      case 7:
+        leave(console);
       default: beep(); break;
     }
   }

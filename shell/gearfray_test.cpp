@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 #include "sound/fake_sound.h"
 #include "platform/random.h"
 #include "sound/sound.h"
@@ -20,17 +20,19 @@ class MenuTest : public ::testing::Test {
   void TearDown() override { soundOn = 0; }
 
   // Runs the program on what has been typed; returns its exit status.
-  int run() { return exit_status_of(gearfray_main); }
+  int run() {
+    return exit_status_of(
+        [&] { gearfray_main(fake.console, fake.commands, fake.folder, fake.clock); });
+  }
 
   // The screens that were drawn, in order (each as it stood when cleared).
-  const std::vector<std::string>& screens() { return fake->cleared_screens(); }
+  const std::vector<std::string>& screens() { return fake.console.cleared_screens(); }
 
-  FakePlatformScope fake;
-  FakeSoundScope sound;
+  FakeHub fake;
 };
 
 TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
-  fake->type_line("7");
+  fake.console.type_line("7");
   EXPECT_EQ(run(), 0);
   ASSERT_GE(screens().size(), 4u);
   // The four title lines, each from its own column, and nothing else.
@@ -41,7 +43,7 @@ TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
       {24, std::string(9, ' ') + "Inspired by the robot-programming battle games of early PCs"}};
   const std::string& title = screens()[1];
   for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(row_of(title, row), expected[row]) << "row " << row;
-  EXPECT_EQ(fake->pauses.front(), 3000);
+  EXPECT_EQ(fake.clock.pauses, std::vector<int>{3000});
   // The title is cleared away and the menu drawn on an empty screen.
   EXPECT_EQ(screens()[2], std::string(kScreenRows, '\n'));
   EXPECT_EQ(row_of(screens()[3], 1), "      GearFray Main Menu");
@@ -49,7 +51,7 @@ TEST_F(MenuTest, TitleStandsThreeSecondsThenTheMenuIsDrawn) {
 }
 
 TEST_F(MenuTest, MenuLayoutAndCursorBehindThePrompt) {
-  fake->type_line("7");
+  fake.console.type_line("7");
   run();
   const std::string& menu = screens()[3];
   const char* expected[] = {"      GearFray Main Menu",
@@ -69,12 +71,12 @@ TEST_F(MenuTest, MenuLayoutAndCursorBehindThePrompt) {
                             "         7) Exit"};
   for (int row = 1; row <= 15; ++row) EXPECT_EQ(row_of(menu, row), expected[row - 1]) << row;
   EXPECT_EQ(row_of(menu, 21), "              Option: 7");
-  EXPECT_EQ(fake->read_positions.front(), std::make_pair(23, 21));
+  EXPECT_EQ(fake.console.read_positions.front(), std::make_pair(23, 21));
 }
 
 TEST_F(MenuTest, SeedsTheGeneratorWithTheLow16BitsOfTheClock) {
-  fake->seconds = 0x12345678;
-  fake->type_line("7");
+  fake.clock.seconds = 0x12345678;
+  fake.console.type_line("7");
   run();
   int drawn = next_random();
   seed_random(0x5678);
@@ -89,14 +91,16 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
                {"65543", 1}, {"+", 1}, {"  4", 0},   {"3abc", 0}, {"3 4", 0},  {"1", 0},
                {"2", 0},   {"6", 0}};
   for (const auto& c : cases) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
-    local->type_line(c.line);
-    EXPECT_EQ(exit_status_of(gearfray_main), 0) << '"' << c.line << '"';
-    EXPECT_EQ(local_sound->beeps(), c.beeps) << '"' << c.line << '"';
+    FakeHub local;
+    local.console.type_line(c.line);
+    EXPECT_EQ(exit_status_of(
+                  [&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }),
+              0)
+        << '"' << c.line << '"';
+    EXPECT_EQ(local.sound->beeps(), c.beeps) << '"' << c.line << '"';
     // The menu is drawn again after the entry, whether refused or done:
     // twice in all, each time cleared away (by the command or by leaving).
-    const auto& screens = local->cleared_screens();
+    const auto& screens = local.console.cleared_screens();
     EXPECT_EQ(std::count_if(screens.begin(), screens.end(),
                             [](const std::string& screen) {
                               return screen.starts_with("      GearFray Main Menu\n");
@@ -108,39 +112,43 @@ TEST_F(MenuTest, EntriesThatNameNoOptionBeepAndRedraw) {
 
 TEST_F(MenuTest, SevenEndsTheProgramWhateverFollowsIt) {
   for (const char* line : {"7", "007", "7 now", " +7"}) {
-    FakePlatformScope local;
-    FakeSoundScope local_sound;
-    local->type_line(line);
-    local->type_line("1");
-    EXPECT_EQ(exit_status_of(gearfray_main), 0) << line;
-    EXPECT_FALSE(local->keyboard_empty()) << line << ": read past the 7";
-    EXPECT_EQ(local->screen().dump(), "Thank you for playing Gearfray\n" + std::string(24, '\n')) << line;
-    EXPECT_EQ(local_sound->beeps(), 0);
+    FakeHub local;
+    local.console.type_line(line);
+    local.console.type_line("1");
+    EXPECT_EQ(exit_status_of(
+                  [&] { gearfray_main(local.console, local.commands, local.folder, local.clock); }),
+              0)
+        << line;
+    EXPECT_FALSE(local.console.keyboard_empty()) << line << ": read past the 7";
+    EXPECT_EQ(local.console.screen().dump(),
+              "Thank you for playing Gearfray\n" + std::string(24, '\n'))
+        << line;
+    EXPECT_EQ(local.sound->beeps(), 0);
   }
 }
 
 TEST_F(MenuTest, EndOfInputAtTheMenuLeavesAsSevenDoes) {
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake->screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
+  EXPECT_EQ(fake.console.screen().row_text(1).substr(0, 30), "Thank you for playing Gearfray");
 }
 
 TEST_F(MenuTest, LongLineIsOneAnswerOnly) {
-  fake->type_line(std::string(300, '9') + "\n7");
+  fake.console.type_line(std::string(300, '9') + "\n7");
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(sound->beeps(), 1);
+  EXPECT_EQ(fake.sound->beeps(), 1);
 }
 
 TEST_F(MenuTest, OptionFiveAsksTheFastQuestionOnRowTwo) {
-  fake->type_line("5");
-  fake->type_line("y");
+  fake.console.type_line("5");
+  fake.console.type_line("y");
   // The input ends at the tournament's first question: back to the menu,
   // which then ends the program.
   EXPECT_EQ(run(), 0);
   const std::string& question = screens()[4];
   EXPECT_EQ(row_of(question, 1), "");
   EXPECT_EQ(row_of(question, 2), "Fast? (y/N) y");
-  EXPECT_EQ(fake->read_positions[1], std::make_pair(13, 2));
-  EXPECT_EQ(sound->beeps(), 0);
+  EXPECT_EQ(fake.console.read_positions[1], std::make_pair(13, 2));
+  EXPECT_EQ(fake.sound->beeps(), 0);
 }
 
 TEST(FastAnswer, OnlyALeadingYChoosesFastMode) {
@@ -157,7 +165,7 @@ TEST_F(MenuTest, OptionFourOpensTheMatchSetAndEveryCallStartsAfresh) {
   ScratchDirectory dir;
   dir.put("A.rac");
   dir.put("B.rac");
-  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"}) fake->type_line(line);
+  for (const char* line : {"4", "a", "0", "n 5", "f", "x", "4", "x", "7"}) fake.console.type_line(line);
   EXPECT_EQ(run(), 0);
   // The second visit shows the sub-menu as on entry.
   const std::string* second = nullptr;
@@ -172,17 +180,17 @@ TEST_F(MenuTest, OptionFourOpensTheMatchSetAndEveryCallStartsAfresh) {
   EXPECT_EQ(row_of(*second, 3).substr(49), "1 matches.");
   EXPECT_EQ(row_of(*second, 4), "");
   EXPECT_EQ(row_of(*second, 5), std::string(14, ' ') + "0:");
-  EXPECT_TRUE(fake->commands.empty());
+  EXPECT_TRUE(fake.commands.lines.empty());
 }
 
 TEST_F(MenuTest, OptionFiveRunsTheTournament) {
   ScratchDirectory dir;
   dir.put("A.rac");
   dir.put("B.rac");
-  for (const char* line : {"5", "y", "2", "1"}) fake->type_line(line);
+  for (const char* line : {"5", "y", "2", "1"}) fake.console.type_line(line);
   EXPECT_EQ(run(), 0);
-  ASSERT_EQ(fake->commands.size(), 1u);
-  EXPECT_EQ(fake->commands[0].substr(0, 5), "fast ");
+  ASSERT_EQ(fake.commands.lines.size(), 1u);
+  EXPECT_EQ(fake.commands.lines[0].substr(0, 5), "fast ");
   EXPECT_TRUE(dir.get("report.dat"));
 }
 

@@ -47,13 +47,12 @@ int play() {
     std::fprintf(stderr, "gearfray: %s\n", error.c_str());
     return 2;
   }
-  gearfray::set_platform(real.get());
   // The effects go straight to the device and pause as the hub pauses;
   // every pause of the hub, the screen's too, is time on the sound's clock.
   real->after_each_pause([](int milliseconds) { sound_device.paused(milliseconds); });
   gearfray::SoundOutput output(sound_device, [&real](int milliseconds) { real->pause_ms(milliseconds); });
   gearfray::set_sound_hardware(&output);
-  gearfray::gearfray_main();
+  gearfray::gearfray_main(*real, *real, *real, *real);
 }
 
 // Runs the companion program in place of this one.

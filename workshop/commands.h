@@ -1,12 +1,18 @@
 // The robot file commands. create, edit, compile and incl are started by
 // the main menu; debug, which starts the robot debugger on a compiled
-// robot, is offered by no menu.
+// robot, is offered by no menu. Each is handed the console it asks on, the
+// command processor that runs the editor or the compiler, and the play
+// folder whose robot files it names.
 #ifndef GEARFRAY_WORKSHOP_COMMANDS_H
 #define GEARFRAY_WORKSHOP_COMMANDS_H
 
 #include <cstddef>
 
 namespace gearfray {
+
+class CommandRunner;
+class Console;
+class PlayFolder;
 
 // The characters that an answer buffer keeps of a typed line (its size
 // less the terminator): the main menu's answers and the typed file names.
@@ -22,11 +28,11 @@ inline constexpr std::size_t kRobotNameMax = 8;
 inline constexpr std::size_t kListingPiece = 255;
 
 // Each runs to its end and returns.
-void create();
-void edit();
-void compile();
-void incl();
-void debug();
+void create(Console& console, CommandRunner& commands, PlayFolder& folder);
+void edit(Console& console, CommandRunner& commands, PlayFolder& folder);
+void compile(Console& console, CommandRunner& commands, PlayFolder& folder);
+void incl(Console& console, CommandRunner& commands, PlayFolder& folder);
+void debug(Console& console, CommandRunner& commands, PlayFolder& folder);
 
 }  // namespace gearfray
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "files/ordinary_file.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_hub.h"
 
 using namespace std::string_literals;
 
@@ -25,30 +25,30 @@ class CommandsTest : public ::testing::Test {
     return names;
   }
   // The text written since the last clear of the screen.
-  std::string output_since(std::size_t from) { return fake->output().substr(from); }
+  std::string output_since(std::size_t from) { return fake.console.output().substr(from); }
   // The screen's rows down to the last one that holds text.
   std::string screen() {
-    std::string dump = fake->screen().dump();
+    std::string dump = fake.console.screen().dump();
     while (dump.size() >= 2 && dump.ends_with("\n\n")) dump.pop_back();
     return dump;
   }
   void fail_every_command() {
-    fake->on_command = [](const std::string&) { return kCommandNotStarted; };
+    fake.commands.on_command = [](const std::string&) { return kCommandNotStarted; };
   }
 
   ScratchDirectory dir;
-  FakePlatformScope fake;
+  FakeHub fake;
 };
 
 // --- create ---
 
 TEST_F(CommandsTest, CreateStartsTheEditorOnTheTypedNameAndWritesNoFile) {
-  fake->type_line("tank");
-  create();
-  EXPECT_EQ(fake->commands, Lines{"edit tank.RBC"});
-  EXPECT_EQ(fake->output(), "Enter a name for your new robot: ");
-  EXPECT_EQ(fake->cleared_screens().size(), 1u);
-  EXPECT_EQ(fake->read_positions, (std::vector<std::pair<int, int>>{{34, 1}}));
+  fake.console.type_line("tank");
+  create(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, Lines{"edit tank.RBC"});
+  EXPECT_EQ(fake.console.output(), "Enter a name for your new robot: ");
+  EXPECT_EQ(fake.console.cleared_screens().size(), 1u);
+  EXPECT_EQ(fake.console.read_positions, (std::vector<std::pair<int, int>>{{34, 1}}));
   EXPECT_TRUE(files().empty());
 }
 
@@ -66,77 +66,79 @@ TEST_F(CommandsTest, CreateTypedNames) {
       {"$(id)", "edit '$(id).RBC'"},
   };
   for (const Case& c : cases) {
-    fake->commands.clear();
-    fake->type_line(c.typed);
-    create();
-    EXPECT_EQ(fake->commands, Lines{c.command}) << c.typed;
+    fake.commands.lines.clear();
+    fake.console.type_line(c.typed);
+    create(fake.console, fake.commands, fake.folder);
+    EXPECT_EQ(fake.commands.lines, Lines{c.command}) << c.typed;
   }
 }
 
 TEST_F(CommandsTest, CreateOfAnExistingRobotWhateverItsCaseWarnsAndStartsNothing) {
   dir.put("Tank.rbc", "source");
-  fake->type_line("TANK");
-  fake->type("k");
-  create();
-  EXPECT_TRUE(fake->commands.empty());
-  EXPECT_EQ(fake->output(),
+  fake.console.type_line("TANK");
+  fake.console.type("k");
+  create(fake.console, fake.commands, fake.folder);
+  EXPECT_TRUE(fake.commands.lines.empty());
+  EXPECT_EQ(fake.console.output(),
             "Enter a name for your new robot: That robot already exists.\n"
             "Use 'edit' robot to alter existing robots\n\n\nPress a key to continue.\n");
-  EXPECT_EQ(fake->read_positions.size(), 2u);  // the name, then the key
-  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(fake.console.read_positions.size(), 2u);  // the name, then the key
+  EXPECT_TRUE(fake.console.keyboard_empty());
   EXPECT_EQ(dir.get("Tank.rbc"), "source");
   EXPECT_EQ(files(), Lines{"Tank.rbc"});
 }
 
 TEST_F(CommandsTest, CreateWhenTheEditorCannotBeStarted) {
   fail_every_command();
-  fake->type_line("tank");
-  create();
-  EXPECT_EQ(fake->commands, Lines{"edit tank.RBC"});
-  EXPECT_EQ(fake->output(), "Enter a name for your new robot: Could not run file edit.com\n");
-  EXPECT_EQ(fake->read_positions.size(), 1u);  // no wait for a key
+  fake.console.type_line("tank");
+  create(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, Lines{"edit tank.RBC"});
+  EXPECT_EQ(fake.console.output(),
+            "Enter a name for your new robot: Could not run file edit.com\n");
+  EXPECT_EQ(fake.console.read_positions.size(), 1u);  // no wait for a key
 }
 
 TEST_F(CommandsTest, EndOfInputAtTheTypedNameRunsNothing) {
-  create();
-  incl();
-  EXPECT_TRUE(fake->commands.empty());
-  EXPECT_EQ(fake->output(),
+  create(fake.console, fake.commands, fake.folder);
+  incl(fake.console, fake.commands, fake.folder);
+  EXPECT_TRUE(fake.commands.lines.empty());
+  EXPECT_EQ(fake.console.output(),
             "Enter a name for your new robot: Enter name for the include file: ");
 }
 
 TEST_F(CommandsTest, EndOfInputAtTheKeyWaitOfCreateReturns) {
   dir.put("TANK.RBC");
-  fake->type_line("TANK");
-  create();
-  EXPECT_TRUE(fake->commands.empty());
-  EXPECT_EQ(fake->read_positions.size(), 2u);
+  fake.console.type_line("TANK");
+  create(fake.console, fake.commands, fake.folder);
+  EXPECT_TRUE(fake.commands.lines.empty());
+  EXPECT_EQ(fake.console.read_positions.size(), 2u);
 }
 
 // --- incl ---
 
 TEST_F(CommandsTest, InclOpensNewAndExistingIncludeFilesWithoutAMessage) {
   dir.put("LIB.RIN", "include");
-  fake->type_line("lib");
-  fake->type_line("new");
-  fake->type_line("");
-  incl();
-  incl();
-  incl();
-  EXPECT_EQ(fake->commands, (Lines{"edit LIB.RIN", "edit new.RIN", "edit .RIN"}));
-  EXPECT_EQ(fake->output(),
+  fake.console.type_line("lib");
+  fake.console.type_line("new");
+  fake.console.type_line("");
+  incl(fake.console, fake.commands, fake.folder);
+  incl(fake.console, fake.commands, fake.folder);
+  incl(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, (Lines{"edit LIB.RIN", "edit new.RIN", "edit .RIN"}));
+  EXPECT_EQ(fake.console.output(),
             "Enter name for the include file: Enter name for the include file: "
             "Enter name for the include file: ");
-  EXPECT_EQ(fake->cleared_screens().size(), 3u);
+  EXPECT_EQ(fake.console.cleared_screens().size(), 3u);
   EXPECT_EQ(files(), Lines{"LIB.RIN"});
 }
 
 TEST_F(CommandsTest, InclWhenTheEditorCannotBeStarted) {
   fail_every_command();
-  fake->type_line("lib; ls");
-  incl();
-  EXPECT_EQ(fake->commands, Lines{"edit 'lib; ls.RIN'"});
-  EXPECT_EQ(fake->output(), "Enter name for the include file: Could not run file edit.com\n");
+  fake.console.type_line("lib; ls");
+  incl(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, Lines{"edit 'lib; ls.RIN'"});
+  EXPECT_EQ(fake.console.output(),
+            "Enter name for the include file: Could not run file edit.com\n");
 }
 
 // --- edit ---
@@ -155,53 +157,53 @@ TEST_F(CommandsTest, EditOpensThePickedSourceAsItIsStored) {
       {"3", "edit tank.rbc"},      // not a new, empty tank.RBC
   };
   for (const Case& c : cases) {
-    fake->commands.clear();
-    fake->type_line(c.answer);
-    edit();
-    EXPECT_EQ(fake->commands, Lines{c.command}) << c.answer;
+    fake.commands.lines.clear();
+    fake.console.type_line(c.answer);
+    edit(fake.console, fake.commands, fake.folder);
+    EXPECT_EQ(fake.commands.lines, Lines{c.command}) << c.answer;
   }
   // The picker's list stays on the screen: edit clears nothing itself.
-  EXPECT_EQ(fake->cleared_screens().size(), std::size(cases));
-  EXPECT_EQ(fake->read_positions.size(), std::size(cases));
+  EXPECT_EQ(fake.console.cleared_screens().size(), std::size(cases));
+  EXPECT_EQ(fake.console.read_positions.size(), std::size(cases));
 }
 
 TEST_F(CommandsTest, EditChoosesTheSourceOfThePickedLetterCase) {
   for (const char* name : {"BOT.RBC", "bot.rbc", "TANK.RBC", "tank.rbc"}) dir.put(name);
   // Sorted: "BOT", "TANK", "bot", "tank".
   for (const char* answer : {"0", "1", "2", "3"}) {
-    fake->type_line(answer);
-    edit();
+    fake.console.type_line(answer);
+    edit(fake.console, fake.commands, fake.folder);
   }
-  EXPECT_EQ(fake->commands,
+  EXPECT_EQ(fake.commands.lines,
             (Lines{"edit BOT.RBC", "edit TANK.RBC", "edit bot.rbc", "edit tank.rbc"}));
 }
 
 TEST_F(CommandsTest, EditWhenTheEditorCannotBeStarted) {
   dir.put("TANK.RBC");
   fail_every_command();
-  fake->type_line("0");
-  edit();
-  EXPECT_EQ(output_since(fake->output().rfind(": ") + 2), "Could not run file edit.com\n");
+  fake.console.type_line("0");
+  edit(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(output_since(fake.console.output().rfind(": ") + 2), "Could not run file edit.com\n");
 }
 
 // --- compile ---
 
 TEST_F(CommandsTest, CompileRunsTheCompilerAndShowsItsListing) {
   dir.put("TANK.RBC");
-  fake->on_command = [this](const std::string&) {
+  fake.commands.on_command = [this](const std::string&) {
     dir.put("ERROR.TXT", "Compiling TANK\n0 errors\n");
-    fake->write("compiler output\n");
+    fake.console.write("compiler output\n");
     return kCommandRan;
   };
-  fake->type_line("0");
-  fake->type("k");
-  compile();
-  EXPECT_EQ(fake->commands, Lines{"compile TANK "});
-  ASSERT_EQ(fake->cleared_screens().size(), 2u);  // the picker, then compile
+  fake.console.type_line("0");
+  fake.console.type("k");
+  compile(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, Lines{"compile TANK "});
+  ASSERT_EQ(fake.console.cleared_screens().size(), 2u);  // the picker, then compile
   EXPECT_EQ(screen(), "compiler output\nCompiling TANK\n0 errors\n");
-  EXPECT_EQ(fake->read_positions.size(), 2u);
-  EXPECT_EQ(fake->read_positions.back(), std::make_pair(1, 5));  // no prompt
-  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(fake.console.read_positions.size(), 2u);
+  EXPECT_EQ(fake.console.read_positions.back(), std::make_pair(1, 5));  // no prompt
+  EXPECT_TRUE(fake.console.keyboard_empty());
   EXPECT_EQ(dir.get("ERROR.TXT"), "Compiling TANK\n0 errors\n");
 }
 
@@ -241,9 +243,9 @@ TEST_F(CommandsTest, CompileListings) {
     std::filesystem::remove(dir.path() + "/ERROR.TXT");
     std::filesystem::remove(dir.path() + "/error.txt");
     if (*c.name) dir.put(c.name, c.contents);
-    fake->type_line("0");
-    std::size_t from = fake->output().size();
-    compile();
+    fake.console.type_line("0");
+    std::size_t from = fake.console.output().size();
+    compile(fake.console, fake.commands, fake.folder);
     std::string written = output_since(from);
     const std::string prompt = "desired robot: ";
     const std::string shown = written.substr(written.rfind(prompt) + prompt.size());
@@ -261,32 +263,32 @@ TEST_F(CommandsTest, CompileListings) {
 TEST_F(CommandsTest, ALongListingScrollsToItsEnd) {
   dir.put("TANK.RBC");
   dir.put("ERROR.TXT", many_lines(40));
-  fake->type_line("0");
-  compile();
+  fake.console.type_line("0");
+  compile(fake.console, fake.commands, fake.folder);
   // The last 25 rows: lines 18 to 40, the empty line after the listing and
   // the row of the cursor.
-  EXPECT_EQ(fake->screen().dump(), many_lines(40).substr(many_lines(17).size()) + "\n\n");
+  EXPECT_EQ(fake.console.screen().dump(), many_lines(40).substr(many_lines(17).size()) + "\n\n");
 }
 
 TEST_F(CommandsTest, CompileShowsTheListingWhateverTheCompilersResult) {
   dir.put("TANK.RBC");
   dir.put("ERROR.TXT", "old listing\n");
   fail_every_command();
-  fake->type_line("0");
-  compile();
+  fake.console.type_line("0");
+  compile(fake.console, fake.commands, fake.folder);
   EXPECT_EQ(screen(), "old listing\n");
 }
 
 TEST_F(CommandsTest, CompileQuotesARobotNameThatIsNoPlainWord) {
   dir.put("a;b.rbc");
   dir.put("abort.rbc");
-  fake->type_line("0");
-  fake->type("k");
-  fake->type_line("1");
-  fake->type("k");
-  compile();
-  compile();
-  EXPECT_EQ(fake->commands, (Lines{"compile 'a;b' ", "compile abort "}));
+  fake.console.type_line("0");
+  fake.console.type("k");
+  fake.console.type_line("1");
+  fake.console.type("k");
+  compile(fake.console, fake.commands, fake.folder);
+  compile(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, (Lines{"compile 'a;b' ", "compile abort "}));
 }
 
 // --- debug ---
@@ -294,42 +296,42 @@ TEST_F(CommandsTest, CompileQuotesARobotNameThatIsNoPlainWord) {
 TEST_F(CommandsTest, DebugRunsTheDebuggerThenClearsTheScreen) {
   dir.put("ALPHA.RAC");
   dir.put("ALPHA.RBC");
-  fake->on_command = [this](const std::string&) {
-    fake->write("debugger screen\n");
+  fake.commands.on_command = [this](const std::string&) {
+    fake.console.write("debugger screen\n");
     return kCommandRan;
   };
-  fake->type_line("0");
-  fake->type("k");
-  debug();
-  EXPECT_EQ(fake->commands, Lines{"debug ALPHA "});
-  ASSERT_EQ(fake->cleared_screens().size(), 3u);
-  EXPECT_EQ(fake->cleared_screens()[2].substr(0, 17), "debugger screen\n\n");
+  fake.console.type_line("0");
+  fake.console.type("k");
+  debug(fake.console, fake.commands, fake.folder);
+  EXPECT_EQ(fake.commands.lines, Lines{"debug ALPHA "});
+  ASSERT_EQ(fake.console.cleared_screens().size(), 3u);
+  EXPECT_EQ(fake.console.cleared_screens()[2].substr(0, 17), "debugger screen\n\n");
   EXPECT_EQ(screen(), "Hit a key to continue.\n");
-  EXPECT_EQ(fake->read_positions.back(), std::make_pair(1, 2));
-  EXPECT_TRUE(fake->keyboard_empty());
+  EXPECT_EQ(fake.console.read_positions.back(), std::make_pair(1, 2));
+  EXPECT_TRUE(fake.console.keyboard_empty());
 }
 
 TEST_F(CommandsTest, DebugWhenTheDebuggerCannotBeStarted) {
   dir.put("ALPHA.RAC");
   fail_every_command();
-  fake->type_line("0");
-  debug();  // the key wait ends with the input
-  EXPECT_EQ(fake->cleared_screens().size(), 2u);
+  fake.console.type_line("0");
+  debug(fake.console, fake.commands, fake.folder);  // the key wait ends with the input
+  EXPECT_EQ(fake.console.cleared_screens().size(), 2u);
   EXPECT_EQ(screen(), "Error running debugger\nHit a key to continue.\n");
-  EXPECT_EQ(fake->read_positions.size(), 2u);
+  EXPECT_EQ(fake.console.read_positions.size(), 2u);
 }
 
 TEST_F(CommandsTest, GivingUpInThePickerClearsRunsAndWaitsForNothing) {
   dir.put("TANK.RBC");
   dir.put("TANK.RAC");
-  for (void (*command)() : {edit, compile, debug}) {
-    fake->type_line("-1");
-    command();
+  for (auto command : {edit, compile, debug}) {
+    fake.console.type_line("-1");
+    command(fake.console, fake.commands, fake.folder);
   }
-  EXPECT_TRUE(fake->commands.empty());
-  EXPECT_EQ(fake->cleared_screens().size(), 3u);  // the picker's own, each
-  EXPECT_EQ(fake->read_positions.size(), 3u);     // the picker's answers only
-  std::string last = fake->output().substr(fake->output().rfind("robot: "));
+  EXPECT_TRUE(fake.commands.lines.empty());
+  EXPECT_EQ(fake.console.cleared_screens().size(), 3u);  // the picker's own, each
+  EXPECT_EQ(fake.console.read_positions.size(), 3u);     // the picker's answers only
+  std::string last = fake.console.output().substr(fake.console.output().rfind("robot: "));
   EXPECT_EQ(last, "robot: ");
 }
 

@@ -4,7 +4,9 @@
 
 #include "files/shown_text.h"
 #include "platform/command_line.h"
-#include "platform/platform.h"
+#include "platform/command_runner.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "workshop/commands.h"
 #include "workshop/select.h"
 
@@ -20,10 +22,10 @@ constexpr const char* kListingFile = "ERROR.TXT";
 // line (or 255 characters of a longer one) at a time and the pieces are
 // joined before they are shown, so a character or a line end that a piece
 // boundary splits still shows as one.
-void show_listing(TextFile& errors) {
+void show_listing(Console& console, TextFile& errors) {
   std::string listing;
   while (std::optional<std::string> piece = errors.read_piece(kListingPiece)) listing += *piece;
-  platform().write(shown_text(listing));
+  console.write(shown_text(listing));
 }
 
 // "WORD NAME ": the picked name, ending with the blank that the picker
@@ -36,34 +38,34 @@ std::string robot_command(const char* word, const std::string& picked) {
 
 }  // namespace
 
-void compile() {
-  std::string compile_name = select_robot(kRobotSources);
+void compile(Console& console, CommandRunner& commands, PlayFolder& folder) {
+  std::string compile_name = select_robot(console, folder, kRobotSources);
   if (compile_name == kAbort) return;
-  platform().clear_screen();
+  console.clear_screen();
   // What the compiler did is told by its listing alone.
-  platform().run_command(robot_command("compile", compile_name));
+  commands.run_command(robot_command("compile", compile_name));
 
-  if (std::unique_ptr<TextFile> errors = platform().open_read(kListingFile)) {
-    show_listing(*errors);
+  if (std::unique_ptr<TextFile> errors = folder.open_read(kListingFile)) {
+    show_listing(console, *errors);
     errors.reset();
-    print("\n");
+    console.print("\n");
   } else {
-    print("Error running compiler\n");
+    console.print("Error running compiler\n");
   }
-  platform().read_key();
+  console.read_key();
 }
 
-void debug() {
-  std::string debug_name = select_robot(kCompiledRobots);
+void debug(Console& console, CommandRunner& commands, PlayFolder& folder) {
+  std::string debug_name = select_robot(console, folder, kCompiledRobots);
   if (debug_name == kAbort) return;
-  platform().clear_screen();
-  if (platform().run_command(robot_command("debug", debug_name)) == kCommandNotStarted) {
-    print("Error running debugger\n");
+  console.clear_screen();
+  if (commands.run_command(robot_command("debug", debug_name)) == kCommandNotStarted) {
+    console.print("Error running debugger\n");
   } else {
-    platform().clear_screen();
+    console.clear_screen();
   }
-  print("Hit a key to continue.\n");
-  platform().read_key();
+  console.print("Hit a key to continue.\n");
+  console.read_key();
 }
 
 }  // namespace gearfray

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "files/shown_text.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/play_folder.h"
 #include "platform/scan.h"
 #include "sound/sound.h"
 
@@ -42,28 +43,28 @@ void exchange_sort(std::vector<std::string>& names) {
   }
 }
 
-void show_heading(std::int16_t type) {
+void show_heading(Console& console, std::int16_t type) {
   if (type != kRobotSources) {
-    print("\nCurrently compiled robots available are:\n\n");
+    console.print("\nCurrently compiled robots available are:\n\n");
   } else {
-    print("\nRobots with code on disk:\n\n");
+    console.print("\nRobots with code on disk:\n\n");
   }
 }
 
-void show_list(const std::vector<std::string>& names) {
+void show_list(Console& console, const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    print("%3d: %9s     ", static_cast<int>(i), shown_name(names[i]).c_str());
-    if ((i + 1) % kEntriesPerRow == 0) print("\n");
+    console.print("%3d: %9s     ", static_cast<int>(i), shown_name(names[i]).c_str());
+    if ((i + 1) % kEntriesPerRow == 0) console.print("\n");
   }
-  print("\n");
-  print("\n-1 to Abort.\n");
-  print("\nEnter the number of the desired robot: ");
+  console.print("\n");
+  console.print("\n-1 to Abort.\n");
+  console.print("\nEnter the number of the desired robot: ");
 }
 
 // The number at the start of the answer, kNoNumber when it holds none, or
 // nullopt at the end of input.
-std::optional<std::int16_t> read_answer() {
-  std::optional<std::string> line = platform().read_line(kPickerLineKeep);
+std::optional<std::int16_t> read_answer(Console& console) {
+  std::optional<std::string> line = console.read_line(kPickerLineKeep);
   if (!line) return std::nullopt;
   std::optional<int> number = scan_decimal(*line);
   return number ? saturate16(*number) : kNoNumber;
@@ -84,21 +85,21 @@ std::vector<std::string> robot_list(std::vector<std::string> file_names) {
   return file_names;
 }
 
-std::string select_robot(std::int16_t type) {
-  platform().clear_screen();
+std::string select_robot(Console& console, PlayFolder& folder, std::int16_t type) {
+  console.clear_screen();
   std::vector<std::string> names =
-      robot_list(platform().find_files(type != kRobotSources ? "*.rac" : "*.rbc"));
-  show_heading(type);
-  show_list(names);
+      robot_list(folder.find_files(type != kRobotSources ? "*.rac" : "*.rbc"));
+  show_heading(console, type);
+  show_list(console, names);
 
   const auto count = static_cast<std::int16_t>(names.size());
-  std::optional<std::int16_t> chosen = read_answer();
+  std::optional<std::int16_t> chosen = read_answer(console);
   while (chosen && *chosen != kGiveUp && (*chosen < kGiveUp || *chosen >= count)) {
     beep();
-    platform().clear_screen();
-    show_heading(type);
-    show_list(names);
-    chosen = read_answer();
+    console.clear_screen();
+    show_heading(console, type);
+    show_list(console, names);
+    chosen = read_answer(console);
   }
   if (!chosen || *chosen == kGiveUp) return kAbort;
   return names[static_cast<std::size_t>(*chosen)] + " ";

@@ -10,6 +10,9 @@
 
 namespace gearfray {
 
+class Console;
+class PlayFolder;
+
 // The kinds of robot file that the picker offers.
 inline constexpr std::int16_t kRobotSources = 0;    // "*.rbc"
 inline constexpr std::int16_t kCompiledRobots = 1;  // "*.rac" (any non-zero type)
@@ -28,8 +31,8 @@ inline constexpr const char* kAbort = "abort";
 // other type). Returns the robot name followed by one blank, ready to be
 // appended to a command line, or "abort" when the player types -1. Any
 // other answer that names no listed robot is answered with a beep and the
-// list is shown again.
-std::string select_robot(std::int16_t type);
+// list is shown again. The list is of the robot files of `folder`.
+std::string select_robot(Console& console, PlayFolder& folder, std::int16_t type);
 
 // The robot names of the found file names: each cut at its first ".",
 // sorted by byte value, at most kMaxPickerEntries of them.

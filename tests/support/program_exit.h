@@ -1,4 +1,4 @@
-// Runs code under test that ends the program: on the FakePlatform, ending
+// Runs code under test that ends the program: on the FakeConsole, ending
 // the program throws ProgramExit, which this catches.
 #ifndef GEARFRAY_TESTS_SUPPORT_PROGRAM_EXIT_H
 #define GEARFRAY_TESTS_SUPPORT_PROGRAM_EXIT_H
@@ -7,7 +7,7 @@
 
 namespace gearfray {
 
-// Thrown where a fake ends the program (FakePlatform::exit_program).
+// Thrown where a fake ends the program (FakeConsole::exit_program).
 struct ProgramExit {
   int status;
 };

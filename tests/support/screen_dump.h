@@ -1,4 +1,4 @@
-// Reading a screen dump (FakePlatform's screens: one line per row,
+// Reading a screen dump (FakeConsole's screens: one line per row,
 // trailing blanks dropped).
 #ifndef GEARFRAY_TESTS_SUPPORT_SCREEN_DUMP_H
 #define GEARFRAY_TESTS_SUPPORT_SCREEN_DUMP_H
