@@ -5,12 +5,6 @@
 #include "robots/builtins.h"
 
 namespace gearfray::robots {
-namespace {
-
-Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
-
-}  // namespace
-
 RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
   RunReport report;
   if (r.state_ == RobotState::kWaiting) {
@@ -248,137 +242,24 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         r.state_ = RobotState::kHalted;
         goto stopped;
       case Op::kBuiltin: {
-        Cell result = 0;
-        switch (static_cast<Builtin>(in.a)) {
-          case Builtin::kScan: {
-            const std::uint32_t scan_extra = r.scan_extra(sp[-1]);
-            if (left < scan_extra) {  // no room left in this run: scan in the next
-              ++left;
-              --pc;
-              save();
-              goto stopped;
-            }
-            left -= scan_extra;
-            sp -= 2;
-            result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
-            break;
-          }
-          case Builtin::kFire:
-            sp -= 2;
-            result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
-            break;
-          case Builtin::kDrive:
-            sp -= 2;
-            world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
-            break;
-          case Builtin::kXpos:
-            result = world.x();
-            break;
-          case Builtin::kYpos:
-            result = world.y();
-            break;
-          case Builtin::kHeading:
-            result = world.heading();
-            break;
-          case Builtin::kSpeed:
-            result = world.speed();
-            break;
-          case Builtin::kDamage:
-            result = world.damage();
-            break;
-          case Builtin::kTime:
-            result = world.time();
-            break;
-          case Builtin::kRandom:
-            --sp;
-            result = r.next_random(sp[0]);
-            break;
-          case Builtin::kSin:
-            --sp;
-            result = robot_sin(sp[0]);
-            break;
-          case Builtin::kCos:
-            --sp;
-            result = robot_cos(sp[0]);
-            break;
-          case Builtin::kAtan2:
-            sp -= 2;
-            result = robot_atan2(sp[0], sp[1]);
-            break;
-          case Builtin::kSqrt:
-            --sp;
-            result = robot_sqrt(sp[0]);
-            break;
-          case Builtin::kAbs:
-            --sp;
-            result = robot_abs(sp[0]);
-            break;
-          case Builtin::kWait: {
-            --sp;
-            const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
-            *sp++ = 0;
+        const Builtin builtin = static_cast<Builtin>(in.a);
+        if (builtin == Builtin::kScan) {
+          const std::uint32_t scan_extra = r.scan_extra(sp[-1]);
+          if (left < scan_extra) {  // no room left in this run: scan in the next
+            ++left;
+            --pc;
             save();
-            r.waiting_ticks_ = ticks - 1;
-            if (r.waiting_ticks_ > 0) r.state_ = RobotState::kWaiting;
             goto stopped;
           }
-          case Builtin::kId:
-            result = world.id();
-            break;
-          case Builtin::kAlive:
-            result = world.alive();
-            break;
-          case Builtin::kMin:
-            sp -= 2;
-            result = robot_min(sp[0], sp[1]);
-            break;
-          case Builtin::kMax:
-            sp -= 2;
-            result = robot_max(sp[0], sp[1]);
-            break;
-          case Builtin::kTan:
-            --sp;
-            result = robot_tan(sp[0]);
-            break;
-          case Builtin::kTargetId:
-            result = world.target_id();
-            break;
-          case Builtin::kTargetHeading:
-            result = world.target_heading();
-            break;
-          case Builtin::kTargetSpeed:
-            result = world.target_speed();
-            break;
-          case Builtin::kHitTime:
-            result = world.hit_time();
-            break;
-          case Builtin::kHitDirection:
-            result = world.hit_direction();
-            break;
-          case Builtin::kBumped:
-            result = world.bumped();
-            break;
-          case Builtin::kSend:
-            --sp;
-            result = world.send(sp[0]);
-            break;
-          case Builtin::kReceive:
-            result = world.receive();
-            break;
-          case Builtin::kPrint:
-            --sp;
-            r.print(world.time(), sp[0]);
-            break;
-          case Builtin::kCount:
-            break;
-          default: {
-            const Builtin builtin = static_cast<Builtin>(in.a);
-            sp -= builtin_info(builtin).arguments;
-            result = r.third_edition_builtin(builtin, sp, world);
-            break;
-          }
+          left -= scan_extra;
         }
+        sp -= builtin_arguments(builtin);
+        const Cell result = r.call_builtin(builtin, sp, world);
         *sp++ = result;
+        if (builtin == Builtin::kWait) {  // which ends the run
+          save();
+          goto stopped;
+        }
         break;
       }
       case Op::kCount:

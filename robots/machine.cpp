@@ -118,9 +118,48 @@ void Robot::set_context(MatchContext context) {
   context_ = std::move(context);
 }
 
-Cell Robot::third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world) {
+Cell Robot::call_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world) {
   const auto slot_of = [](Cell slot) { return slot >= 0 && slot < kMemorySlots; };
   switch (builtin) {
+    case Builtin::kScan:
+      return world.scan(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxScanWidth));
+    case Builtin::kFire:
+      return world.fire(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxFireRange));
+    case Builtin::kDrive:
+      world.drive(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxSpeed));
+      return 0;
+    case Builtin::kXpos: return world.x();
+    case Builtin::kYpos: return world.y();
+    case Builtin::kHeading: return world.heading();
+    case Builtin::kSpeed: return world.speed();
+    case Builtin::kDamage: return world.damage();
+    case Builtin::kTime: return world.time();
+    case Builtin::kRandom: return next_random(arguments[0]);
+    case Builtin::kSin: return robot_sin(arguments[0]);
+    case Builtin::kCos: return robot_cos(arguments[0]);
+    case Builtin::kAtan2: return robot_atan2(arguments[0], arguments[1]);
+    case Builtin::kSqrt: return robot_sqrt(arguments[0]);
+    case Builtin::kAbs: return robot_abs(arguments[0]);
+    case Builtin::kWait:
+      waiting_ticks_ = std::clamp(arguments[0], Cell{1}, kMaxWaitTicks) - 1;
+      if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
+      return 0;
+    case Builtin::kId: return world.id();
+    case Builtin::kAlive: return world.alive();
+    case Builtin::kMin: return robot_min(arguments[0], arguments[1]);
+    case Builtin::kMax: return robot_max(arguments[0], arguments[1]);
+    case Builtin::kTan: return robot_tan(arguments[0]);
+    case Builtin::kTargetId: return world.target_id();
+    case Builtin::kTargetHeading: return world.target_heading();
+    case Builtin::kTargetSpeed: return world.target_speed();
+    case Builtin::kHitTime: return world.hit_time();
+    case Builtin::kHitDirection: return world.hit_direction();
+    case Builtin::kBumped: return world.bumped();
+    case Builtin::kSend: return world.send(arguments[0]);
+    case Builtin::kReceive: return world.receive();
+    case Builtin::kPrint:
+      print(world.time(), arguments[0]);
+      return 0;
     case Builtin::kFirePower:
       return world.fire(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxFireRange),
                         std::clamp(arguments[2], kMinShellPower, kMaxShellPower));
@@ -153,8 +192,9 @@ Cell Robot::third_edition_builtin(Builtin builtin, const Cell* arguments, RobotW
     }
     case Builtin::kKept:
       return slot_of(arguments[0]) ? context_.memory->slots[static_cast<std::size_t>(arguments[0])] : 0;
-    default: return 0;
+    case Builtin::kCount: break;
   }
+  return 0;
 }
 
 // Makes the frame of `function` whose arguments start at `arguments_base`;

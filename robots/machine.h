@@ -180,9 +180,12 @@ class Robot {
   Cell* stack_base() { return stack_.data() + 1; }
 
   void stop_with_fault(std::string reason, std::uint32_t pc);
-  // A built-in of the third edition, whose values are at `arguments`;
-  // both run loops call it.
-  Cell third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world);
+  // Carries out a built-in whose values (builtin_arguments(builtin) of
+  // them) are at `arguments`, and gives its value; both run loops call it.
+  // What only a run loop can do is left to it: a scan's cost beyond one
+  // instruction (scan_extra()), and ending the run after wait(), which
+  // this sets waiting.
+  Cell call_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world);
   // The instructions of the budget that a scan of `width` (as the robot
   // gave it) costs beyond the one every instruction costs.
   std::uint32_t scan_extra(Cell width) const;

@@ -25,12 +25,6 @@
 #include "robots/machine_handlers.h"
 
 namespace gearfray::robots {
-namespace {
-
-Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
-
-}  // namespace
-
 void Robot::decode(const void* const* labels) {
   const std::vector<Instruction>& code = program_->code;
   decoded_.resize(code.size());
@@ -401,138 +395,24 @@ dispatch:  // the threaded dispatch never comes here
       goto stopped;
     }
     HANDLER(kBuiltin) {
-      Cell result = 0;
-      switch (static_cast<Builtin>(ip->a)) {
-        case Builtin::kScan: {
-          const std::uint32_t scan_extra = this->scan_extra(t);
-          if (left < scan_extra) {  // no room left in this run: scan in the next
-            ++left;
-            SAVE();
-            goto stopped;
-          }
-          left -= scan_extra;
-          sp -= 2;
-          result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
-          break;
-        }
-        case Builtin::kFire:
-          sp -= 2;
-          result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
-          break;
-        case Builtin::kDrive:
-          sp -= 2;
-          world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
-          break;
-        case Builtin::kXpos:
-          result = world.x();
-          break;
-        case Builtin::kYpos:
-          result = world.y();
-          break;
-        case Builtin::kHeading:
-          result = world.heading();
-          break;
-        case Builtin::kSpeed:
-          result = world.speed();
-          break;
-        case Builtin::kDamage:
-          result = world.damage();
-          break;
-        case Builtin::kTime:
-          result = world.time();
-          break;
-        case Builtin::kRandom:
-          --sp;
-          result = next_random(sp[0]);
-          break;
-        case Builtin::kSin:
-          --sp;
-          result = robot_sin(sp[0]);
-          break;
-        case Builtin::kCos:
-          --sp;
-          result = robot_cos(sp[0]);
-          break;
-        case Builtin::kAtan2:
-          sp -= 2;
-          result = robot_atan2(sp[0], sp[1]);
-          break;
-        case Builtin::kSqrt:
-          --sp;
-          result = robot_sqrt(sp[0]);
-          break;
-        case Builtin::kAbs:
-          --sp;
-          result = robot_abs(sp[0]);
-          break;
-        case Builtin::kWait: {
-          --sp;
-          const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
-          *sp++ = 0;
-          ++ip;
+      const Builtin builtin = static_cast<Builtin>(ip->a);
+      if (builtin == Builtin::kScan) {
+        const std::uint32_t scan_extra = this->scan_extra(t);
+        if (left < scan_extra) {  // no room left in this run: scan in the next
+          ++left;
           SAVE();
-          waiting_ticks_ = ticks - 1;
-          if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
           goto stopped;
         }
-        case Builtin::kId:
-          result = world.id();
-          break;
-        case Builtin::kAlive:
-          result = world.alive();
-          break;
-        case Builtin::kMin:
-          sp -= 2;
-          result = robot_min(sp[0], sp[1]);
-          break;
-        case Builtin::kMax:
-          sp -= 2;
-          result = robot_max(sp[0], sp[1]);
-          break;
-        case Builtin::kTan:
-          --sp;
-          result = robot_tan(sp[0]);
-          break;
-        case Builtin::kTargetId:
-          result = world.target_id();
-          break;
-        case Builtin::kTargetHeading:
-          result = world.target_heading();
-          break;
-        case Builtin::kTargetSpeed:
-          result = world.target_speed();
-          break;
-        case Builtin::kHitTime:
-          result = world.hit_time();
-          break;
-        case Builtin::kHitDirection:
-          result = world.hit_direction();
-          break;
-        case Builtin::kBumped:
-          result = world.bumped();
-          break;
-        case Builtin::kSend:
-          --sp;
-          result = world.send(sp[0]);
-          break;
-        case Builtin::kReceive:
-          result = world.receive();
-          break;
-        case Builtin::kPrint:
-          --sp;
-          print(world.time(), sp[0]);
-          break;
-        case Builtin::kCount:
-          break;
-        default: {  // the third edition's, which all go through one function
-          const Builtin builtin = static_cast<Builtin>(ip->a);
-          sp -= builtin_info(builtin).arguments;
-          result = third_edition_builtin(builtin, sp, world);
-          break;
-        }
+        left -= scan_extra;
       }
+      sp -= builtin_arguments(builtin);
+      const Cell result = call_builtin(builtin, sp, world);
       *sp++ = t = result;
       ++ip;
+      if (builtin == Builtin::kWait) {  // which ends the run
+        SAVE();
+        goto stopped;
+      }
       NEXT();
     }
 
