@@ -5,26 +5,26 @@
 #include "robots/builtins.h"
 
 namespace gearfray::robots {
-RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
+RunReport BaselineRobot::run(RobotWorld& world, std::uint32_t budget) {
   RunReport report;
-  if (r.state_ == RobotState::kWaiting) {
-    if (--r.waiting_ticks_ <= 0) r.state_ = RobotState::kRunning;
-    report.state = r.state_;
+  if (state_ == RobotState::kWaiting) {
+    if (--waiting_ticks_ <= 0) state_ = RobotState::kRunning;
+    report.state = state_;
     return report;
   }
-  if (r.state_ != RobotState::kRunning) {
-    report.state = r.state_;
+  if (state_ != RobotState::kRunning) {
+    report.state = state_;
     return report;
   }
 
-  const Instruction* const code = r.program_->code.data();
-  Cell* const globals = r.globals_.data();
-  Cell* const stack = r.stack_base();
-  std::uint32_t pc = r.pc_;
-  Cell* sp = stack + r.stack_top_;  // first free cell
-  Cell* fp = stack + r.frame_base_;
+  const Instruction* const code = program_->code.data();
+  Cell* const globals = globals_.data();
+  Cell* const stack = stack_base();
+  std::uint32_t pc = pc_;
+  Cell* sp = stack + stack_top_;  // first free cell
+  Cell* fp = stack + frame_base_;
   std::uint32_t left = budget;
-  const std::uint32_t global_cells = static_cast<std::uint32_t>(r.globals_.size());
+  const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
 
   // The cell of a referenced array's element, or null when the reference
   // points outside the robot's memory (only a forged one can).
@@ -38,9 +38,9 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
 
   // Leaves the loop with the machine's registers saved.
   auto save = [&] {
-    r.pc_ = pc;
-    r.stack_top_ = static_cast<std::uint32_t>(sp - stack);
-    r.frame_base_ = static_cast<std::uint32_t>(fp - stack);
+    pc_ = pc;
+    stack_top_ = static_cast<std::uint32_t>(sp - stack);
+    frame_base_ = static_cast<std::uint32_t>(fp - stack);
   };
 
   while (left != 0) {
@@ -67,7 +67,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell index = sp[-1];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(in.b - 1),
                           pc - 1);
           goto stopped;
@@ -82,7 +82,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell index = sp[-2];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(in.b - 1),
                           pc - 1);
           goto stopped;
@@ -180,7 +180,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell size = fp[in.a + 1];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(size - 1),
                           pc - 1);
           goto stopped;
@@ -188,7 +188,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         Cell* element = referenced(fp[in.a], index);
         if (element == nullptr) {
           save();
-          r.stop_with_fault("an array reference points outside the robot's memory", pc - 1);
+          stop_with_fault("an array reference points outside the robot's memory", pc - 1);
           goto stopped;
         }
         if (store) {
@@ -213,20 +213,20 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         fp[in.a] = wrap_add(fp[in.a], in.b);
         break;
       case Op::kCall: {
-        const Function& f = r.program_->functions[in.a];
+        const Function& f = program_->functions[in.a];
         save();
-        if (!r.enter(static_cast<std::uint32_t>(in.a),
+        if (!enter(static_cast<std::uint32_t>(in.a),
                    static_cast<std::uint32_t>(sp - stack) - f.parameters, pc - 1))
           goto stopped;
         pc = f.entry;
-        sp = stack + r.stack_top_;
-        fp = stack + r.frame_base_;
+        sp = stack + stack_top_;
+        fp = stack + frame_base_;
         break;
       }
       case Op::kReturn: {
         const Cell result = sp[-1];
-        const auto frame = r.frames_.back();
-        r.frames_.pop_back();
+        const auto frame = frames_.back();
+        frames_.pop_back();
         sp = fp;
         *sp++ = result;
         fp = stack + frame.frame_base;
@@ -238,13 +238,13 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         break;
       case Op::kHalt:
         save();
-        r.pc_ = pc - 1;
-        r.state_ = RobotState::kHalted;
+        pc_ = pc - 1;
+        state_ = RobotState::kHalted;
         goto stopped;
       case Op::kBuiltin: {
         const Builtin builtin = static_cast<Builtin>(in.a);
         if (builtin == Builtin::kScan) {
-          const std::uint32_t scan_extra = r.scan_extra(sp[-1]);
+          const std::uint32_t scan_extra = this->scan_extra(sp[-1]);
           if (left < scan_extra) {  // no room left in this run: scan in the next
             ++left;
             --pc;
@@ -254,7 +254,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
           left -= scan_extra;
         }
         sp -= builtin_arguments(builtin);
-        const Cell result = r.call_builtin(builtin, sp, world);
+        const Cell result = call_builtin(builtin, sp, world);
         *sp++ = result;
         if (builtin == Builtin::kWait) {  // which ends the run
           save();
@@ -266,7 +266,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         break;
       default:  // a wide instruction: this machine runs the narrow code of version 4 and older
         save();
-        r.stop_with_fault("the baseline machine runs no wide instruction", pc - 1);
+        stop_with_fault("the baseline machine runs no wide instruction", pc - 1);
         goto stopped;
     }
   }
@@ -274,8 +274,8 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
 
 stopped:
   report.executed = budget - left;
-  r.total_executed_ += report.executed;
-  report.state = r.state_;
+  total_executed_ += report.executed;
+  report.state = state_;
   return report;
 }
 
