@@ -5,32 +5,26 @@
 #include "robots/builtins.h"
 
 namespace gearfray::robots {
-namespace {
-
-Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
-
-}  // namespace
-
-RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
+RunReport BaselineRobot::run(RobotWorld& world, std::uint32_t budget) {
   RunReport report;
-  if (r.state_ == RobotState::kWaiting) {
-    if (--r.waiting_ticks_ <= 0) r.state_ = RobotState::kRunning;
-    report.state = r.state_;
+  if (state_ == RobotState::kWaiting) {
+    if (--waiting_ticks_ <= 0) state_ = RobotState::kRunning;
+    report.state = state_;
     return report;
   }
-  if (r.state_ != RobotState::kRunning) {
-    report.state = r.state_;
+  if (state_ != RobotState::kRunning) {
+    report.state = state_;
     return report;
   }
 
-  const Instruction* const code = r.program_->code.data();
-  Cell* const globals = r.globals_.data();
-  Cell* const stack = r.stack_base();
-  std::uint32_t pc = r.pc_;
-  Cell* sp = stack + r.stack_top_;  // first free cell
-  Cell* fp = stack + r.frame_base_;
+  const Instruction* const code = program_->code.data();
+  Cell* const globals = globals_.data();
+  Cell* const stack = stack_base();
+  std::uint32_t pc = pc_;
+  Cell* sp = stack + stack_top_;  // first free cell
+  Cell* fp = stack + frame_base_;
   std::uint32_t left = budget;
-  const std::uint32_t global_cells = static_cast<std::uint32_t>(r.globals_.size());
+  const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
 
   // The cell of a referenced array's element, or null when the reference
   // points outside the robot's memory (only a forged one can).
@@ -44,9 +38,9 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
 
   // Leaves the loop with the machine's registers saved.
   auto save = [&] {
-    r.pc_ = pc;
-    r.stack_top_ = static_cast<std::uint32_t>(sp - stack);
-    r.frame_base_ = static_cast<std::uint32_t>(fp - stack);
+    pc_ = pc;
+    stack_top_ = static_cast<std::uint32_t>(sp - stack);
+    frame_base_ = static_cast<std::uint32_t>(fp - stack);
   };
 
   while (left != 0) {
@@ -73,7 +67,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell index = sp[-1];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(in.b - 1),
                           pc - 1);
           goto stopped;
@@ -88,7 +82,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell index = sp[-2];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(in.b)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(in.b - 1),
                           pc - 1);
           goto stopped;
@@ -186,7 +180,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         const Cell size = fp[in.a + 1];
         if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size)) {
           save();
-          r.stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
+          stop_with_fault("array index " + std::to_string(index) + " is outside 0.." +
                               std::to_string(size - 1),
                           pc - 1);
           goto stopped;
@@ -194,7 +188,7 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         Cell* element = referenced(fp[in.a], index);
         if (element == nullptr) {
           save();
-          r.stop_with_fault("an array reference points outside the robot's memory", pc - 1);
+          stop_with_fault("an array reference points outside the robot's memory", pc - 1);
           goto stopped;
         }
         if (store) {
@@ -219,20 +213,20 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         fp[in.a] = wrap_add(fp[in.a], in.b);
         break;
       case Op::kCall: {
-        const Function& f = r.program_->functions[in.a];
+        const Function& f = program_->functions[in.a];
         save();
-        if (!r.enter(static_cast<std::uint32_t>(in.a),
+        if (!enter(static_cast<std::uint32_t>(in.a),
                    static_cast<std::uint32_t>(sp - stack) - f.parameters, pc - 1))
           goto stopped;
         pc = f.entry;
-        sp = stack + r.stack_top_;
-        fp = stack + r.frame_base_;
+        sp = stack + stack_top_;
+        fp = stack + frame_base_;
         break;
       }
       case Op::kReturn: {
         const Cell result = sp[-1];
-        const auto frame = r.frames_.back();
-        r.frames_.pop_back();
+        const auto frame = frames_.back();
+        frames_.pop_back();
         sp = fp;
         *sp++ = result;
         fp = stack + frame.frame_base;
@@ -244,148 +238,35 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
         break;
       case Op::kHalt:
         save();
-        r.pc_ = pc - 1;
-        r.state_ = RobotState::kHalted;
+        pc_ = pc - 1;
+        state_ = RobotState::kHalted;
         goto stopped;
       case Op::kBuiltin: {
-        Cell result = 0;
-        switch (static_cast<Builtin>(in.a)) {
-          case Builtin::kScan: {
-            const std::uint32_t scan_extra = r.scan_extra(sp[-1]);
-            if (left < scan_extra) {  // no room left in this run: scan in the next
-              ++left;
-              --pc;
-              save();
-              goto stopped;
-            }
-            left -= scan_extra;
-            sp -= 2;
-            result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
-            break;
-          }
-          case Builtin::kFire:
-            sp -= 2;
-            result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
-            break;
-          case Builtin::kDrive:
-            sp -= 2;
-            world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
-            break;
-          case Builtin::kXpos:
-            result = world.x();
-            break;
-          case Builtin::kYpos:
-            result = world.y();
-            break;
-          case Builtin::kHeading:
-            result = world.heading();
-            break;
-          case Builtin::kSpeed:
-            result = world.speed();
-            break;
-          case Builtin::kDamage:
-            result = world.damage();
-            break;
-          case Builtin::kTime:
-            result = world.time();
-            break;
-          case Builtin::kRandom:
-            --sp;
-            result = r.next_random(sp[0]);
-            break;
-          case Builtin::kSin:
-            --sp;
-            result = robot_sin(sp[0]);
-            break;
-          case Builtin::kCos:
-            --sp;
-            result = robot_cos(sp[0]);
-            break;
-          case Builtin::kAtan2:
-            sp -= 2;
-            result = robot_atan2(sp[0], sp[1]);
-            break;
-          case Builtin::kSqrt:
-            --sp;
-            result = robot_sqrt(sp[0]);
-            break;
-          case Builtin::kAbs:
-            --sp;
-            result = robot_abs(sp[0]);
-            break;
-          case Builtin::kWait: {
-            --sp;
-            const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
-            *sp++ = 0;
+        const Builtin builtin = static_cast<Builtin>(in.a);
+        if (builtin == Builtin::kScan) {
+          const std::uint32_t scan_extra = this->scan_extra(sp[-1]);
+          if (left < scan_extra) {  // no room left in this run: scan in the next
+            ++left;
+            --pc;
             save();
-            r.waiting_ticks_ = ticks - 1;
-            if (r.waiting_ticks_ > 0) r.state_ = RobotState::kWaiting;
             goto stopped;
           }
-          case Builtin::kId:
-            result = world.id();
-            break;
-          case Builtin::kAlive:
-            result = world.alive();
-            break;
-          case Builtin::kMin:
-            sp -= 2;
-            result = robot_min(sp[0], sp[1]);
-            break;
-          case Builtin::kMax:
-            sp -= 2;
-            result = robot_max(sp[0], sp[1]);
-            break;
-          case Builtin::kTan:
-            --sp;
-            result = robot_tan(sp[0]);
-            break;
-          case Builtin::kTargetId:
-            result = world.target_id();
-            break;
-          case Builtin::kTargetHeading:
-            result = world.target_heading();
-            break;
-          case Builtin::kTargetSpeed:
-            result = world.target_speed();
-            break;
-          case Builtin::kHitTime:
-            result = world.hit_time();
-            break;
-          case Builtin::kHitDirection:
-            result = world.hit_direction();
-            break;
-          case Builtin::kBumped:
-            result = world.bumped();
-            break;
-          case Builtin::kSend:
-            --sp;
-            result = world.send(sp[0]);
-            break;
-          case Builtin::kReceive:
-            result = world.receive();
-            break;
-          case Builtin::kPrint:
-            --sp;
-            r.print(world.time(), sp[0]);
-            break;
-          case Builtin::kCount:
-            break;
-          default: {
-            const Builtin builtin = static_cast<Builtin>(in.a);
-            sp -= builtin_info(builtin).arguments;
-            result = r.third_edition_builtin(builtin, sp, world);
-            break;
-          }
+          left -= scan_extra;
         }
+        sp -= builtin_arguments(builtin);
+        const Cell result = call_builtin(builtin, sp, world);
         *sp++ = result;
+        if (builtin == Builtin::kWait) {  // which ends the run
+          save();
+          goto stopped;
+        }
         break;
       }
       case Op::kCount:
         break;
       default:  // a wide instruction: this machine runs the narrow code of version 4 and older
         save();
-        r.stop_with_fault("the baseline machine runs no wide instruction", pc - 1);
+        stop_with_fault("the baseline machine runs no wide instruction", pc - 1);
         goto stopped;
     }
   }
@@ -393,8 +274,8 @@ RunReport run_baseline(Robot& r, RobotWorld& world, std::uint32_t budget) {
 
 stopped:
   report.executed = budget - left;
-  r.total_executed_ += report.executed;
-  report.state = r.state_;
+  total_executed_ += report.executed;
+  report.state = state_;
   return report;
 }
 

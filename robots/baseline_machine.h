@@ -7,12 +7,23 @@
 #ifndef GEARFRAY_ROBOTS_BASELINE_MACHINE_H
 #define GEARFRAY_ROBOTS_BASELINE_MACHINE_H
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+
 #include "robots/machine.h"
 
 namespace gearfray::robots {
 
-// As robot.run(world, budget).
-RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
+// A robot on the baseline machine: the narrow instructions of .rac version
+// 4 and older (a wide one faults), with the machine's own state and steps.
+class BaselineRobot : public RobotCore {
+ public:
+  BaselineRobot(std::shared_ptr<const Program> program, std::uint64_t random_seed)
+      : RobotCore(std::move(program), random_seed) {}
+  // As Robot::run.
+  RunReport run(RobotWorld& world, std::uint32_t budget);
+};
 
 }  // namespace gearfray::robots
 

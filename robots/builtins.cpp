@@ -115,6 +115,10 @@ const BuiltinInfo& builtin_info(Builtin builtin) {
   return kInfo[static_cast<std::size_t>(builtin)];
 }
 
+std::uint8_t builtin_arguments(Builtin builtin) {
+  return builtin < Builtin::kCount ? kInfo[static_cast<std::size_t>(builtin)].arguments : 0;
+}
+
 Builtin find_builtin(std::string_view name) {
   for (int i = 0; i < kBuiltinCount; ++i) {
     if (same_name(kInfo[i].name, name)) return static_cast<Builtin>(i);

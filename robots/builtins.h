@@ -86,6 +86,8 @@ struct BuiltinInfo {
 };
 
 const BuiltinInfo& builtin_info(Builtin builtin);
+// The values that a call of `builtin` takes from the stack; 0 for kCount.
+std::uint8_t builtin_arguments(Builtin builtin);
 // The built-in of that name (compared without regard to letter case), or
 // kCount when there is none; of a name with several, the one of fewest
 // values.

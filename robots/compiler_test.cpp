@@ -203,7 +203,7 @@ TEST(Compiler, NamesAndKeywordsIgnoreLetterCase) {
       "VAR Result; CONST Ten = 10;\nFUNC Twice(N) { RETURN n * 2; }\n"
       "Func MAIN() { IF TRUE { result = TWICE(ten); } }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   robot.run(world, 10000);
   EXPECT_EQ(robot.global(0), 20);

@@ -7,22 +7,16 @@
 #include <string>
 
 #include "robots/machine.h"
+#include "robots/test_support.h"
 
 namespace gearfray::robots {
 namespace {
 
-const bool kDispatchSet = [] {
-  const char* wanted = std::getenv("GEARFRAY_ROBOT_DISPATCH");
-  if (wanted && std::string(wanted) == "switch") set_default_dispatch(Dispatch::kSwitch);
-  return true;
-}();
-
 TEST(Dispatch, IsTheOneTheEnvironmentAsksFor) {
-  ASSERT_TRUE(kDispatchSet);
   const char* wanted = std::getenv("GEARFRAY_ROBOT_DISPATCH");
   const bool switch_wanted = wanted && std::string(wanted) == "switch";
-  EXPECT_EQ(default_dispatch(), switch_wanted || !threaded_dispatch_built() ? Dispatch::kSwitch
-                                                                            : Dispatch::kThreaded);
+  EXPECT_EQ(testing::dispatch_under_test(),
+            switch_wanted || !threaded_dispatch_built() ? Dispatch::kSwitch : Dispatch::kThreaded);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ Cell value_of(const std::string& expression, const Operands& o, bool folded) {
   source += "func main() { result = " + text + "; }\n";
   const auto program = build(source);
   if (!program) return -12345;
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 100000).state, RobotState::kHalted) << source;
   return robot.global(global_cell(*program, "result"));

@@ -1,25 +1,12 @@
 #include "robots/machine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 #include "robots/builtins.h"
 #include "rules/random.h"
 
 namespace gearfray::robots {
-namespace {
-
-std::atomic<Dispatch> the_default_dispatch{threaded_dispatch_built() ? Dispatch::kThreaded
-                                                                      : Dispatch::kSwitch};
-
-}  // namespace
-
-Dispatch default_dispatch() { return the_default_dispatch.load(); }
-void set_default_dispatch(Dispatch dispatch) {
-  the_default_dispatch.store(threaded_dispatch_built() ? dispatch : Dispatch::kSwitch);
-}
-
 std::string Fault::describe() const {
   std::string text = reason;
   if (!function.empty()) text += " in " + function;
@@ -27,13 +14,8 @@ std::string Fault::describe() const {
   return text;
 }
 
-Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed)
-    : Robot(std::move(program), random_seed, default_dispatch()) {}
-
-Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, Dispatch dispatch)
-    : program_(std::move(program)),
-      dispatch_(threaded_dispatch_built() ? dispatch : Dispatch::kSwitch),
-      random_state_(random_seed) {
+RobotCore::RobotCore(std::shared_ptr<const Program> program, std::uint64_t random_seed)
+    : program_(std::move(program)), random_state_(random_seed) {
   context_.memory = std::make_shared<RobotMemory>();
   if (!program_ || !program_->constants_resolved || program_->functions.empty()) {
     if (!program_) program_ = std::make_shared<Program>();
@@ -50,11 +32,18 @@ Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, 
   pc_ = start.entry;
 }
 
-Cell Robot::global(std::uint32_t cell) const {
+Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed)
+    : Robot(std::move(program), random_seed, default_dispatch()) {}
+
+Robot::Robot(std::shared_ptr<const Program> program, std::uint64_t random_seed, Dispatch dispatch)
+    : RobotCore(std::move(program), random_seed),
+      dispatch_(threaded_dispatch_built() ? dispatch : Dispatch::kSwitch) {}
+
+Cell RobotCore::global(std::uint32_t cell) const {
   return cell < globals_.size() ? globals_[cell] : 0;
 }
 
-std::vector<CallFrame> Robot::call_stack() const {
+std::vector<CallFrame> RobotCore::call_stack() const {
   std::vector<CallFrame> calls;
   if (program_->functions.empty() || stack_.empty()) return calls;
   const auto index_of = [&](std::uint32_t instruction) {
@@ -69,11 +58,11 @@ std::vector<CallFrame> Robot::call_stack() const {
   return calls;
 }
 
-Cell Robot::stack_cell(std::uint32_t cell) const {
+Cell RobotCore::stack_cell(std::uint32_t cell) const {
   return cell < kStackCells && !stack_.empty() ? stack_[cell + 1] : 0;
 }
 
-void Robot::stop_with_fault(std::string reason, std::uint32_t pc) {
+void RobotCore::stop_with_fault(std::string reason, std::uint32_t pc) {
   state_ = RobotState::kFaulted;
   pc_ = pc;
   fault_.reason = std::move(reason);
@@ -83,13 +72,13 @@ void Robot::stop_with_fault(std::string reason, std::uint32_t pc) {
 }
 
 // splitmix64: a fixed, well-mixed sequence for each seed.
-Cell Robot::next_random(Cell limit) {
+Cell RobotCore::next_random(Cell limit) {
   const std::uint64_t z = splitmix64_next(random_state_);
   if (limit <= 0) return 0;
   return static_cast<Cell>(z % static_cast<std::uint64_t>(limit));
 }
 
-void Robot::print(Cell time, Cell value) {
+void RobotCore::print(Cell time, Cell value) {
   if (log_.size() == kLogEntries) {
     log_.pop_front();
     ++log_dropped_;
@@ -97,7 +86,7 @@ void Robot::print(Cell time, Cell value) {
   log_.push_back(LogEntry{time, value});
 }
 
-std::uint32_t Robot::scan_extra(Cell width) const {
+std::uint32_t RobotCore::scan_extra(Cell width) const {
   if (program_->edition < 2) return 0;
   if (program_->edition < 3) return kScanCost - 1;
   return static_cast<std::uint32_t>(scan_cost(std::clamp(width, Cell{0}, kMaxScanWidth))) - 1;
@@ -113,14 +102,53 @@ std::uint32_t Robot::next_cost() const {
   return owed_ + 1 + scan_extra(stack_top_ > 0 ? stack_[stack_top_] : 0);
 }
 
-void Robot::set_context(MatchContext context) {
+void RobotCore::set_context(MatchContext context) {
   if (!context.memory) context.memory = std::make_shared<RobotMemory>();
   context_ = std::move(context);
 }
 
-Cell Robot::third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world) {
+Cell RobotCore::call_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world) {
   const auto slot_of = [](Cell slot) { return slot >= 0 && slot < kMemorySlots; };
   switch (builtin) {
+    case Builtin::kScan:
+      return world.scan(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxScanWidth));
+    case Builtin::kFire:
+      return world.fire(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxFireRange));
+    case Builtin::kDrive:
+      world.drive(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxSpeed));
+      return 0;
+    case Builtin::kXpos: return world.x();
+    case Builtin::kYpos: return world.y();
+    case Builtin::kHeading: return world.heading();
+    case Builtin::kSpeed: return world.speed();
+    case Builtin::kDamage: return world.damage();
+    case Builtin::kTime: return world.time();
+    case Builtin::kRandom: return next_random(arguments[0]);
+    case Builtin::kSin: return robot_sin(arguments[0]);
+    case Builtin::kCos: return robot_cos(arguments[0]);
+    case Builtin::kAtan2: return robot_atan2(arguments[0], arguments[1]);
+    case Builtin::kSqrt: return robot_sqrt(arguments[0]);
+    case Builtin::kAbs: return robot_abs(arguments[0]);
+    case Builtin::kWait:
+      waiting_ticks_ = std::clamp(arguments[0], Cell{1}, kMaxWaitTicks) - 1;
+      if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
+      return 0;
+    case Builtin::kId: return world.id();
+    case Builtin::kAlive: return world.alive();
+    case Builtin::kMin: return robot_min(arguments[0], arguments[1]);
+    case Builtin::kMax: return robot_max(arguments[0], arguments[1]);
+    case Builtin::kTan: return robot_tan(arguments[0]);
+    case Builtin::kTargetId: return world.target_id();
+    case Builtin::kTargetHeading: return world.target_heading();
+    case Builtin::kTargetSpeed: return world.target_speed();
+    case Builtin::kHitTime: return world.hit_time();
+    case Builtin::kHitDirection: return world.hit_direction();
+    case Builtin::kBumped: return world.bumped();
+    case Builtin::kSend: return world.send(arguments[0]);
+    case Builtin::kReceive: return world.receive();
+    case Builtin::kPrint:
+      print(world.time(), arguments[0]);
+      return 0;
     case Builtin::kFirePower:
       return world.fire(normal_degrees(arguments[0]), std::clamp(arguments[1], Cell{0}, kMaxFireRange),
                         std::clamp(arguments[2], kMinShellPower, kMaxShellPower));
@@ -153,13 +181,12 @@ Cell Robot::third_edition_builtin(Builtin builtin, const Cell* arguments, RobotW
     }
     case Builtin::kKept:
       return slot_of(arguments[0]) ? context_.memory->slots[static_cast<std::size_t>(arguments[0])] : 0;
-    default: return 0;
+    case Builtin::kCount: break;
   }
+  return 0;
 }
 
-// Makes the frame of `function` whose arguments start at `arguments_base`;
-// false (and a fault) when the stack or the call stack has no room.
-bool Robot::enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc) {
+bool RobotCore::enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc) {
   const Function& f = program_->functions[function];
   const std::uint64_t needed =
       static_cast<std::uint64_t>(arguments_base) + f.locals + f.max_stack;

@@ -78,10 +78,10 @@ enum class Dispatch { kThreaded, kSwitch };
 #endif
 inline constexpr bool kThreadedDispatchBuilt = GEARFRAY_ROBOTS_THREADED;
 constexpr bool threaded_dispatch_built() { return kThreadedDispatchBuilt; }
-// The dispatch of Robots made from now on: kThreaded where it is built.
-// For tests and benchmarks.
-Dispatch default_dispatch();
-void set_default_dispatch(Dispatch dispatch);
+// The dispatch of a Robot made without one: kThreaded where it is built.
+constexpr Dispatch default_dispatch() {
+  return kThreadedDispatchBuilt ? Dispatch::kThreaded : Dispatch::kSwitch;
+}
 
 // A robot's memory between matches: kMemorySlots cells that keep() and
 // kept() use, and which of them keep() wrote during this match.
@@ -101,9 +101,6 @@ struct MatchContext {
   std::shared_ptr<RobotMemory> memory;
 };
 
-class Robot;
-RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
-
 struct Fault {
   std::string reason;    // "array index 12 is outside 0..9"
   std::string function;  // the function that was running
@@ -112,7 +109,88 @@ struct Fault {
   std::string describe() const;
 };
 
-class Robot {
+// A robot's machine but for its run loop: the robot's memory, where it
+// stands between runs, and the steps that a run loop takes through them
+// (calls, built-ins, faults), with what the debugger and tests read of it.
+// Robot (below) runs it; so does the reference machine of the tests and
+// benchmarks (baseline_machine.h), each by a run loop of its own over the
+// same state.
+class RobotCore {
+ public:
+  RobotState state() const { return state_; }
+  const Fault& fault() const { return fault_; }
+  std::uint64_t instructions_executed() const { return total_executed_; }
+  // Debugger and test access: the next instruction and the globals.
+  std::uint32_t next_instruction() const { return pc_; }
+  Cell global(std::uint32_t cell) const;
+  const Program& program() const { return *program_; }
+  // The calls under way, innermost first, the start-up code last; empty
+  // for a robot that never started.
+  std::vector<CallFrame> call_stack() const;
+  // A cell of the stack that holds every frame's locals; 0 outside it.
+  Cell stack_cell(std::uint32_t cell) const;
+  // What the robot printed, oldest first: the last kLogEntries entries,
+  // after log_dropped() older ones.
+  const std::deque<LogEntry>& log() const { return log_; }
+  std::uint64_t log_dropped() const { return log_dropped_; }
+
+  // Tells the robot of its match; before its first run.
+  void set_context(MatchContext context);
+  const MatchContext& context() const { return context_; }
+  const RobotMemory& memory() const { return *context_.memory; }
+
+ protected:
+  // `program` must come from load_rac(), which checks it; any other program
+  // faults at once.
+  RobotCore(std::shared_ptr<const Program> program, std::uint64_t random_seed);
+
+  struct Frame {
+    std::uint32_t return_pc;
+    std::uint32_t frame_base;
+  };
+
+  // Cell 0 of the robot's stack; stack_[0] is a guard cell below it that
+  // is no part of the robot's memory.
+  Cell* stack_base() { return stack_.data() + 1; }
+
+  void stop_with_fault(std::string reason, std::uint32_t pc);
+  // Carries out a built-in whose values (builtin_arguments(builtin) of
+  // them) are at `arguments`, and gives its value; both run loops call it.
+  // What only a run loop can do is left to it: a scan's cost beyond one
+  // instruction (scan_extra()), and ending the run after wait(), which
+  // this sets waiting.
+  Cell call_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world);
+  // The instructions of the budget that a scan of `width` (as the robot
+  // gave it) costs beyond the one every instruction costs.
+  std::uint32_t scan_extra(Cell width) const;
+  // Makes the frame of `function` whose arguments start at
+  // `arguments_base`, called from `pc`; false (and a fault) when the stack
+  // or the call stack has no room.
+  bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
+
+  std::shared_ptr<const Program> program_;
+  std::vector<Cell> globals_;
+  std::vector<Cell> stack_;
+  std::vector<Frame> frames_;
+  std::uint32_t pc_ = 0;
+  std::uint32_t frame_base_ = 0;
+  std::uint32_t stack_top_ = 0;  // first free cell
+  Cell waiting_ticks_ = 0;
+  RobotState state_ = RobotState::kRunning;
+  std::uint64_t total_executed_ = 0;
+
+ private:
+  Cell next_random(Cell limit);
+  void print(Cell time, Cell value);
+
+  std::uint64_t random_state_;
+  Fault fault_;
+  std::deque<LogEntry> log_;
+  MatchContext context_;
+  std::uint64_t log_dropped_ = 0;
+};
+
+class Robot : public RobotCore {
  public:
   // `program` must come from load_rac(), which checks it; any other program
   // faults at once.
@@ -132,35 +210,7 @@ class Robot {
   // What the next instruction costs of a budget (1, or more for a scan).
   std::uint32_t next_cost() const;
 
-  // Tells the robot of its match; before its first run.
-  void set_context(MatchContext context);
-  const MatchContext& context() const { return context_; }
-  const RobotMemory& memory() const { return *context_.memory; }
-
-  RobotState state() const { return state_; }
-  const Fault& fault() const { return fault_; }
-  std::uint64_t instructions_executed() const { return total_executed_; }
-  // Debugger and test access: the next instruction and the globals.
-  std::uint32_t next_instruction() const { return pc_; }
-  Cell global(std::uint32_t cell) const;
-  const Program& program() const { return *program_; }
-  // The calls under way, innermost first, the start-up code last; empty
-  // for a robot that never started.
-  std::vector<CallFrame> call_stack() const;
-  // A cell of the stack that holds every frame's locals; 0 outside it.
-  Cell stack_cell(std::uint32_t cell) const;
-  // What the robot printed, oldest first: the last kLogEntries entries,
-  // after log_dropped() older ones.
-  const std::deque<LogEntry>& log() const { return log_; }
-  std::uint64_t log_dropped() const { return log_dropped_; }
-
  private:
-  friend RunReport run_baseline(Robot& robot, RobotWorld& world, std::uint32_t budget);
-
-  struct Frame {
-    std::uint32_t return_pc;
-    std::uint32_t frame_base;
-  };
   // An instruction as the run loop wants it: its handler (a label's
   // address for the threaded dispatch, else the handler's number) and its
   // operands, decoded once when the robot first runs.
@@ -175,32 +225,9 @@ class Robot {
   template <bool kThreaded>
   RunReport execute(RobotWorld& world, std::uint32_t budget);
   void decode(const void* const* labels);
-  // Cell 0 of the robot's stack; stack_[0] is a guard cell below it that
-  // is no part of the robot's memory.
-  Cell* stack_base() { return stack_.data() + 1; }
 
-  void stop_with_fault(std::string reason, std::uint32_t pc);
-  // A built-in of the third edition, whose values are at `arguments`;
-  // both run loops call it.
-  Cell third_edition_builtin(Builtin builtin, const Cell* arguments, RobotWorld& world);
-  // The instructions of the budget that a scan of `width` (as the robot
-  // gave it) costs beyond the one every instruction costs.
-  std::uint32_t scan_extra(Cell width) const;
-  Cell next_random(Cell limit);
-  void print(Cell time, Cell value);
-  bool enter(std::uint32_t function, std::uint32_t arguments_base, std::uint32_t pc);
-
-  std::shared_ptr<const Program> program_;
   Dispatch dispatch_;
   std::vector<Decoded> decoded_;  // empty until the first run
-  std::vector<Cell> globals_;
-  std::vector<Cell> stack_;
-  std::vector<Frame> frames_;
-  std::uint32_t pc_ = 0;
-  std::uint32_t frame_base_ = 0;
-  std::uint32_t stack_top_ = 0;  // first free cell
-  std::uint64_t random_state_;
-  Cell waiting_ticks_ = 0;
   // What an earlier run paid of the wide instruction at pc_, which did not
   // fit in what was left of its budget: the whole instruction runs in the
   // next run, which pays only the rest.
@@ -209,12 +236,6 @@ class Robot {
   // in a jump: all of it but the jump fitted in its run, so it ran then
   // and the jump is paid at the start of the next.
   std::uint32_t owed_ = 0;
-  RobotState state_ = RobotState::kRunning;
-  Fault fault_;
-  std::uint64_t total_executed_ = 0;
-  std::deque<LogEntry> log_;
-  MatchContext context_;
-  std::uint64_t log_dropped_ = 0;
 };
 
 }  // namespace gearfray::robots

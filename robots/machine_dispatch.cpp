@@ -25,12 +25,6 @@
 #include "robots/machine_handlers.h"
 
 namespace gearfray::robots {
-namespace {
-
-Cell clamp_cell(Cell value, Cell low, Cell high) { return std::clamp(value, low, high); }
-
-}  // namespace
-
 void Robot::decode(const void* const* labels) {
   const std::vector<Instruction>& code = program_->code;
   decoded_.resize(code.size());
@@ -149,51 +143,12 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
 #define GEARFRAY_LABEL_OF(name, text, family, oper, length, p1, p2, p3, p4, p5) &&handler_##name,
         GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
-        &&handler_kLocalLocal,
-        &&handler_kLocalGlobalAt,
-        &&handler_kLocalLocalAt,
-#define GEARFRAY_LABEL_OF(name, expression) \
-  &&handler_kLocal##name, &&handler_kConst##name, &&handler_kGlobal##name,
-        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
+#define GEARFRAY_LABEL_OF(name, family, oper, length, p1, p2, p3, p4, p5) &&handler_##name,
+        GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
-        &&handler_kAddStoreGlobal,
-        &&handler_kAddStoreLocal,
-        &&handler_kConstStoreLocal,
-        &&handler_kLocalLocalJumpNotLess,
-#define GEARFRAY_LABEL_OF(name, expression) &&handler_kLocalConst##name##JumpIfZero,
-        GEARFRAY_COMPARISONS(GEARFRAY_LABEL_OF)
+#define GEARFRAY_LABEL_OF(name) &&handler_##name,
+        GEARFRAY_ROBOT_FOLLOWING_HANDLERS(GEARFRAY_LABEL_OF)
 #undef GEARFRAY_LABEL_OF
-        &&handler_kIncLocalJump,
-        &&handler_kGlobalConstAddStoreGlobal,
-        &&handler_kLocalLocalRefAt,
-        &&handler_kLocalLocalGlobalAt,
-        &&handler_kLocalLocalLocalAt,
-        &&handler_kStoreLocalLoadLocal,
-#define GEARFRAY_LABEL_OF(name, expression) \
-  &&handler_kLocalConst##name, &&handler_kLocalLocal##name, &&handler_kConst##name##StoreLocal,
-        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
-#undef GEARFRAY_LABEL_OF
-        &&handler_kLocalConstStoreRefAt,
-        &&handler_kLocalRefAt,
-        &&handler_kStoreLocalJump,
-        &&handler_kStoreLocalLocalLocalJumpNotLess,
-        &&handler_kConstCall,
-#define GEARFRAY_LABEL_OF(name, expression)                                                   \
-  &&handler_kLocalLocal##name##StoreLocal, &&handler_kGlobalConst##name, &&handler_kGlobalLocal##name, \
-      &&handler_kConst##name##StoreGlobal,
-        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
-#undef GEARFRAY_LABEL_OF
-#define GEARFRAY_LABEL_OF(name, expression) &&handler_kConst##name##JumpIfZero,
-        GEARFRAY_COMPARISONS(GEARFRAY_LABEL_OF)
-#undef GEARFRAY_LABEL_OF
-        &&handler_kLocalLocalAddStoreLocalJump,
-        &&handler_kLocalLocalSubStoreLocalJump,
-#define GEARFRAY_LABEL_OF(name, expression) &&handler_k##name##Return,
-        GEARFRAY_BINARY_OPERATORS(GEARFRAY_LABEL_OF)
-#undef GEARFRAY_LABEL_OF
-        &&handler_kForNext,
-        &&handler_kAddLoopTest,
-        &&handler_kSubLoopTest,
   };
   static_assert(std::size(kLabels) == kHandlerCount);
   if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
@@ -299,15 +254,15 @@ dispatch:  // the threaded dispatch never comes here
       ++ip;
       NEXT();
     }
-#define GEARFRAY_BINARY_HANDLER(name, expression) \
-  HANDLER(k##name) {                              \
-    const Cell x = sp[-2];                        \
-    const Cell y = t;                             \
-    *(--sp - 1) = t = (expression);               \
-    ++ip;                                         \
-    NEXT();                                       \
+#define GEARFRAY_BINARY_HANDLER(unused, name) \
+  HANDLER(k##name) {                          \
+    const Cell x = sp[-2];                    \
+    const Cell y = t;                         \
+    *(--sp - 1) = t = (GEARFRAY_EXPRESSION_##name); \
+    ++ip;                                     \
+    NEXT();                                   \
   }
-    GEARFRAY_BINARY_OPERATORS(GEARFRAY_BINARY_HANDLER)
+    GEARFRAY_EACH_BINARY_OPERATOR(GEARFRAY_BINARY_HANDLER, unused)
 #undef GEARFRAY_BINARY_HANDLER
     HANDLER(kNeg) {
       sp[-1] = t = wrap_neg(t);
@@ -440,442 +395,301 @@ dispatch:  // the threaded dispatch never comes here
       goto stopped;
     }
     HANDLER(kBuiltin) {
-      Cell result = 0;
-      switch (static_cast<Builtin>(ip->a)) {
-        case Builtin::kScan: {
-          const std::uint32_t scan_extra = this->scan_extra(t);
-          if (left < scan_extra) {  // no room left in this run: scan in the next
-            ++left;
-            SAVE();
-            goto stopped;
-          }
-          left -= scan_extra;
-          sp -= 2;
-          result = world.scan(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxScanWidth));
-          break;
-        }
-        case Builtin::kFire:
-          sp -= 2;
-          result = world.fire(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxFireRange));
-          break;
-        case Builtin::kDrive:
-          sp -= 2;
-          world.drive(normal_degrees(sp[0]), clamp_cell(sp[1], 0, kMaxSpeed));
-          break;
-        case Builtin::kXpos:
-          result = world.x();
-          break;
-        case Builtin::kYpos:
-          result = world.y();
-          break;
-        case Builtin::kHeading:
-          result = world.heading();
-          break;
-        case Builtin::kSpeed:
-          result = world.speed();
-          break;
-        case Builtin::kDamage:
-          result = world.damage();
-          break;
-        case Builtin::kTime:
-          result = world.time();
-          break;
-        case Builtin::kRandom:
-          --sp;
-          result = next_random(sp[0]);
-          break;
-        case Builtin::kSin:
-          --sp;
-          result = robot_sin(sp[0]);
-          break;
-        case Builtin::kCos:
-          --sp;
-          result = robot_cos(sp[0]);
-          break;
-        case Builtin::kAtan2:
-          sp -= 2;
-          result = robot_atan2(sp[0], sp[1]);
-          break;
-        case Builtin::kSqrt:
-          --sp;
-          result = robot_sqrt(sp[0]);
-          break;
-        case Builtin::kAbs:
-          --sp;
-          result = robot_abs(sp[0]);
-          break;
-        case Builtin::kWait: {
-          --sp;
-          const Cell ticks = clamp_cell(sp[0], 1, kMaxWaitTicks);
-          *sp++ = 0;
-          ++ip;
+      const Builtin builtin = static_cast<Builtin>(ip->a);
+      if (builtin == Builtin::kScan) {
+        const std::uint32_t scan_extra = this->scan_extra(t);
+        if (left < scan_extra) {  // no room left in this run: scan in the next
+          ++left;
           SAVE();
-          waiting_ticks_ = ticks - 1;
-          if (waiting_ticks_ > 0) state_ = RobotState::kWaiting;
           goto stopped;
         }
-        case Builtin::kId:
-          result = world.id();
-          break;
-        case Builtin::kAlive:
-          result = world.alive();
-          break;
-        case Builtin::kMin:
-          sp -= 2;
-          result = robot_min(sp[0], sp[1]);
-          break;
-        case Builtin::kMax:
-          sp -= 2;
-          result = robot_max(sp[0], sp[1]);
-          break;
-        case Builtin::kTan:
-          --sp;
-          result = robot_tan(sp[0]);
-          break;
-        case Builtin::kTargetId:
-          result = world.target_id();
-          break;
-        case Builtin::kTargetHeading:
-          result = world.target_heading();
-          break;
-        case Builtin::kTargetSpeed:
-          result = world.target_speed();
-          break;
-        case Builtin::kHitTime:
-          result = world.hit_time();
-          break;
-        case Builtin::kHitDirection:
-          result = world.hit_direction();
-          break;
-        case Builtin::kBumped:
-          result = world.bumped();
-          break;
-        case Builtin::kSend:
-          --sp;
-          result = world.send(sp[0]);
-          break;
-        case Builtin::kReceive:
-          result = world.receive();
-          break;
-        case Builtin::kPrint:
-          --sp;
-          print(world.time(), sp[0]);
-          break;
-        case Builtin::kCount:
-          break;
-        default: {  // the third edition's, which all go through one function
-          const Builtin builtin = static_cast<Builtin>(ip->a);
-          sp -= builtin_info(builtin).arguments;
-          result = third_edition_builtin(builtin, sp, world);
-          break;
-        }
+        left -= scan_extra;
       }
+      sp -= builtin_arguments(builtin);
+      const Cell result = call_builtin(builtin, sp, world);
       *sp++ = t = result;
       ++ip;
+      if (builtin == Builtin::kWait) {  // which ends the run
+        SAVE();
+        goto stopped;
+      }
       NEXT();
     }
 
-    // The superinstructions. Each writes the stack cells that its
-    // instructions would write, with the values they would leave there.
-    HANDLER(kLocalLocal) {
-      FITS_OR(2, kLoadLocal);
-      sp[0] = fp[ip[0].a];
-      sp[1] = t = fp[ip[1].a];
-      sp += 2;
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kLocalGlobalAt) {
-      const Cell index = fp[ip[0].a];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[1].b))
-        goto handler_kLoadLocal;  // which faults in the next step
-      FITS_OR(2, kLoadLocal);
-      *sp++ = t = globals[ip[1].a + index];
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kLocalLocalAt) {
-      const Cell index = fp[ip[0].a];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[1].b))
-        goto handler_kLoadLocal;
-      FITS_OR(2, kLoadLocal);
-      *sp++ = t = fp[ip[1].a + index];
-      ip += 2;
-      NEXT();
-    }
-#define GEARFRAY_OPERAND_HANDLER(first, operand, name, expression) \
-  {                                                                \
-    FITS_OR(2, first);                                             \
-    const Cell x = t;                                              \
-    const Cell y = sp[0] = (operand);                              \
-    sp[-1] = t = (expression);                                     \
-    ip += 2;                                                       \
-    NEXT();                                                        \
+    // The superinstructions (machine_handlers.h), a handler for each made
+    // from its family's body below, GEARFRAY_BODY_<family>(first,
+    // expression): `first` is its first part's handler, which carries out
+    // that part alone when the whole run does not fit in the budget or
+    // would fault; `expression` is its operator's arithmetic. Each writes
+    // the stack cells that its instructions would write, with the values
+    // they would leave there.
+#define GEARFRAY_BODY_LoopEnd(first, expression) \
+  {                                              \
+    FITS_OR(5, first);                           \
+    const Cell x = fp[ip[0].a];                  \
+    const Cell y = sp[1] = fp[ip[1].a];          \
+    fp[ip[3].a] = sp[0] = (expression);          \
+    t = sp[-1];                                  \
+    ip = code + ip[4].a;                         \
+    NEXT();                                      \
   }
-#define GEARFRAY_OPERAND_HANDLERS(name, expression)                                      \
-  HANDLER(kLocal##name) GEARFRAY_OPERAND_HANDLER(kLoadLocal, fp[ip->a], name, expression) \
-  HANDLER(kConst##name) GEARFRAY_OPERAND_HANDLER(kConst, ip->a, name, expression)         \
-  HANDLER(kGlobal##name) GEARFRAY_OPERAND_HANDLER(kLoadGlobal, globals[ip->a], name, expression)
-    GEARFRAY_BINARY_OPERATORS(GEARFRAY_OPERAND_HANDLERS)
-#undef GEARFRAY_OPERAND_HANDLERS
-#undef GEARFRAY_OPERAND_HANDLER
-    HANDLER(kAddStoreGlobal) {
-      FITS_OR(2, kAdd);
-      const Cell sum = sp[-2] = wrap_add(sp[-2], t);
-      globals[ip[1].a] = sum;
-      sp -= 2;
-      t = sp[-1];
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kAddStoreLocal) {
-      FITS_OR(2, kAdd);
-      const Cell sum = sp[-2] = wrap_add(sp[-2], t);
-      fp[ip[1].a] = sum;
-      sp -= 2;
-      t = sp[-1];
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kConstStoreLocal) {
-      FITS_OR(2, kConst);
-      fp[ip[1].a] = sp[0] = ip[0].a;
-      t = sp[-1];  // the local may be the cell below the empty operand stack
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kLocalLocalJumpNotLess) {
-      FITS_OR(3, kLoadLocal);
-      const Cell x = sp[0] = fp[ip[0].a];
-      const Cell y = sp[1] = fp[ip[1].a];
-      ip = !(x < y) ? code + ip[2].a : ip + 3;
-      NEXT();
-    }
-#define GEARFRAY_TEST_HANDLER(name, expression)                    \
-  HANDLER(kLocalConst##name##JumpIfZero) {                         \
-    FITS_OR(4, kLoadLocal);                                        \
-    const Cell x = fp[ip[0].a];                                    \
-    const Cell y = sp[1] = ip[1].a;                                \
-    const Cell value = sp[0] = (expression);                       \
-    ip = value == 0 ? code + ip[3].a : ip + 4;                     \
-    NEXT();                                                        \
+#define GEARFRAY_BODY_GlobalConstAddStoreGlobal(first, expression)      \
+  {                                                                     \
+    FITS_OR(4, first);                                                  \
+    const Cell sum = sp[0] = wrap_add(globals[ip[0].a], sp[1] = ip[1].a); \
+    globals[ip[3].a] = sum;                                             \
+    ip += 4;                                                            \
+    NEXT();                                                             \
   }
-    GEARFRAY_COMPARISONS(GEARFRAY_TEST_HANDLER)
-#undef GEARFRAY_TEST_HANDLER
-    HANDLER(kIncLocalJump) {
-      FITS_OR(2, kIncLocal);
-      fp[ip[0].a] = wrap_add(fp[ip[0].a], ip[0].b);
-      ip = code + ip[1].a;
-      NEXT();
-    }
-    HANDLER(kGlobalConstAddStoreGlobal) {
-      FITS_OR(4, kLoadGlobal);
-      const Cell sum = sp[0] = wrap_add(globals[ip[0].a], sp[1] = ip[1].a);
-      globals[ip[3].a] = sum;
-      ip += 4;
-      NEXT();
-    }
-    HANDLER(kLocalLocalRefAt) {
-      const Cell index = fp[ip[1].a];
-      const std::int32_t reference = ip[2].a;
-      Cell* element = nullptr;
-      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
-        element = referenced(fp[reference], index);
-      if (element == nullptr) goto handler_kLoadLocal;  // a fault two steps on
-      FITS_OR(3, kLoadLocal);
-      sp[0] = fp[ip[0].a];
-      sp[1] = t = *element;
-      sp += 2;
-      ip += 3;
-      NEXT();
-    }
-    HANDLER(kLocalLocalGlobalAt) {
-      const Cell index = fp[ip[1].a];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))
-        goto handler_kLoadLocal;  // a fault two steps on
-      FITS_OR(3, kLoadLocal);
-      sp[0] = fp[ip[0].a];
-      sp[1] = t = globals[ip[2].a + index];
-      sp += 2;
-      ip += 3;
-      NEXT();
-    }
-    HANDLER(kLocalLocalLocalAt) {
-      const Cell index = fp[ip[1].a];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))
-        goto handler_kLoadLocal;
-      FITS_OR(3, kLoadLocal);
-      sp[0] = fp[ip[0].a];
-      sp[1] = t = fp[ip[2].a + index];
-      sp += 2;
-      ip += 3;
-      NEXT();
-    }
-    HANDLER(kStoreLocalLoadLocal) {
-      FITS_OR(2, kStoreLocal);
-      fp[ip[0].a] = t;
-      sp[-1] = t = fp[ip[1].a];
-      ip += 2;
-      NEXT();
-    }
-#define GEARFRAY_TRIPLE_HANDLERS(name, expression) \
-  HANDLER(kLocalConst##name) {                     \
-    FITS_OR(3, kLoadLocal);                        \
-    const Cell x = fp[ip[0].a];                    \
-    const Cell y = sp[1] = ip[1].a;                \
-    *sp++ = t = (expression);                      \
-    ip += 3;                                       \
-    NEXT();                                        \
-  }                                                \
-  HANDLER(kLocalLocal##name) {                     \
-    FITS_OR(3, kLoadLocal);                        \
-    const Cell x = fp[ip[0].a];                    \
-    const Cell y = sp[1] = fp[ip[1].a];            \
-    *sp++ = t = (expression);                      \
-    ip += 3;                                       \
-    NEXT();                                        \
-  }                                                \
-  HANDLER(kConst##name##StoreLocal) {              \
-    FITS_OR(3, kConst);                            \
+#define GEARFRAY_BODY_LocalConstTest(first, expression) \
+  {                                                     \
+    FITS_OR(4, first);                                  \
+    const Cell x = fp[ip[0].a];                         \
+    const Cell y = sp[1] = ip[1].a;                     \
+    const Cell value = sp[0] = (expression);            \
+    ip = value == 0 ? code + ip[3].a : ip + 4;          \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_LocalLocalStoreLocal(first, expression) \
+  {                                                           \
+    FITS_OR(4, first);                                        \
+    const Cell x = fp[ip[0].a];                               \
+    const Cell y = sp[1] = fp[ip[1].a];                       \
+    fp[ip[3].a] = sp[0] = (expression);                       \
+    t = sp[-1];                                               \
+    ip += 4;                                                  \
+    NEXT();                                                   \
+  }
+#define GEARFRAY_BODY_StoreLocalLocalLocalJumpNotLess(first, expression) \
+  {                                                                      \
+    FITS_OR(4, first);                                                   \
+    fp[ip[0].a] = t;                                                     \
+    --sp;                                                                \
+    const Cell x = sp[0] = fp[ip[1].a];                                  \
+    const Cell y = sp[1] = fp[ip[2].a];                                  \
+    t = sp[-1];                                                          \
+    ip = !(x < y) ? code + ip[3].a : ip + 4;                             \
+    NEXT();                                                              \
+  }
+// The element of the array parameter in local slot `reference` at the
+// index in local `index_local`, or the first part alone (which faults a
+// step or two on) when there is none.
+#define GEARFRAY_REFERENCED_OR_FIRST(index_local, reference, first)                      \
+  const Cell index = fp[index_local];                                                    \
+  Cell* element = nullptr;                                                               \
+  if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[(reference) + 1])) \
+    element = referenced(fp[reference], index);                                          \
+  if (element == nullptr) goto handler_##first;
+#define GEARFRAY_BODY_LocalConstStoreRefAt(first, expression) \
+  {                                                           \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[0].a, ip[2].a, first)     \
+    FITS_OR(3, first);                                        \
+    sp[0] = index;                                            \
+    *element = sp[1] = ip[1].a;                               \
+    t = sp[-1]; /* the element may be the top of the stack */ \
+    ip += 3;                                                  \
+    NEXT();                                                   \
+  }
+#define GEARFRAY_BODY_ConstTest(first, expression) \
+  {                                                \
+    FITS_OR(3, first);                             \
     const Cell x = t;                              \
     const Cell y = sp[0] = ip[0].a;                \
-    fp[ip[2].a] = sp[-1] = (expression);           \
-    t = *(--sp - 1);                               \
-    ip += 3;                                       \
+    const Cell value = sp[-1] = (expression);      \
+    --sp;                                          \
+    t = sp[-1];                                    \
+    ip = value == 0 ? code + ip[2].a : ip + 3;     \
     NEXT();                                        \
   }
-    GEARFRAY_BINARY_OPERATORS(GEARFRAY_TRIPLE_HANDLERS)
-#undef GEARFRAY_TRIPLE_HANDLERS
-    HANDLER(kLocalConstStoreRefAt) {
-      const Cell index = fp[ip[0].a];
-      const std::int32_t reference = ip[2].a;
-      Cell* element = nullptr;
-      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
-        element = referenced(fp[reference], index);
-      if (element == nullptr) goto handler_kLoadLocal;  // a fault two steps on
-      FITS_OR(3, kLoadLocal);
-      sp[0] = index;
-      *element = sp[1] = ip[1].a;
-      t = sp[-1];  // the element may be the top of the stack
-      ip += 3;
-      NEXT();
-    }
-    HANDLER(kLocalRefAt) {
-      const Cell index = fp[ip[0].a];
-      const std::int32_t reference = ip[1].a;
-      Cell* element = nullptr;
-      if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[reference + 1]))
-        element = referenced(fp[reference], index);
-      if (element == nullptr) goto handler_kLoadLocal;  // a fault one step on
-      FITS_OR(2, kLoadLocal);
-      sp[0] = index;
-      sp[0] = t = *element;
-      ++sp;
-      ip += 2;
-      NEXT();
-    }
-    HANDLER(kStoreLocalJump) {
-      FITS_OR(2, kStoreLocal);
-      fp[ip[0].a] = t;
-      t = *(--sp - 1);
-      ip = code + ip[1].a;
-      NEXT();
-    }
-    HANDLER(kStoreLocalLocalLocalJumpNotLess) {
-      FITS_OR(4, kStoreLocal);
-      fp[ip[0].a] = t;
-      --sp;
-      const Cell x = sp[0] = fp[ip[1].a];
-      const Cell y = sp[1] = fp[ip[2].a];
-      t = sp[-1];
-      ip = !(x < y) ? code + ip[3].a : ip + 4;
-      NEXT();
-    }
-    HANDLER(kConstCall) {
-      FITS_OR(2, kConst);
-      *sp++ = t = ip->a;
-      ++ip;
-      goto handler_kCall;  // paid for already
-    }
-#define GEARFRAY_WIDE_HANDLERS(name, expression)  \
-  HANDLER(kLocalLocal##name##StoreLocal) {        \
-    FITS_OR(4, kLoadLocal);                       \
-    const Cell x = fp[ip[0].a];                   \
-    const Cell y = sp[1] = fp[ip[1].a];           \
-    fp[ip[3].a] = sp[0] = (expression);           \
-    t = sp[-1];                                   \
-    ip += 4;                                      \
-    NEXT();                                       \
-  }                                               \
-  HANDLER(kGlobalConst##name) {                   \
-    FITS_OR(3, kLoadGlobal);                      \
-    const Cell x = globals[ip[0].a];              \
-    const Cell y = sp[1] = ip[1].a;               \
-    *sp++ = t = (expression);                     \
-    ip += 3;                                      \
-    NEXT();                                       \
-  }                                               \
-  HANDLER(kGlobalLocal##name) {                   \
-    FITS_OR(3, kLoadGlobal);                      \
-    const Cell x = globals[ip[0].a];              \
-    const Cell y = sp[1] = fp[ip[1].a];           \
-    *sp++ = t = (expression);                     \
-    ip += 3;                                      \
-    NEXT();                                       \
-  }                                               \
-  HANDLER(kConst##name##StoreGlobal) {            \
-    FITS_OR(3, kConst);                           \
-    const Cell x = t;                             \
-    const Cell y = sp[0] = ip[0].a;               \
-    globals[ip[2].a] = sp[-1] = (expression);     \
-    t = *(--sp - 1);                              \
-    ip += 3;                                      \
-    NEXT();                                       \
+// A first operand and a second, then the operator, its value pushed.
+#define GEARFRAY_PUSH_OF(first, left_operand, right_operand, expression) \
+  {                                                                      \
+    FITS_OR(3, first);                                                   \
+    const Cell x = (left_operand);                                       \
+    const Cell y = sp[1] = (right_operand);                              \
+    *sp++ = t = (expression);                                            \
+    ip += 3;                                                             \
+    NEXT();                                                              \
   }
-    GEARFRAY_BINARY_OPERATORS(GEARFRAY_WIDE_HANDLERS)
-#undef GEARFRAY_WIDE_HANDLERS
-#define GEARFRAY_CONST_TEST_HANDLER(name, expression) \
-  HANDLER(kConst##name##JumpIfZero) {                 \
-    FITS_OR(3, kConst);                               \
-    const Cell x = t;                                 \
-    const Cell y = sp[0] = ip[0].a;                   \
-    const Cell value = sp[-1] = (expression);         \
-    --sp;                                             \
-    t = sp[-1];                                       \
-    ip = value == 0 ? code + ip[2].a : ip + 3;        \
-    NEXT();                                           \
+#define GEARFRAY_BODY_GlobalConst(first, expression) \
+  GEARFRAY_PUSH_OF(first, globals[ip[0].a], ip[1].a, expression)
+#define GEARFRAY_BODY_GlobalLocal(first, expression) \
+  GEARFRAY_PUSH_OF(first, globals[ip[0].a], fp[ip[1].a], expression)
+#define GEARFRAY_BODY_LocalConst(first, expression) \
+  GEARFRAY_PUSH_OF(first, fp[ip[0].a], ip[1].a, expression)
+#define GEARFRAY_BODY_LocalLocalOp(first, expression) \
+  GEARFRAY_PUSH_OF(first, fp[ip[0].a], fp[ip[1].a], expression)
+// const k; the operator; its value stored in `destination`.
+#define GEARFRAY_STORE_OF(first, destination, expression) \
+  {                                                       \
+    FITS_OR(3, first);                                    \
+    const Cell x = t;                                     \
+    const Cell y = sp[0] = ip[0].a;                       \
+    destination = sp[-1] = (expression);                  \
+    t = *(--sp - 1);                                      \
+    ip += 3;                                              \
+    NEXT();                                               \
   }
-    GEARFRAY_COMPARISONS(GEARFRAY_CONST_TEST_HANDLER)
-#undef GEARFRAY_CONST_TEST_HANDLER
-#define GEARFRAY_LOOP_END_HANDLER(name, expression) \
-  HANDLER(kLocalLocal##name##StoreLocalJump) {      \
-    FITS_OR(5, kLoadLocal);                         \
-    const Cell x = fp[ip[0].a];                     \
-    const Cell y = sp[1] = fp[ip[1].a];             \
-    fp[ip[3].a] = sp[0] = (expression);             \
-    t = sp[-1];                                     \
-    ip = code + ip[4].a;                            \
+#define GEARFRAY_BODY_ConstStoreGlobal(first, expression) \
+  GEARFRAY_STORE_OF(first, globals[ip[2].a], expression)
+#define GEARFRAY_BODY_ConstStoreLocalOp(first, expression) \
+  GEARFRAY_STORE_OF(first, fp[ip[2].a], expression)
+#define GEARFRAY_BODY_LocalLocalJumpNotLess(first, expression) \
+  {                                                            \
+    FITS_OR(3, first);                                         \
+    const Cell x = sp[0] = fp[ip[0].a];                        \
+    const Cell y = sp[1] = fp[ip[1].a];                        \
+    ip = !(x < y) ? code + ip[2].a : ip + 3;                   \
+    NEXT();                                                    \
+  }
+#define GEARFRAY_BODY_LocalLocalRefAt(first, expression)  \
+  {                                                       \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[1].a, ip[2].a, first) \
+    FITS_OR(3, first);                                    \
+    sp[0] = fp[ip[0].a];                                  \
+    sp[1] = t = *element;                                 \
+    sp += 2;                                              \
+    ip += 3;                                              \
+    NEXT();                                               \
+  }
+// load.l a; load.l i; an array's element at i, from `cells`; the first
+// part alone (which faults two steps on) when i is outside the array.
+#define GEARFRAY_LOCAL_AND_ELEMENT(first, cells)                                    \
+  {                                                                                 \
+    const Cell index = fp[ip[1].a];                                                 \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))   \
+      goto handler_##first;                                                         \
+    FITS_OR(3, first);                                                              \
+    sp[0] = fp[ip[0].a];                                                            \
+    sp[1] = t = cells[ip[2].a + index];                                             \
+    sp += 2;                                                                        \
+    ip += 3;                                                                        \
+    NEXT();                                                                         \
+  }
+#define GEARFRAY_BODY_LocalLocalGlobalAt(first, expression) GEARFRAY_LOCAL_AND_ELEMENT(first, globals)
+#define GEARFRAY_BODY_LocalLocalLocalAt(first, expression) GEARFRAY_LOCAL_AND_ELEMENT(first, fp)
+// load.l i; an array's element at i, from `cells`; the first part alone
+// (which faults in the next step) when i is outside the array.
+#define GEARFRAY_ELEMENT_AT_LOCAL(first, cells)                                     \
+  {                                                                                 \
+    const Cell index = fp[ip[0].a];                                                 \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[1].b))   \
+      goto handler_##first;                                                         \
+    FITS_OR(2, first);                                                              \
+    *sp++ = t = cells[ip[1].a + index];                                             \
+    ip += 2;                                                                        \
+    NEXT();                                                                         \
+  }
+#define GEARFRAY_BODY_LocalGlobalAt(first, expression) GEARFRAY_ELEMENT_AT_LOCAL(first, globals)
+#define GEARFRAY_BODY_LocalLocalAt(first, expression) GEARFRAY_ELEMENT_AT_LOCAL(first, fp)
+#define GEARFRAY_BODY_LocalRefAt(first, expression)       \
+  {                                                       \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[0].a, ip[1].a, first) \
+    FITS_OR(2, first);                                    \
+    sp[0] = index;                                        \
+    sp[0] = t = *element;                                 \
+    ++sp;                                                 \
+    ip += 2;                                              \
+    NEXT();                                               \
+  }
+// An operand, then the operator with the top of the stack.
+#define GEARFRAY_OPERAND_OF(first, operand, expression) \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    const Cell x = t;                                   \
+    const Cell y = sp[0] = (operand);                   \
+    sp[-1] = t = (expression);                          \
+    ip += 2;                                            \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_LocalOp(first, expression) GEARFRAY_OPERAND_OF(first, fp[ip->a], expression)
+#define GEARFRAY_BODY_ConstOp(first, expression) GEARFRAY_OPERAND_OF(first, ip->a, expression)
+#define GEARFRAY_BODY_GlobalOp(first, expression) GEARFRAY_OPERAND_OF(first, globals[ip->a], expression)
+#define GEARFRAY_BODY_LocalLocal(first, expression) \
+  {                                                 \
+    FITS_OR(2, first);                              \
+    sp[0] = fp[ip[0].a];                            \
+    sp[1] = t = fp[ip[1].a];                        \
+    sp += 2;                                        \
+    ip += 2;                                        \
     NEXT();                                         \
   }
-    GEARFRAY_LOOP_END_HANDLER(Add, wrap_add(x, y))
-    GEARFRAY_LOOP_END_HANDLER(Sub, wrap_sub(x, y))
-#undef GEARFRAY_LOOP_END_HANDLER
-#define GEARFRAY_RETURN_HANDLER(name, expression)  \
-  HANDLER(k##name##Return) {                       \
-    FITS_OR(2, k##name);                           \
-    const Cell x = sp[-2];                         \
-    const Cell y = t;                              \
-    const Cell result = sp[-2] = (expression);     \
-    const Frame frame = frames_.back();            \
-    frames_.pop_back();                            \
-    sp = fp;                                       \
-    *sp++ = t = result;                            \
-    fp = stack + frame.frame_base;                 \
-    ip = code + frame.return_pc;                   \
-    NEXT();                                        \
+#define GEARFRAY_BODY_StoreLocalLoadLocal(first, expression) \
+  {                                                          \
+    FITS_OR(2, first);                                       \
+    fp[ip[0].a] = t;                                         \
+    sp[-1] = t = fp[ip[1].a];                                \
+    ip += 2;                                                 \
+    NEXT();                                                  \
   }
-    GEARFRAY_BINARY_OPERATORS(GEARFRAY_RETURN_HANDLER)
-#undef GEARFRAY_RETURN_HANDLER
+// add; the sum stored in `destination`.
+#define GEARFRAY_ADD_STORE(first, destination)             \
+  {                                                        \
+    FITS_OR(2, first);                                     \
+    const Cell sum = sp[-2] = wrap_add(sp[-2], t);         \
+    destination = sum;                                     \
+    sp -= 2;                                               \
+    t = sp[-1];                                            \
+    ip += 2;                                               \
+    NEXT();                                                \
+  }
+#define GEARFRAY_BODY_AddStoreGlobal(first, expression) GEARFRAY_ADD_STORE(first, globals[ip[1].a])
+#define GEARFRAY_BODY_AddStoreLocal(first, expression) GEARFRAY_ADD_STORE(first, fp[ip[1].a])
+#define GEARFRAY_BODY_ConstStoreLocal(first, expression)                        \
+  {                                                                             \
+    FITS_OR(2, first);                                                          \
+    fp[ip[1].a] = sp[0] = ip[0].a;                                              \
+    t = sp[-1]; /* the local may be the cell below the empty operand stack */   \
+    ip += 2;                                                                    \
+    NEXT();                                                                     \
+  }
+#define GEARFRAY_BODY_IncLocalJump(first, expression)   \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    fp[ip[0].a] = wrap_add(fp[ip[0].a], ip[0].b);       \
+    ip = code + ip[1].a;                                \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_StoreLocalJump(first, expression) \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    fp[ip[0].a] = t;                                    \
+    t = *(--sp - 1);                                    \
+    ip = code + ip[1].a;                                \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_ConstCall(first, expression) \
+  {                                                \
+    FITS_OR(2, first);                             \
+    *sp++ = t = ip->a;                             \
+    ++ip;                                          \
+    goto handler_kCall; /* paid for already */     \
+  }
+#define GEARFRAY_BODY_OpReturn(first, expression) \
+  {                                               \
+    FITS_OR(2, first);                            \
+    const Cell x = sp[-2];                        \
+    const Cell y = t;                             \
+    const Cell result = sp[-2] = (expression);    \
+    const Frame frame = frames_.back();           \
+    frames_.pop_back();                           \
+    sp = fp;                                      \
+    *sp++ = t = result;                           \
+    fp = stack + frame.frame_base;                \
+    ip = code + frame.return_pc;                  \
+    NEXT();                                       \
+  }
+#define GEARFRAY_SUPER_HANDLER(name, family, oper, length, p1, p2, p3, p4, p5) \
+  HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
+    GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_SUPER_HANDLER)
+#undef GEARFRAY_SUPER_HANDLER
+#undef GEARFRAY_ELEMENT_AT_LOCAL
+#undef GEARFRAY_LOCAL_AND_ELEMENT
+#undef GEARFRAY_REFERENCED_OR_FIRST
+#undef GEARFRAY_OPERAND_OF
+#undef GEARFRAY_PUSH_OF
+#undef GEARFRAY_STORE_OF
+#undef GEARFRAY_ADD_STORE
 
     // The wide instructions: each does what its parts would do, one after
     // the other, in one step, and leaves the operand stack as they would.
@@ -1187,23 +1001,6 @@ dispatch:  // the threaded dispatch never comes here
     GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
     GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
 #undef GEARFRAY_LOOP_TEST_HANDLER
-#define GEARFRAY_EXPRESSION_None 0
-#define GEARFRAY_EXPRESSION_Add wrap_add(x, y)
-#define GEARFRAY_EXPRESSION_Sub wrap_sub(x, y)
-#define GEARFRAY_EXPRESSION_Mul wrap_mul(x, y)
-#define GEARFRAY_EXPRESSION_Div robot_div(x, y)
-#define GEARFRAY_EXPRESSION_Mod robot_mod(x, y)
-#define GEARFRAY_EXPRESSION_Equal x == y
-#define GEARFRAY_EXPRESSION_NotEqual x != y
-#define GEARFRAY_EXPRESSION_Less x < y
-#define GEARFRAY_EXPRESSION_LessEqual x <= y
-#define GEARFRAY_EXPRESSION_Greater x > y
-#define GEARFRAY_EXPRESSION_GreaterEqual x >= y
-#define GEARFRAY_EXPRESSION_BitAnd robot_bit_and(x, y)
-#define GEARFRAY_EXPRESSION_BitOr robot_bit_or(x, y)
-#define GEARFRAY_EXPRESSION_BitXor robot_bit_xor(x, y)
-#define GEARFRAY_EXPRESSION_ShiftLeft robot_shift_left(x, y)
-#define GEARFRAY_EXPRESSION_ShiftRight robot_shift_right(x, y)
 #define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
   HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper)
     GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)

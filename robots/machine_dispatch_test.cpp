@@ -14,7 +14,7 @@ namespace {
 
 // Everything a run can change, for comparing two machines: the stack up to
 // `stack_cells` cells.
-std::string state_of(const Robot& robot, std::uint32_t stack_cells = 4096) {
+std::string state_of(const RobotCore& robot, std::uint32_t stack_cells = 4096) {
   std::string text = "state " + std::to_string(static_cast<int>(robot.state())) + " pc " +
                      std::to_string(robot.next_instruction()) + " executed " +
                      std::to_string(robot.instructions_executed()) + " fault '" +
@@ -47,13 +47,13 @@ void expect_same_runs(const std::string& source, std::uint32_t budget, int runs)
   // The baseline machine runs the narrow instructions of version 4.
   const auto program = testing::build_version(source, 4);
   ASSERT_TRUE(program);
-  Robot baseline(program, 5, Dispatch::kSwitch);
+  BaselineRobot baseline(program, 5);
   Robot threaded(program, 5, Dispatch::kThreaded);
   Robot switched(program, 5, Dispatch::kSwitch);
   RecordingWorld worlds[3] = {world_for_test(), world_for_test(), world_for_test()};
   for (int run = 0; run < runs; ++run) {
     SCOPED_TRACE("budget " + std::to_string(budget) + ", run " + std::to_string(run));
-    const RunReport expected = run_baseline(baseline, worlds[0], budget);
+    const RunReport expected = baseline.run(worlds[0], budget);
     const RunReport by_threads = threaded.run(worlds[1], budget);
     const RunReport by_switch = switched.run(worlds[2], budget);
     EXPECT_EQ(by_threads.executed, expected.executed);
@@ -160,7 +160,7 @@ const struct {
 // instructions it paid for, the globals, the locals of every call, the
 // fault, what it printed and kept; not which instruction it stands at
 // nor the operand cells that a wide instruction's parts use on the way.
-std::string seen_of(const Robot& robot) {
+std::string seen_of(const RobotCore& robot) {
   std::string text = "state " + std::to_string(static_cast<int>(robot.state())) + " executed " +
                      std::to_string(robot.instructions_executed()) + " fault '" +
                      robot.fault().describe() + "'\nglobals";
@@ -192,14 +192,14 @@ TEST(MachineDispatch, WideInstructionsPlayAsTheirParts) {
     ASSERT_LT(wide->code.size(), narrow->code.size()) << "no wide instruction was written";
     for (const std::uint32_t budget : {1u, 2u, 3u, 4u, 5u, 7u, 50u, 51u, 1000u}) {
       SCOPED_TRACE("budget " + std::to_string(budget));
-      Robot baseline(narrow, 5, Dispatch::kSwitch);
+      BaselineRobot baseline(narrow, 5);
       Robot threaded(wide, 5, Dispatch::kThreaded);
       Robot switched(wide, 5, Dispatch::kSwitch);
       RecordingWorld worlds[3] = {world_for_test(), world_for_test(), world_for_test()};
       const int runs = budget < 10 ? 2500 : 300;
       for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        const RunReport expected = run_baseline(baseline, worlds[0], budget);
+        const RunReport expected = baseline.run(worlds[0], budget);
         EXPECT_EQ(threaded.run(worlds[1], budget).executed, expected.executed);
         EXPECT_EQ(switched.run(worlds[2], budget).executed, expected.executed);
         const std::string want = seen_of(baseline);

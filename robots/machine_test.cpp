@@ -23,7 +23,7 @@ struct ProgramCase {
 Cell result_of(const std::string& source) {
   const auto program = build("var result;\n" + source);
   if (!program) return -12345;
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   const RunReport report = robot.run(world, kPlenty);
   EXPECT_EQ(report.state, RobotState::kHalted) << robot.fault().describe() << "\n" << source;
@@ -213,7 +213,7 @@ class Faults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(Faults, StopTheRobotWithAReason) {
   const auto program = build(GetParam().source);
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, kPlenty).state, RobotState::kFaulted);
   EXPECT_EQ(robot.fault().reason.substr(0, std::string(GetParam().reason).size()),
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Machine, Faults, ::testing::ValuesIn(kFaults),
 TEST(Fault, DescribesReasonFunctionAndPlace) {
   const auto program = build("var a[2];\nfunc poke(i) {\n  a[i] = 1;\n}\nfunc main() { poke(5); }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   robot.run(world, kPlenty);
   EXPECT_EQ(robot.fault().describe(), "array index 5 is outside 0..1 in poke (TEST.RBC line 3)");
@@ -257,7 +257,7 @@ TEST(Fault, DescribesReasonFunctionAndPlace) {
 TEST(Budget, AnEndlessLoopUsesExactlyTheBudgetEachTime) {
   const auto program = build("var n; func main() { while true { n += 1; } }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   for (int tick = 0; tick < 3; ++tick) {
     const RunReport report = robot.run(world, 1000);
@@ -277,7 +277,7 @@ TEST(Budget, AProgramSplitOverManySmallBudgetsGivesTheSameResult) {
       "func main() { result = f(15); }";
   const auto program = build(source);
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   int runs = 0;
   while (robot.run(world, 7).state == RobotState::kRunning) ++runs;
@@ -289,7 +289,7 @@ TEST(Budget, AProgramSplitOverManySmallBudgetsGivesTheSameResult) {
 TEST(Budget, AZeroBudgetRunsNothing) {
   const auto program = build("var n; func main() { n = 1; }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 0).executed, 0u);
   EXPECT_EQ(robot.global(global_cell(*program, "n")), 0);
@@ -298,7 +298,7 @@ TEST(Budget, AZeroBudgetRunsNothing) {
 TEST(Halt, AHaltedRobotDoesNothingMore) {
   const auto program = build("func main() { drive(0, 50); }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 1000).state, RobotState::kHalted);
   EXPECT_EQ(robot.run(world, 1000).executed, 0u);
@@ -316,7 +316,7 @@ TEST(Senses, ActionsReachTheArenaWithArgumentsInRange) {
       "  drive(90, 150); drive(-2147483647 - 1, -1);\n"
       "}");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   robot.run(world, kPlenty);
   const std::vector<Action> expected = {
@@ -334,7 +334,7 @@ TEST(Senses, AnswersComeFromTheArena) {
       "  where += speed() * 0 + damage() * 0 + time() * 0;\n"
       "}");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   world.on_scan = [](Cell direction, Cell width) { return direction == 45 && width == 5 ? 321 : 0; };
   world.cannon_ready = false;
@@ -351,7 +351,7 @@ TEST(Senses, SpeedDamageAndTimeAreRead) {
   const auto program =
       build("var r; func main() { r = speed() * 10000 + damage() * 100 + time(); }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   world.current_speed = 35;
   world.current_damage = 12;
@@ -363,7 +363,7 @@ TEST(Senses, SpeedDamageAndTimeAreRead) {
 TEST(Wait, EndsTheTickAndSkipsTheNextOnes) {
   const auto program = build("var n; func main() { while true { n += 1; wait(3); } }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   const std::uint32_t n = global_cell(*program, "n");
   EXPECT_EQ(robot.run(world, 1000).state, RobotState::kWaiting);
@@ -378,7 +378,7 @@ TEST(Wait, EndsTheTickAndSkipsTheNextOnes) {
 TEST(Wait, OneTickOnlyEndsThisRun) {
   const auto program = build("var n; func main() { while true { n += 1; wait(0); } }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 1000).state, RobotState::kRunning);
   robot.run(world, 1000);
@@ -394,7 +394,7 @@ TEST(Senses, TheSecondEditionsSensesComeFromTheArena) {
       "  r[8] = send(-7); r[9] = receive(); r[10] = receive(); r[11] = receive();\n"
       "}");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   world.own_id = 3;
   world.robots_alive = 4;
@@ -418,7 +418,7 @@ TEST(Print, KeepsValuesWithTheirTickAndDropsTheOldest) {
   const auto program =
       build("func main() { print(7); wait(1); var i; for i = 1 to 1002 { print(-i); } }");
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   world.ticks = 8;
   robot.run(world, kPlenty);
@@ -441,7 +441,7 @@ TEST(Budget, AScanCostsMoreThanAStep) {
   const std::shared_ptr<const Program> program =
       load_rac(write_rac_version(*compiled.program, kLastSecondEditionRacVersion)).program;
   ASSERT_TRUE(program);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   const RunReport first = robot.run(world, 1000);
   const std::size_t scans = world.actions.size();
@@ -469,7 +469,7 @@ TEST(Budget, AFirstEditionRobotsScanCostsOneStepAsItDid) {
   const LoadResult loaded = load_rac(write_rac(first_edition));
   ASSERT_TRUE(loaded) << loaded.error;
   EXPECT_EQ(loaded.program->edition, 1);
-  Robot robot(loaded.program, 1);
+  Robot robot(loaded.program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 1000).executed, 1000u);
   EXPECT_EQ(world.actions.size(), 200u) << "five steps a round, the scan one of them";
@@ -481,7 +481,7 @@ std::vector<Cell> random_numbers(std::uint64_t seed) {
       "var r[20]; func main() { var i; for i = 0 to 19 { r[i] = random(1000); } }");
   std::vector<Cell> numbers;
   if (!program) return numbers;
-  Robot robot(program, seed);
+  Robot robot(program, seed, testing::dispatch_under_test());
   RecordingWorld world;
   robot.run(world, kPlenty);
   for (std::uint32_t i = 0; i < 20; ++i) numbers.push_back(robot.global(i));
@@ -505,11 +505,11 @@ TEST(Random, ALimitOfZeroOrLessGivesZero) {
 TEST(Machine, RefusesAProgramThatDidNotComeThroughTheLoader) {
   const CompileResult compiled = testing::compile_text("func main() { }");
   ASSERT_TRUE(compiled.program);
-  Robot robot(std::make_shared<Program>(*compiled.program), 1);
+  Robot robot(std::make_shared<Program>(*compiled.program), 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.state(), RobotState::kFaulted);
   EXPECT_EQ(robot.run(world, 1000).executed, 0u);
-  Robot nothing(nullptr, 1);
+  Robot nothing(nullptr, 1, testing::dispatch_under_test());
   EXPECT_EQ(nothing.run(world, 1000).state, RobotState::kFaulted);
 }
 

@@ -209,7 +209,7 @@ TEST(RacFile, TheLocalNamesChangeNothingTheRobotDoes) {
   for (int i = 0; i < 2; ++i) {
     const LoadResult loaded = load_rac(write_rac_version(program, versions[i]));
     ASSERT_TRUE(loaded) << loaded.error;
-    Robot robot(loaded.program, 7);
+    Robot robot(loaded.program, 7, testing::dispatch_under_test());
     worlds[i].on_scan = [](Cell direction, Cell) { return direction % 60 == 0 ? 300 : 0; };
     for (Cell tick = 0; tick < 200; ++tick) {
       worlds[i].ticks = tick;
@@ -352,7 +352,7 @@ TEST(RacLoader, AForgedArrayReferenceFaultsInsteadOfReachingOut) {
       ++in.a;
   const LoadResult loaded = load_rac(write_rac(program));
   ASSERT_TRUE(loaded) << loaded.error;
-  Robot robot(loaded.program, 1);
+  Robot robot(loaded.program, 1, testing::dispatch_under_test());
   RecordingWorld world;
   EXPECT_EQ(robot.run(world, 100000).state, RobotState::kFaulted);
   EXPECT_EQ(robot.fault().reason, "an array reference points outside the robot's memory");
@@ -409,7 +409,7 @@ TEST(RacLoader, SurvivesRandomDamage) {
       continue;
     }
     ++accepted;
-    Robot robot(loaded.program, 1);
+    Robot robot(loaded.program, 1, testing::dispatch_under_test());
     RecordingWorld world;
     world.on_scan = [](Cell, Cell) { return 100; };
     for (int tick = 0; tick < 20; ++tick) robot.run(world, 500);

@@ -84,17 +84,31 @@ std::shared_ptr<const Program> load(const std::string& source, Runner runner) {
       .program;
 }
 
-RunReport run_on(Runner runner, Robot& robot, RobotWorld& world, std::uint32_t budget) {
-  return runner == Runner::kBaseline ? run_baseline(robot, world, budget)
-                                     : robot.run(world, budget);
-}
-
 Dispatch dispatch_of(Runner runner) {
   return runner == Runner::kMachine ? default_dispatch() : Dispatch::kSwitch;
 }
 
+// The robot on the runner's machine.
+class BenchRobot {
+ public:
+  BenchRobot(const std::shared_ptr<const Program>& program, Runner runner)
+      : runner_(runner), machine_(program, 1, dispatch_of(runner)), baseline_(program, 1) {}
+  RunReport run(RobotWorld& world, std::uint32_t budget) {
+    return runner_ == Runner::kBaseline ? baseline_.run(world, budget) : machine_.run(world, budget);
+  }
+  const RobotCore& robot() const {
+    if (runner_ == Runner::kBaseline) return baseline_;
+    return machine_;
+  }
+
+ private:
+  Runner runner_;
+  Robot machine_;
+  BaselineRobot baseline_;
+};
+
 // The global `name`'s value.
-Cell global_named(const Robot& robot, const std::string& name) {
+Cell global_named(const RobotCore& robot, const std::string& name) {
   for (const GlobalSymbol& g : robot.program().globals) {
     if (g.name == name) return robot.global(g.cell);
   }
@@ -107,12 +121,12 @@ void typical_loop(benchmark::State& state, Runner runner) {
     state.SkipWithError("the benchmark robot does not compile");
     return;
   }
-  Robot robot(program, 1, dispatch_of(runner));
+  BenchRobot robot(program, runner);
   QuietWorld world;
   std::uint64_t executed = 0;
-  for (auto _ : state) executed += run_on(runner, robot, world, 1'000'000).executed;
+  for (auto _ : state) executed += robot.run(world, 1'000'000).executed;
   count(state, static_cast<double>(executed), static_cast<double>(world.scans),
-        static_cast<double>(global_named(robot, "loops")));
+        static_cast<double>(global_named(robot.robot(), "loops")));
 }
 void BM_MachineTypicalLoop(benchmark::State& state) { typical_loop(state, Runner::kMachine); }
 BENCHMARK(BM_MachineTypicalLoop);
@@ -163,15 +177,15 @@ void busy_robot(benchmark::State& state, Runner runner, const char* source = kBu
     state.SkipWithError("the busy robot does not compile");
     return;
   }
-  Robot robot(program, 1, dispatch_of(runner));
+  BenchRobot robot(program, runner);
   QuietWorld world;
   std::uint64_t executed = 0;
   for (auto _ : state) {
     for (int tick = 0; tick < 1000; ++tick)
-      executed += run_on(runner, robot, world, kInstructionsPerTick).executed;
+      executed += robot.run(world, kInstructionsPerTick).executed;
   }
   count(state, static_cast<double>(executed), static_cast<double>(world.scans),
-        static_cast<double>(global_named(robot, "turns") + global_named(robot, "n")));
+        static_cast<double>(global_named(robot.robot(), "turns") + global_named(robot.robot(), "n")));
 }
 void BM_MachineBusyRobot(benchmark::State& state) { busy_robot(state, Runner::kMachine); }
 BENCHMARK(BM_MachineBusyRobot);

@@ -60,7 +60,7 @@ TEST(Samples, EveryOneCompilesAndRunsWithoutAFault) {
     ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
     const LoadResult loaded = load_rac(write_rac(*result.program));
     ASSERT_TRUE(loaded) << loaded.error;
-    Robot robot(loaded.program, 42);
+    Robot robot(loaded.program, 42, testing::dispatch_under_test());
     RecordingWorld world;
     world.on_scan = [](Cell direction, Cell) { return direction < 60 ? 400 : 0; };
     for (Cell tick = 0; tick < 2000; ++tick) {

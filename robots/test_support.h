@@ -102,6 +102,14 @@ class TemporaryDirectory {
   std::filesystem::path path_;
 };
 
+// The dispatch that this test program's robots run on: the switch
+// dispatch when GEARFRAY_ROBOT_DISPATCH=switch asks for it (ctest runs the
+// machine's tests once more so), else the machine's default.
+inline Dispatch dispatch_under_test() {
+  const char* wanted = std::getenv("GEARFRAY_ROBOT_DISPATCH");
+  return wanted && std::string(wanted) == "switch" ? Dispatch::kSwitch : default_dispatch();
+}
+
 }  // namespace gearfray::robots::testing
 
 #endif

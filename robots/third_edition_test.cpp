@@ -113,7 +113,7 @@ TEST_P(ThirdEditionBuiltins, RunOnTheRecordingWorld) {
   ASSERT_TRUE(program);
   RecordingWorld world;
   c.set_up(world);
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   robot.run(world, kPlenty);
   EXPECT_EQ(robot.state(), RobotState::kHalted) << robot.fault().describe();
   EXPECT_EQ(printed(robot), c.printed);
@@ -129,7 +129,7 @@ TEST(ThirdEditionContext, MatchNumbersAndMemoryComeFromTheRunner) {
   ASSERT_TRUE(program);
   auto memory = std::make_shared<RobotMemory>();
   memory->slots[5] = 99;
-  Robot robot(program, 1);
+  Robot robot(program, 1, testing::dispatch_under_test());
   robot.set_context(MatchContext{3, 10, memory});
   RecordingWorld world;
   robot.run(world, kPlenty);
@@ -153,7 +153,7 @@ TEST(ThirdEditionScanCost, GrowsWithTheWidth) {
     const auto program =
         testing::build("func main() { scan(90, " + std::to_string(c.width) + "); }");
     ASSERT_TRUE(program);
-    Robot robot(program, 1);
+    Robot robot(program, 1, testing::dispatch_under_test());
     RecordingWorld world;
     // Up to the scan: the start-up call, the two values.
     while (robot.next_cost() == 1 && robot.state() == RobotState::kRunning) robot.run(world, 1);
@@ -176,7 +176,7 @@ TEST(ThirdEditionScanCost, ATicksBudgetHoldsFewWideScansAndManyNarrowOnes) {
     const auto program = testing::build("func main() { while true { scan(0, " +
                                         std::to_string(width) + "); } }");
     ASSERT_TRUE(program);
-    Robot robot(program, 1);
+    Robot robot(program, 1, testing::dispatch_under_test());
     RecordingWorld world;
     robot.run(world, kInstructionsPerTick);
     EXPECT_EQ(world.actions.size(), static_cast<std::size_t>(scans));
@@ -193,7 +193,7 @@ TEST(SecondEditionRobots, KeepTheirScanCostAndBuiltins) {
     const LoadResult loaded = load_rac(write_rac_version(*compiled.program, version));
     ASSERT_TRUE(loaded) << loaded.error;
     EXPECT_EQ(loaded.program->edition, 2);
-    Robot robot(loaded.program, 1);
+    Robot robot(loaded.program, 1, testing::dispatch_under_test());
     RecordingWorld world;
     robot.run(world, 3);
     EXPECT_EQ(robot.next_cost(), static_cast<std::uint32_t>(kScanCost));
@@ -244,7 +244,7 @@ TEST(OwnNames, HideTheBuiltinsOfTheirName) {
     SCOPED_TRACE(c.name);
     const auto program = testing::build(c.source);
     ASSERT_TRUE(program);
-    Robot robot(program, 1);
+    Robot robot(program, 1, testing::dispatch_under_test());
     RecordingWorld world;
     robot.run(world, kPlenty);
     EXPECT_EQ(robot.state(), RobotState::kHalted) << robot.fault().describe();
