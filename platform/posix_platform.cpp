@@ -12,6 +12,7 @@
 #include <ctime>
 #include <thread>
 
+#include "files/descriptor.h"
 #include "files/directory.h"
 #include "platform/command_processor.h"
 #include "platform/line_editor.h"
@@ -22,20 +23,6 @@
 namespace gearfray {
 
 namespace {
-
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 void sleep_ms(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -81,7 +68,7 @@ void PosixPlatform::flush() {
   // Continued after Ctrl-Z: the whole screen again, as it stood.
   if (terminal::take_resumed()) output_ = kClear + shown_;
   if (output_.empty()) return;
-  write_all(STDOUT_FILENO, output_.data(), output_.size());
+  files::write_all(STDOUT_FILENO, output_);
   output_.clear();
 }
 
