@@ -29,10 +29,6 @@ std::unique_ptr<PosixPlatform> real_platform() {
   return real;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(PosixFiles, OnlyAnOrdinaryFileIsOpenedAndNothingBlocks) {
   ScratchDirectory dir;
   auto real = real_platform();

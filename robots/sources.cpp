@@ -34,13 +34,7 @@ std::uint32_t Sources::column_of(const Token& t) const {
 }
 
 std::string Sources::line_text(std::uint32_t file, std::uint32_t line) const {
-  const SourceFile& f = files_[file];
-  if (line == 0 || line > f.line_starts.size()) return {};
-  const std::size_t start = f.line_starts[line - 1];
-  std::size_t end = f.text.find('\n', start);
-  if (end == std::string_view::npos) end = f.text.size();
-  std::string s(f.text.substr(start, end - start));
-  if (!s.empty() && s.back() == '\r') s.pop_back();
+  std::string s = written_line(file, line);
   for (char& c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '\t' || u < 0x20 || u >= 0x7F) c = ' ';
