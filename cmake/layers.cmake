@@ -92,8 +92,10 @@ function(gearfray_reached out start)
 endfunction()
 
 # The libraries that a test program reaches above its layer: the program
-# links `links` and tests `library` (empty for a program that tests no
-# library of its own, such as the end-to-end tests). It may reach that
+# links `links` and tests `library` (a list where it tests libraries side by
+# side, such as the machine through the compiler that writes its programs;
+# empty for a program that tests no library of its own, such as the
+# end-to-end tests). It may reach that
 # library, the ones below it and the testing libraries (and what they link,
 # which must lie below too); each other library of the project that it
 # reaches is above its layer, or beside it. Links to what is no library of
@@ -102,10 +104,10 @@ function(gearfray_test_links_above out library)
   set(GEARFRAY_LINKS___test_program ${ARGN})
   gearfray_reached(reached __test_program)
   set(allowed)
-  if(library)
-    gearfray_reached(allowed ${library})
-    list(APPEND allowed ${library})
-  endif()
+  foreach(tested IN LISTS library)
+    gearfray_reached(below ${tested})
+    list(APPEND allowed ${tested} ${below})
+  endforeach()
   set(above)
   foreach(node IN LISTS reached)
     gearfray_is_testing_library(${node} testing)
@@ -116,9 +118,9 @@ function(gearfray_test_links_above out library)
   set(${out} ${above} PARENT_SCOPE)
 endfunction()
 
-# Marks `program` as the tests of `library` (nothing: of no library of its
-# own), for the check of layers: it may link that library, the libraries
-# below it and the testing libraries, and nothing above.
+# Marks `program` as the tests of the libraries named (none: of no library
+# of its own), for the check of layers: it may link those libraries, the
+# libraries below them and the testing libraries, and nothing above.
 function(gearfray_tests_of program)
   set_target_properties(${program} PROPERTIES GEARFRAY_TESTED_LIBRARY "${ARGN}"
     GEARFRAY_TEST_PROGRAM TRUE)

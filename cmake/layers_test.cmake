@@ -68,6 +68,10 @@ expect_above("a fake of a layer above" "platform" files files gearfray_platform_
 # The platform's tests in one program with the hub's whole.
 expect_above("a library above" "match;shell;workshop" platform platform shell)
 expect_above("a library beside" "audio;sound" platform platform sound)
+# Two libraries tested side by side: what each reaches is allowed, what
+# neither reaches is not.
+expect_above("two libraries side by side" "" "sound;workshop" sound workshop)
+expect_above("two libraries, one above both" "match" "sound;workshop" sound match)
 # A program of no layer of its own reaches only testing libraries.
 expect_above("no layer" "" "" gearfray_test_support)
 expect_above("no layer, a library" "files" "" gearfray_test_support files)

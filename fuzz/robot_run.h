@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "robots/machine.h"
-#include "robots/world.h"
+#include "machine/machine.h"
+#include "machine/world.h"
 
 namespace gearfray::fuzz {
 

@@ -51,7 +51,7 @@
 #include "platform/posix_platform.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
-#include "tools/arena/exchange.h"
+#include "programs/arena/exchange.h"
 
 extern char** environ;
 

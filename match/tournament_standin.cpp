@@ -4,7 +4,7 @@
 // the stop flag 0 (go on).
 #include <vector>
 
-#include "tools/arena/exchange.h"
+#include "programs/arena/exchange.h"
 
 int main(int argc, char**) {
   std::vector<int> scores;

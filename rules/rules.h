@@ -2,7 +2,7 @@
 // scan, fire and drive accept, speeds, reload, damage and the instruction
 // budget. The robot machine keeps to them and the arena plays by them, so
 // both take them from here (each brings them into its own namespace); the
-// arena's own rules are in arena/rules.h.
+// arena's own rules are in world/rules.h.
 #ifndef GEARFRAY_RULES_RULES_H
 #define GEARFRAY_RULES_RULES_H
 

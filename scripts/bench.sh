@@ -18,7 +18,7 @@
 # (peak_rss_compile_1mb_*_old), measured in the same run.
 #
 # In-process figures come from the Google Benchmark programs
-# (tournament_bench, robots_bench, arena_bench, audio_bench); whole
+# (tournament_bench, machine_bench, arena_bench, audio_bench); whole
 # processes are measured with strace (write calls) and /usr/bin/time (peak
 # resident memory). Without strace the screen figures are left out.
 set -euo pipefail
@@ -52,7 +52,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGEARFRAY_TESTS=OFF >/dev/null
 fi
 ninja -C "$build" -j"$jobs" gearfray arena fast compile league tournament_standin \
-  tournament_bench robots_bench arena_bench audio_bench machine_kernel >/dev/null
+  tournament_bench machine_bench arena_bench audio_bench machine_kernel >/dev/null
 
 bin=$build/bin
 tools=$build/libexec/gearfray
@@ -192,7 +192,7 @@ if want machine; then
 # run of the benchmark program, taking turns in random order, 5 times
 # each; the medians count. "instructions" counts what a robot's budget
 # counts (a scan as 50), "dispatched" each instruction once.
-machines=$("$bin/robots_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+machines=$("$bin/machine_bench" --benchmark_format=csv --benchmark_repetitions=5 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_filter='^BM_(Machine|MachineSwitch|Baseline)(TypicalLoop|BusyRobot|CountingRobot)$|^BM_NativeTypicalLoop$' \
   2>/dev/null)
@@ -235,7 +235,7 @@ figure machine_switch_counting_instructions "$(column "$counting_switch" instruc
 # one benchmark over the instructions it dispatched.
 cycles_per_instruction() {
   local out cycles
-  out=$(perf stat -x, -e cycles -o "$scratch/perf" "$bin/robots_bench" --benchmark_format=csv \
+  out=$(perf stat -x, -e cycles -o "$scratch/perf" "$bin/machine_bench" --benchmark_format=csv \
     --benchmark_filter="^$1\$" 2>/dev/null)
   cycles=$(awk -F, '$3 == "cycles" { print $1; exit }' "$scratch/perf")
   awk -v c="$cycles" -v r="$(column "$out" dispatched/s)" -v i="$(column "$out" iterations)" \
@@ -308,8 +308,8 @@ for kernel in sieve target; do
 done
 [ ${#peers[@]} -eq 5 ] || echo "(kernels: lua5.4 or luajit is not installed; scripts/deps.sh installs them)"
 
-compile=$(bench_csv "$bin/robots_bench" BM_CompileThousandLines)
-tokens=$(bench_csv "$bin/robots_bench" BM_TokenizeThousandLines)
+compile=$(bench_csv "$bin/machine_bench" BM_CompileThousandLines)
+tokens=$(bench_csv "$bin/machine_bench" BM_TokenizeThousandLines)
 figure compile_1000_lines "$(column "$compile" cpu_time) * 1e3" ms \
   "$(column "$compile" cpu_time) / $(column "$tokens" cpu_time)" "of tokenizing it"
 samples=$(bench_csv "$bin/arena_bench" FiveSampleRobots)

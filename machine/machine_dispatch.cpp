@@ -1,0 +1,1052 @@
+// The robot machine's run loop. Each instruction is decoded once, when the
+// robot first runs, into its handler and its operands (Decoded); the loop
+// then goes from handler to handler, by threaded code (each handler jumps
+// to the next one's address) where the compiler has the address of a
+// label, else by one switch. The same handlers serve both.
+//
+// What the loop keeps in registers: the next instruction (ip), the stack
+// pointer (sp, the first free cell), the frame (fp), the budget left, and
+// the top of the stack (t). Every value is still written to its stack cell
+// as it is made, so that the robot's memory is, cell for cell, what it
+// would be if each instruction read and wrote the stack itself; t only
+// spares the loop reading back what it has just written. t is the top
+// whenever the frame holds an operand; an instruction that finds no
+// operand (the loader proves which) does not read it.
+//
+// The loader has proven every function's stack depths, operands and jump
+// targets (rac_format.cpp), and enter() gives each frame the room its
+// deepest stack needs, so the loop checks only what depends on values:
+// array indexes, array references and the budget.
+#include <algorithm>
+#include <iterator>
+
+#include "machine/builtins.h"
+#include "machine/machine.h"
+#include "machine/machine_handlers.h"
+
+namespace gearfray::robots {
+void Robot::decode(const void* const* labels) {
+  const std::vector<Instruction>& code = program_->code;
+  decoded_.resize(code.size());
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    Handler handler = static_cast<Handler>(code[i].op);
+    for (const Fusion& fusion : kFusions) {
+      if (i + fusion.length > code.size()) continue;
+      bool match = true;
+      for (std::size_t k = 0; k < fusion.length && match; ++k)
+        match = code[i + k].op == fusion.ops[k];
+      if (match) {
+        handler = fusion.handler;
+        break;
+      }
+    }
+    // A loop's end and what its jump leads to, as one step.
+    if (code[i].op == Op::kJumpNotLessLL && i + 1 < code.size() &&
+        code[i + 1].op == Op::kIncLocalThenJump)
+      handler = Handler::kForNext;
+    if ((code[i].op == Op::kAddLLLJump || code[i].op == Op::kSubLLLJump) &&
+        static_cast<std::size_t>(code[i].d) < code.size() &&
+        code[static_cast<std::size_t>(code[i].d)].op == Op::kJumpNotLessLL)
+      handler = code[i].op == Op::kAddLLLJump ? Handler::kAddLoopTest : Handler::kSubLoopTest;
+    const int number = static_cast<int>(handler);
+    decoded_[i].handler = labels ? reinterpret_cast<std::uintptr_t>(labels[number])
+                                 : static_cast<std::uintptr_t>(number);
+    decoded_[i].a = code[i].a;
+    decoded_[i].b = code[i].b;
+    decoded_[i].c = code[i].c;
+    decoded_[i].d = code[i].d;
+  }
+}
+
+RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
+#if GEARFRAY_ROBOTS_THREADED
+  if (dispatch_ == Dispatch::kThreaded) return execute<true>(world, budget);
+#endif
+  return execute<false>(world, budget);
+}
+
+// Both dispatches come from one body: HANDLER(name) is the handler's case
+// of the switch and its label, NEXT() pays one instruction of the budget
+// (or leaves when none is left) and goes on to the handler at ip.
+#define GEARFRAY_CASE_LABEL(name) case Handler::name: handler_##name:
+#if GEARFRAY_ROBOTS_THREADED
+#define GEARFRAY_GO_ON()                                                   \
+  do {                                                                     \
+    if constexpr (kThreaded)                                               \
+      goto* reinterpret_cast<void*>(ip->handler);                          \
+    else                                                                   \
+      goto dispatch;                                                       \
+  } while (0)
+#else
+#define GEARFRAY_GO_ON() goto dispatch
+#endif
+#define HANDLER(name) GEARFRAY_CASE_LABEL(name)
+#if defined(__GNUC__)
+#define GEARFRAY_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+#else
+#define GEARFRAY_UNLIKELY(condition) (condition)
+#endif
+#define NEXT()                                       \
+  do {                                               \
+    if (GEARFRAY_UNLIKELY(left == 0)) goto spent;    \
+    --left;                                          \
+    GEARFRAY_GO_ON();                                \
+  } while (0)
+// A superinstruction of `length` instructions: the rest of them paid, or,
+// when they do not fit in the budget, the first instruction alone.
+#define FITS_OR(length, first)                              \
+  do {                                                      \
+    if (left < (length) - 1u) goto handler_##first;         \
+    left -= (length) - 1u;                                  \
+  } while (0)
+#define SAVE()                                                   \
+  do {                                                           \
+    pc_ = static_cast<std::uint32_t>(ip - code);                 \
+    stack_top_ = static_cast<std::uint32_t>(sp - stack);         \
+    frame_base_ = static_cast<std::uint32_t>(fp - stack);        \
+  } while (0)
+// Stops the robot with a fault at the instruction at ip.
+#define FAULT(reason)                                            \
+  do {                                                           \
+    SAVE();                                                      \
+    stop_with_fault(reason, static_cast<std::uint32_t>(ip - code)); \
+    goto stopped;                                                \
+  } while (0)
+
+// The threaded dispatch's labels as values and computed gotos are a GNU
+// extension (the build asks for standard C++); the switch dispatch leaves
+// some labels unused.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wunused-label"
+#endif
+template <bool kThreaded>
+RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
+  RunReport report;
+  if (state_ == RobotState::kWaiting) {
+    if (--waiting_ticks_ <= 0) state_ = RobotState::kRunning;
+    report.state = state_;
+    return report;
+  }
+  if (state_ != RobotState::kRunning) {
+    report.state = state_;
+    return report;
+  }
+#if GEARFRAY_ROBOTS_THREADED
+  // Every handler's label, in the order of Handler. Both dispatches take
+  // the addresses, so that no label is left unused.
+  static const void* const kLabels[kHandlerCount] = {
+#define GEARFRAY_LABEL_OF(name, text, a, b, pops, pushes, flow, edition) &&handler_##name,
+        GEARFRAY_ROBOT_OPCODES(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+#define GEARFRAY_LABEL_OF(name, text, family, oper, length, p1, p2, p3, p4, p5) &&handler_##name,
+        GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+#define GEARFRAY_LABEL_OF(name, family, oper, length, p1, p2, p3, p4, p5) &&handler_##name,
+        GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+#define GEARFRAY_LABEL_OF(name) &&handler_##name,
+        GEARFRAY_ROBOT_FOLLOWING_HANDLERS(GEARFRAY_LABEL_OF)
+#undef GEARFRAY_LABEL_OF
+  };
+  static_assert(std::size(kLabels) == kHandlerCount);
+  if (decoded_.empty()) decode(kThreaded ? kLabels : nullptr);
+#else
+  if (decoded_.empty()) decode(nullptr);
+#endif
+
+  const Decoded* const code = decoded_.data();
+  const Function* const functions = program_->functions.data();
+  Cell* const globals = globals_.data();
+  Cell* const stack = stack_base();
+  const Decoded* ip = code + pc_;
+  Cell* sp = stack + stack_top_;
+  Cell* fp = stack + frame_base_;
+  Cell t = sp[-1];  // the guard cell below the stack when it is empty
+  // A wide instruction put off from the last run comes first, with what
+  // that run paid of it.
+  const std::uint32_t carried = std::min(carried_, ~0u - budget);
+  carried_ = 0;
+  std::uint32_t left = budget + carried;
+  // The jump that ended the last run's last wide instruction.
+  const std::uint32_t owed = std::min(owed_, left);
+  owed_ -= owed;
+  left -= owed;
+  const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
+  bool owes_jump = false;  // see WIDE_THEN_JUMP
+
+  // The cell of a referenced array's element, or null when the reference
+  // points outside the robot's memory (only a forged one can).
+  auto referenced = [&](Cell reference, Cell index) -> Cell* {
+    const std::int64_t address = static_cast<std::int64_t>(reference) + index;
+    if (reference < 0 || index < 0) return nullptr;
+    if (reference < kStackReference) return address < global_cells ? globals + address : nullptr;
+    const std::int64_t cell = address - kStackReference;
+    return cell < static_cast<std::int64_t>(kStackCells) ? stack + cell : nullptr;
+  };
+  auto outside = [](Cell index, Cell size) {
+    return "array index " + std::to_string(index) + " is outside 0.." + std::to_string(size - 1);
+  };
+
+  NEXT();
+dispatch:  // the threaded dispatch never comes here
+
+  switch (static_cast<Handler>(ip->handler)) {
+    HANDLER(kConst) {
+      *sp++ = t = ip->a;
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLoadGlobal) {
+      *sp++ = t = globals[ip->a];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kStoreGlobal) {
+      globals[ip->a] = t;
+      t = *(--sp - 1);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLoadLocal) {
+      *sp++ = t = fp[ip->a];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kStoreLocal) {
+      fp[ip->a] = t;
+      t = *(--sp - 1);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLoadGlobalAt) {
+      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
+        FAULT(outside(t, ip->b));
+      sp[-1] = t = globals[ip->a + t];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLoadLocalAt) {
+      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
+        FAULT(outside(t, ip->b));
+      sp[-1] = t = fp[ip->a + t];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kStoreGlobalAt) {
+      const Cell index = sp[-2];
+      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
+        FAULT(outside(index, ip->b));
+      globals[ip->a + index] = t;
+      sp -= 2;
+      t = sp[-1];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kStoreLocalAt) {
+      const Cell index = sp[-2];
+      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
+        FAULT(outside(index, ip->b));
+      fp[ip->a + index] = t;
+      sp -= 2;
+      t = sp[-1];
+      ++ip;
+      NEXT();
+    }
+#define GEARFRAY_BINARY_HANDLER(unused, name) \
+  HANDLER(k##name) {                          \
+    const Cell x = sp[-2];                    \
+    const Cell y = t;                         \
+    *(--sp - 1) = t = (GEARFRAY_EXPRESSION_##name); \
+    ++ip;                                     \
+    NEXT();                                   \
+  }
+    GEARFRAY_EACH_BINARY_OPERATOR(GEARFRAY_BINARY_HANDLER, unused)
+#undef GEARFRAY_BINARY_HANDLER
+    HANDLER(kNeg) {
+      sp[-1] = t = wrap_neg(t);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kNot) {
+      sp[-1] = t = t == 0;
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kBitNot) {
+      sp[-1] = t = robot_bit_not(t);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kGlobalArrayRef) {
+      sp[0] = ip->a;
+      sp[1] = t = ip->b;
+      sp += 2;
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLocalArrayRef) {
+      sp[0] = kStackReference + static_cast<Cell>(fp - stack) + ip->a;
+      sp[1] = t = ip->b;
+      sp += 2;
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kLoadRefAt) {
+      const Cell size = fp[ip->a + 1];
+      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(size))
+        FAULT(outside(t, size));
+      Cell* element = referenced(fp[ip->a], t);
+      if (element == nullptr) FAULT("an array reference points outside the robot's memory");
+      sp[-1] = t = *element;
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kStoreRefAt) {
+      const Cell index = sp[-2];
+      const Cell size = fp[ip->a + 1];
+      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size))
+        FAULT(outside(index, size));
+      Cell* element = referenced(fp[ip->a], index);
+      if (element == nullptr) FAULT("an array reference points outside the robot's memory");
+      *element = t;
+      sp -= 2;
+      t = sp[-1];
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kJump) {
+      ip = code + ip->a;
+      NEXT();
+    }
+    HANDLER(kJumpIfZero) {
+      const Cell value = t;
+      t = *(--sp - 1);
+      ip = value == 0 ? code + ip->a : ip + 1;
+      NEXT();
+    }
+    HANDLER(kJumpNotLess) {
+      const Cell x = sp[-2];
+      const Cell y = t;
+      sp -= 2;
+      t = sp[-1];
+      ip = !(x < y) ? code + ip->a : ip + 1;
+      NEXT();
+    }
+    HANDLER(kIncLocal) {
+      fp[ip->a] = wrap_add(fp[ip->a], ip->b);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kCall) {
+      const std::uint32_t called = static_cast<std::uint32_t>(ip->a);
+      const Function& f = functions[called];
+      const std::uint32_t arguments = static_cast<std::uint32_t>(sp - stack) - f.parameters;
+      // The common case here, the rest (and every fault) in enter().
+      if (static_cast<std::uint64_t>(arguments) + f.locals + f.max_stack <= kStackCells &&
+          frames_.size() < kMaxCallDepth) {
+        frames_.push_back(Frame{static_cast<std::uint32_t>(ip - code) + 1,
+                                static_cast<std::uint32_t>(fp - stack)});
+        fp = stack + arguments;
+        // Most functions have a few locals beyond their parameters: set
+        // them here rather than through a call of memset.
+        Cell* local = fp + f.parameters;
+        sp = fp + f.locals;
+        switch (sp - local) {
+          case 4: local[3] = 0; [[fallthrough]];
+          case 3: local[2] = 0; [[fallthrough]];
+          case 2: local[1] = 0; [[fallthrough]];
+          case 1: local[0] = 0; [[fallthrough]];
+          case 0: break;
+          default: std::fill(local, sp, 0);
+        }
+        t = sp[-1];
+        ip = code + f.entry;
+        NEXT();
+      }
+      SAVE();
+      if (!enter(called, static_cast<std::uint32_t>(sp - stack) - f.parameters,
+                 static_cast<std::uint32_t>(ip - code)))
+        goto stopped;
+      ip = code + f.entry;
+      sp = stack + stack_top_;
+      fp = stack + frame_base_;
+      t = sp[-1];
+      NEXT();
+    }
+    HANDLER(kReturn) {
+      const Frame frame = frames_.back();
+      frames_.pop_back();
+      sp = fp;
+      *sp++ = t;  // the result
+      fp = stack + frame.frame_base;
+      ip = code + frame.return_pc;
+      NEXT();
+    }
+    HANDLER(kPop) {
+      t = *(--sp - 1);
+      ++ip;
+      NEXT();
+    }
+    HANDLER(kHalt) {
+      SAVE();
+      state_ = RobotState::kHalted;
+      goto stopped;
+    }
+    HANDLER(kBuiltin) {
+      const Builtin builtin = static_cast<Builtin>(ip->a);
+      if (builtin == Builtin::kScan) {
+        const std::uint32_t scan_extra = this->scan_extra(t);
+        if (left < scan_extra) {  // no room left in this run: scan in the next
+          ++left;
+          SAVE();
+          goto stopped;
+        }
+        left -= scan_extra;
+      }
+      sp -= builtin_arguments(builtin);
+      const Cell result = call_builtin(builtin, sp, world);
+      *sp++ = t = result;
+      ++ip;
+      if (builtin == Builtin::kWait) {  // which ends the run
+        SAVE();
+        goto stopped;
+      }
+      NEXT();
+    }
+
+    // The superinstructions (machine_handlers.h), a handler for each made
+    // from its family's body below, GEARFRAY_BODY_<family>(first,
+    // expression): `first` is its first part's handler, which carries out
+    // that part alone when the whole run does not fit in the budget or
+    // would fault; `expression` is its operator's arithmetic. Each writes
+    // the stack cells that its instructions would write, with the values
+    // they would leave there.
+#define GEARFRAY_BODY_LoopEnd(first, expression) \
+  {                                              \
+    FITS_OR(5, first);                           \
+    const Cell x = fp[ip[0].a];                  \
+    const Cell y = sp[1] = fp[ip[1].a];          \
+    fp[ip[3].a] = sp[0] = (expression);          \
+    t = sp[-1];                                  \
+    ip = code + ip[4].a;                         \
+    NEXT();                                      \
+  }
+#define GEARFRAY_BODY_GlobalConstAddStoreGlobal(first, expression)      \
+  {                                                                     \
+    FITS_OR(4, first);                                                  \
+    const Cell sum = sp[0] = wrap_add(globals[ip[0].a], sp[1] = ip[1].a); \
+    globals[ip[3].a] = sum;                                             \
+    ip += 4;                                                            \
+    NEXT();                                                             \
+  }
+#define GEARFRAY_BODY_LocalConstTest(first, expression) \
+  {                                                     \
+    FITS_OR(4, first);                                  \
+    const Cell x = fp[ip[0].a];                         \
+    const Cell y = sp[1] = ip[1].a;                     \
+    const Cell value = sp[0] = (expression);            \
+    ip = value == 0 ? code + ip[3].a : ip + 4;          \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_LocalLocalStoreLocal(first, expression) \
+  {                                                           \
+    FITS_OR(4, first);                                        \
+    const Cell x = fp[ip[0].a];                               \
+    const Cell y = sp[1] = fp[ip[1].a];                       \
+    fp[ip[3].a] = sp[0] = (expression);                       \
+    t = sp[-1];                                               \
+    ip += 4;                                                  \
+    NEXT();                                                   \
+  }
+#define GEARFRAY_BODY_StoreLocalLocalLocalJumpNotLess(first, expression) \
+  {                                                                      \
+    FITS_OR(4, first);                                                   \
+    fp[ip[0].a] = t;                                                     \
+    --sp;                                                                \
+    const Cell x = sp[0] = fp[ip[1].a];                                  \
+    const Cell y = sp[1] = fp[ip[2].a];                                  \
+    t = sp[-1];                                                          \
+    ip = !(x < y) ? code + ip[3].a : ip + 4;                             \
+    NEXT();                                                              \
+  }
+// The element of the array parameter in local slot `reference` at the
+// index in local `index_local`, or the first part alone (which faults a
+// step or two on) when there is none.
+#define GEARFRAY_REFERENCED_OR_FIRST(index_local, reference, first)                      \
+  const Cell index = fp[index_local];                                                    \
+  Cell* element = nullptr;                                                               \
+  if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[(reference) + 1])) \
+    element = referenced(fp[reference], index);                                          \
+  if (element == nullptr) goto handler_##first;
+#define GEARFRAY_BODY_LocalConstStoreRefAt(first, expression) \
+  {                                                           \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[0].a, ip[2].a, first)     \
+    FITS_OR(3, first);                                        \
+    sp[0] = index;                                            \
+    *element = sp[1] = ip[1].a;                               \
+    t = sp[-1]; /* the element may be the top of the stack */ \
+    ip += 3;                                                  \
+    NEXT();                                                   \
+  }
+#define GEARFRAY_BODY_ConstTest(first, expression) \
+  {                                                \
+    FITS_OR(3, first);                             \
+    const Cell x = t;                              \
+    const Cell y = sp[0] = ip[0].a;                \
+    const Cell value = sp[-1] = (expression);      \
+    --sp;                                          \
+    t = sp[-1];                                    \
+    ip = value == 0 ? code + ip[2].a : ip + 3;     \
+    NEXT();                                        \
+  }
+// A first operand and a second, then the operator, its value pushed.
+#define GEARFRAY_PUSH_OF(first, left_operand, right_operand, expression) \
+  {                                                                      \
+    FITS_OR(3, first);                                                   \
+    const Cell x = (left_operand);                                       \
+    const Cell y = sp[1] = (right_operand);                              \
+    *sp++ = t = (expression);                                            \
+    ip += 3;                                                             \
+    NEXT();                                                              \
+  }
+#define GEARFRAY_BODY_GlobalConst(first, expression) \
+  GEARFRAY_PUSH_OF(first, globals[ip[0].a], ip[1].a, expression)
+#define GEARFRAY_BODY_GlobalLocal(first, expression) \
+  GEARFRAY_PUSH_OF(first, globals[ip[0].a], fp[ip[1].a], expression)
+#define GEARFRAY_BODY_LocalConst(first, expression) \
+  GEARFRAY_PUSH_OF(first, fp[ip[0].a], ip[1].a, expression)
+#define GEARFRAY_BODY_LocalLocalOp(first, expression) \
+  GEARFRAY_PUSH_OF(first, fp[ip[0].a], fp[ip[1].a], expression)
+// const k; the operator; its value stored in `destination`.
+#define GEARFRAY_STORE_OF(first, destination, expression) \
+  {                                                       \
+    FITS_OR(3, first);                                    \
+    const Cell x = t;                                     \
+    const Cell y = sp[0] = ip[0].a;                       \
+    destination = sp[-1] = (expression);                  \
+    t = *(--sp - 1);                                      \
+    ip += 3;                                              \
+    NEXT();                                               \
+  }
+#define GEARFRAY_BODY_ConstStoreGlobal(first, expression) \
+  GEARFRAY_STORE_OF(first, globals[ip[2].a], expression)
+#define GEARFRAY_BODY_ConstStoreLocalOp(first, expression) \
+  GEARFRAY_STORE_OF(first, fp[ip[2].a], expression)
+#define GEARFRAY_BODY_LocalLocalJumpNotLess(first, expression) \
+  {                                                            \
+    FITS_OR(3, first);                                         \
+    const Cell x = sp[0] = fp[ip[0].a];                        \
+    const Cell y = sp[1] = fp[ip[1].a];                        \
+    ip = !(x < y) ? code + ip[2].a : ip + 3;                   \
+    NEXT();                                                    \
+  }
+#define GEARFRAY_BODY_LocalLocalRefAt(first, expression)  \
+  {                                                       \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[1].a, ip[2].a, first) \
+    FITS_OR(3, first);                                    \
+    sp[0] = fp[ip[0].a];                                  \
+    sp[1] = t = *element;                                 \
+    sp += 2;                                              \
+    ip += 3;                                              \
+    NEXT();                                               \
+  }
+// load.l a; load.l i; an array's element at i, from `cells`; the first
+// part alone (which faults two steps on) when i is outside the array.
+#define GEARFRAY_LOCAL_AND_ELEMENT(first, cells)                                    \
+  {                                                                                 \
+    const Cell index = fp[ip[1].a];                                                 \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[2].b))   \
+      goto handler_##first;                                                         \
+    FITS_OR(3, first);                                                              \
+    sp[0] = fp[ip[0].a];                                                            \
+    sp[1] = t = cells[ip[2].a + index];                                             \
+    sp += 2;                                                                        \
+    ip += 3;                                                                        \
+    NEXT();                                                                         \
+  }
+#define GEARFRAY_BODY_LocalLocalGlobalAt(first, expression) GEARFRAY_LOCAL_AND_ELEMENT(first, globals)
+#define GEARFRAY_BODY_LocalLocalLocalAt(first, expression) GEARFRAY_LOCAL_AND_ELEMENT(first, fp)
+// load.l i; an array's element at i, from `cells`; the first part alone
+// (which faults in the next step) when i is outside the array.
+#define GEARFRAY_ELEMENT_AT_LOCAL(first, cells)                                     \
+  {                                                                                 \
+    const Cell index = fp[ip[0].a];                                                 \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip[1].b))   \
+      goto handler_##first;                                                         \
+    FITS_OR(2, first);                                                              \
+    *sp++ = t = cells[ip[1].a + index];                                             \
+    ip += 2;                                                                        \
+    NEXT();                                                                         \
+  }
+#define GEARFRAY_BODY_LocalGlobalAt(first, expression) GEARFRAY_ELEMENT_AT_LOCAL(first, globals)
+#define GEARFRAY_BODY_LocalLocalAt(first, expression) GEARFRAY_ELEMENT_AT_LOCAL(first, fp)
+#define GEARFRAY_BODY_LocalRefAt(first, expression)       \
+  {                                                       \
+    GEARFRAY_REFERENCED_OR_FIRST(ip[0].a, ip[1].a, first) \
+    FITS_OR(2, first);                                    \
+    sp[0] = index;                                        \
+    sp[0] = t = *element;                                 \
+    ++sp;                                                 \
+    ip += 2;                                              \
+    NEXT();                                               \
+  }
+// An operand, then the operator with the top of the stack.
+#define GEARFRAY_OPERAND_OF(first, operand, expression) \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    const Cell x = t;                                   \
+    const Cell y = sp[0] = (operand);                   \
+    sp[-1] = t = (expression);                          \
+    ip += 2;                                            \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_LocalOp(first, expression) GEARFRAY_OPERAND_OF(first, fp[ip->a], expression)
+#define GEARFRAY_BODY_ConstOp(first, expression) GEARFRAY_OPERAND_OF(first, ip->a, expression)
+#define GEARFRAY_BODY_GlobalOp(first, expression) GEARFRAY_OPERAND_OF(first, globals[ip->a], expression)
+#define GEARFRAY_BODY_LocalLocal(first, expression) \
+  {                                                 \
+    FITS_OR(2, first);                              \
+    sp[0] = fp[ip[0].a];                            \
+    sp[1] = t = fp[ip[1].a];                        \
+    sp += 2;                                        \
+    ip += 2;                                        \
+    NEXT();                                         \
+  }
+#define GEARFRAY_BODY_StoreLocalLoadLocal(first, expression) \
+  {                                                          \
+    FITS_OR(2, first);                                       \
+    fp[ip[0].a] = t;                                         \
+    sp[-1] = t = fp[ip[1].a];                                \
+    ip += 2;                                                 \
+    NEXT();                                                  \
+  }
+// add; the sum stored in `destination`.
+#define GEARFRAY_ADD_STORE(first, destination)             \
+  {                                                        \
+    FITS_OR(2, first);                                     \
+    const Cell sum = sp[-2] = wrap_add(sp[-2], t);         \
+    destination = sum;                                     \
+    sp -= 2;                                               \
+    t = sp[-1];                                            \
+    ip += 2;                                               \
+    NEXT();                                                \
+  }
+#define GEARFRAY_BODY_AddStoreGlobal(first, expression) GEARFRAY_ADD_STORE(first, globals[ip[1].a])
+#define GEARFRAY_BODY_AddStoreLocal(first, expression) GEARFRAY_ADD_STORE(first, fp[ip[1].a])
+#define GEARFRAY_BODY_ConstStoreLocal(first, expression)                        \
+  {                                                                             \
+    FITS_OR(2, first);                                                          \
+    fp[ip[1].a] = sp[0] = ip[0].a;                                              \
+    t = sp[-1]; /* the local may be the cell below the empty operand stack */   \
+    ip += 2;                                                                    \
+    NEXT();                                                                     \
+  }
+#define GEARFRAY_BODY_IncLocalJump(first, expression)   \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    fp[ip[0].a] = wrap_add(fp[ip[0].a], ip[0].b);       \
+    ip = code + ip[1].a;                                \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_StoreLocalJump(first, expression) \
+  {                                                     \
+    FITS_OR(2, first);                                  \
+    fp[ip[0].a] = t;                                    \
+    t = *(--sp - 1);                                    \
+    ip = code + ip[1].a;                                \
+    NEXT();                                             \
+  }
+#define GEARFRAY_BODY_ConstCall(first, expression) \
+  {                                                \
+    FITS_OR(2, first);                             \
+    *sp++ = t = ip->a;                             \
+    ++ip;                                          \
+    goto handler_kCall; /* paid for already */     \
+  }
+#define GEARFRAY_BODY_OpReturn(first, expression) \
+  {                                               \
+    FITS_OR(2, first);                            \
+    const Cell x = sp[-2];                        \
+    const Cell y = t;                             \
+    const Cell result = sp[-2] = (expression);    \
+    const Frame frame = frames_.back();           \
+    frames_.pop_back();                           \
+    sp = fp;                                      \
+    *sp++ = t = result;                           \
+    fp = stack + frame.frame_base;                \
+    ip = code + frame.return_pc;                  \
+    NEXT();                                       \
+  }
+#define GEARFRAY_SUPER_HANDLER(name, family, oper, length, p1, p2, p3, p4, p5) \
+  HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
+    GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_SUPER_HANDLER)
+#undef GEARFRAY_SUPER_HANDLER
+#undef GEARFRAY_ELEMENT_AT_LOCAL
+#undef GEARFRAY_LOCAL_AND_ELEMENT
+#undef GEARFRAY_REFERENCED_OR_FIRST
+#undef GEARFRAY_OPERAND_OF
+#undef GEARFRAY_PUSH_OF
+#undef GEARFRAY_STORE_OF
+#undef GEARFRAY_ADD_STORE
+
+    // The wide instructions: each does what its parts would do, one after
+    // the other, in one step, and leaves the operand stack as they would.
+    // WIDE(cost) pays the rest of its cost; when the budget has not that
+    // much left, the whole instruction waits for the next run, which pays
+    // only the rest of it, and the robot does in the same runs what its
+    // parts would have done. FAULT_AT(part, reason) is the fault of the
+    // part that faults, in the run that would have reached that part.
+#define WIDE(cost)                                           \
+  do {                                                       \
+    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) goto put_off; \
+    left -= (cost) - 1u;                                     \
+  } while (0)
+// The same for a wide instruction whose last part is a jump: when all but
+// the jump fits, it runs now and the next run pays for the jump first.
+#define WIDE_THEN_JUMP(cost)                                  \
+  do {                                                        \
+    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) {              \
+      if (left + 1u < (cost) - 1u) goto put_off;              \
+      owes_jump = true;                                       \
+    } else {                                                  \
+      left -= (cost) - 1u;                                    \
+    }                                                         \
+  } while (0)
+// Goes on at `target` after WIDE_THEN_JUMP.
+#define JUMP_AFTER_WIDE(target) \
+  do {                          \
+    ip = (target);              \
+    if (GEARFRAY_UNLIKELY(owes_jump)) goto owe_jump; \
+    NEXT();                     \
+  } while (0)
+#define FAULT_AT(part, reason)                         \
+  do {                                                 \
+    if (left < (part)) goto put_off;                   \
+    left -= (part);                                    \
+    FAULT(reason);                                     \
+  } while (0)
+#define GEARFRAY_WIDE_LoopLLL(expression)    \
+  {                                          \
+    WIDE_THEN_JUMP(5);                       \
+    const Cell x = fp[ip->a];                \
+    const Cell y = fp[ip->b];                \
+    fp[ip->c] = (expression);                \
+    JUMP_AFTER_WIDE(code + ip->d);           \
+  }
+#define GEARFRAY_WIDE_TestLL(expression)           \
+  {                                                \
+    WIDE(4);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = fp[ip->b];                      \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_TestLC(expression)           \
+  {                                                \
+    WIDE(4);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = ip->b;                          \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_TestC(expression)            \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = t;                              \
+    const Cell y = ip->a;                          \
+    t = *(--sp - 1);                               \
+    ip = (expression) ? ip + 1 : code + ip->b;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_JnltLL(expression)           \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = fp[ip->b];                      \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_JnltLC(expression)           \
+  {                                                \
+    WIDE(3);                                       \
+    const Cell x = fp[ip->a];                      \
+    const Cell y = ip->b;                          \
+    ip = (expression) ? ip + 1 : code + ip->c;     \
+    NEXT();                                        \
+  }
+#define GEARFRAY_WIDE_BinLLL(expression) \
+  {                                      \
+    WIDE(4);                             \
+    const Cell x = fp[ip->a];            \
+    const Cell y = fp[ip->b];            \
+    fp[ip->c] = (expression);            \
+    ++ip;                                \
+    NEXT();                              \
+  }
+#define GEARFRAY_WIDE_BinLCL(expression) \
+  {                                      \
+    WIDE(4);                             \
+    const Cell x = fp[ip->a];            \
+    const Cell y = ip->b;                \
+    fp[ip->c] = (expression);            \
+    ++ip;                                \
+    NEXT();                              \
+  }
+#define GEARFRAY_WIDE_BinLL(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = fp[ip->a];           \
+    const Cell y = fp[ip->b];           \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinLC(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = fp[ip->a];           \
+    const Cell y = ip->b;               \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinGC(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = globals[ip->a];      \
+    const Cell y = ip->b;               \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinC(expression) \
+  {                                    \
+    WIDE(2);                           \
+    const Cell x = t;                  \
+    const Cell y = ip->a;              \
+    sp[-1] = t = (expression);         \
+    ++ip;                              \
+    NEXT();                            \
+  }
+#define GEARFRAY_WIDE_BinL(expression) \
+  {                                    \
+    WIDE(2);                           \
+    const Cell x = t;                  \
+    const Cell y = fp[ip->a];          \
+    sp[-1] = t = (expression);         \
+    ++ip;                              \
+    NEXT();                            \
+  }
+// The element of the array parameter in local slot `reference` at the
+// index in local `index_local`, or a fault at part `part`.
+#define GEARFRAY_REFERENCED_OR_FAULT(element, index_local, reference, part)                   \
+  const Cell index = fp[index_local];                                                         \
+  const Cell size = fp[(reference) + 1];                                                      \
+  if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size))) \
+    FAULT_AT(part, outside(index, size));                                                     \
+  Cell* const element = referenced(fp[reference], index);                                     \
+  if (GEARFRAY_UNLIKELY(element == nullptr))                                                  \
+    FAULT_AT(part, "an array reference points outside the robot's memory");
+#define GEARFRAY_WIDE_LoadRefL(expression)                  \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
+    WIDE(2);                                                \
+    *sp++ = t = *element;                                   \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_StoreRefLC(expression)                \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
+    WIDE(3);                                                \
+    *element = ip->b;                                       \
+    t = sp[-1]; /* the element may be the top of the stack */ \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_StoreRefLL(expression)                \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
+    WIDE(3);                                                \
+    *element = fp[ip->b];                                   \
+    t = sp[-1];                                             \
+    ++ip;                                                   \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_LoadGlobalAtL(expression)                                        \
+  {                                                                                    \
+    const Cell index = fp[ip->a];                                                      \
+    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
+                          static_cast<std::uint32_t>(ip->c)))                          \
+      FAULT_AT(1, outside(index, ip->c));                                              \
+    WIDE(2);                                                                           \
+    *sp++ = t = globals[ip->b + index];                                                \
+    ++ip;                                                                              \
+    NEXT();                                                                            \
+  }
+#define GEARFRAY_WIDE_LoadLocalAtL(expression)                                         \
+  {                                                                                    \
+    const Cell index = fp[ip->a];                                                      \
+    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
+                          static_cast<std::uint32_t>(ip->c)))                          \
+      FAULT_AT(1, outside(index, ip->c));                                              \
+    WIDE(2);                                                                           \
+    *sp++ = t = fp[ip->b + index];                                                     \
+    ++ip;                                                                              \
+    NEXT();                                                                            \
+  }
+#define GEARFRAY_WIDE_SetLC(expression) \
+  {                                     \
+    WIDE(2);                            \
+    fp[ip->b] = ip->a;                  \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_SetLL(expression) \
+  {                                     \
+    WIDE(2);                            \
+    fp[ip->b] = fp[ip->a];              \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_SetGC(expression) \
+  {                                     \
+    WIDE(2);                            \
+    globals[ip->b] = ip->a;             \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_IncJump(expression)          \
+  {                                                \
+    WIDE_THEN_JUMP(2);                             \
+    fp[ip->a] = wrap_add(fp[ip->a], ip->b);        \
+    JUMP_AFTER_WIDE(code + ip->c);                 \
+  }
+#define GEARFRAY_WIDE_StoreJump(expression) \
+  {                                         \
+    WIDE_THEN_JUMP(2);                      \
+    fp[ip->a] = t;                          \
+    t = *(--sp - 1);                        \
+    JUMP_AFTER_WIDE(code + ip->b);          \
+  }
+#define GEARFRAY_WIDE_ReturnL(expression)   \
+  {                                         \
+    WIDE(2);                                \
+    const Cell result = fp[ip->a];          \
+    const Frame frame = frames_.back();     \
+    frames_.pop_back();                     \
+    sp = fp;                                \
+    *sp++ = t = result;                     \
+    fp = stack + frame.frame_base;          \
+    ip = code + frame.return_pc;            \
+    NEXT();                                 \
+  }
+#define GEARFRAY_WIDE_TestRC(expression)                    \
+  {                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
+    WIDE(5);                                                \
+    const Cell x = *element;                                \
+    const Cell y = ip->c;                                   \
+    ip = (expression) ? ip + 1 : code + ip->d;              \
+    NEXT();                                                 \
+  }
+#define GEARFRAY_WIDE_BinGL(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = globals[ip->a];      \
+    const Cell y = fp[ip->b];           \
+    *sp++ = t = (expression);           \
+    ++ip;                               \
+    NEXT();                             \
+  }
+#define GEARFRAY_WIDE_BinCG(expression) \
+  {                                     \
+    WIDE(3);                            \
+    const Cell x = t;                   \
+    const Cell y = ip->a;               \
+    globals[ip->b] = (expression);      \
+    t = *(--sp - 1);                    \
+    ++ip;                               \
+    NEXT();                             \
+  }
+    HANDLER(kForNext) {
+      // jnlt.ll costs 3, inc.l.jump 2: both must fit, or jnlt.ll goes alone.
+      if (left < 4u) goto handler_kJumpNotLessLL;
+      if (!(fp[ip[0].a] < fp[ip[0].b])) {
+        left -= 2;
+        ip = code + ip[0].c;
+        NEXT();
+      }
+      left -= 4;
+      fp[ip[1].a] = wrap_add(fp[ip[1].a], ip[1].b);
+      ip = code + ip[1].c;
+      NEXT();
+    }
+#define GEARFRAY_LOOP_TEST_HANDLER(name, first, expression)                 \
+  HANDLER(name) {                                                           \
+    /* the loop's end costs 5, the test 3 */                                \
+    if (left < 7u) goto handler_##first;                                    \
+    left -= 7;                                                              \
+    {                                                                       \
+      const Cell x = fp[ip->a];                                             \
+      const Cell y = fp[ip->b];                                             \
+      fp[ip->c] = (expression);                                             \
+    }                                                                       \
+    const Decoded* const test = code + ip->d;                               \
+    ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;             \
+    NEXT();                                                                 \
+  }
+    GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
+    GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
+#undef GEARFRAY_LOOP_TEST_HANDLER
+#define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
+  HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper)
+    GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
+#undef GEARFRAY_WIDE_HANDLER
+    case Handler::kCount:
+      break;
+  }
+  // Only a damaged handler number comes here: the loader lets none through.
+  FAULT("the machine met an instruction it does not know");
+
+owe_jump:  // a wide instruction that ran but for its jump
+  owed_ = 1;
+  left = 0;
+  goto spent;
+put_off:  // a wide instruction that does not fit in this run
+  carried_ = left + 1;
+  left = 0;
+spent:
+  SAVE();
+stopped:
+  report.executed = budget - left;
+  total_executed_ += report.executed;
+  report.state = state_;
+  return report;
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#undef FAULT_AT
+#undef JUMP_AFTER_WIDE
+#undef WIDE_THEN_JUMP
+#undef WIDE
+#undef FAULT
+#undef SAVE
+#undef FITS_OR
+#undef NEXT
+#undef HANDLER
+#undef GEARFRAY_GO_ON
+#undef GEARFRAY_UNLIKELY
+#undef GEARFRAY_CASE_LABEL
+
+template RunReport Robot::execute<false>(RobotWorld&, std::uint32_t);
+#if GEARFRAY_ROBOTS_THREADED
+template RunReport Robot::execute<true>(RobotWorld&, std::uint32_t);
+#endif
+
+}  // namespace gearfray::robots
