@@ -26,7 +26,8 @@
 #                         against one target
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+# Made absolute: the matches run in folders of their own.
+build=$(cd "${1:-$root/build}" && pwd) || { echo "balance.sh: no build folder ${1:-$root/build}" >&2; exit 2; }
 tools=$build/libexec/gearfray
 jobs=${BALANCE_JOBS:-4}
 for program in compile fast league; do
