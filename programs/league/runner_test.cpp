@@ -180,12 +180,14 @@ TEST_F(Runner, PlayGamesKeepsTheOrderOfItsGamesAndSaysWhyOneWasNotPlayed) {
 }
 
 TEST_F(Runner, AStopEndsTheGamesOnThreadsAtOnceAndKeepsTheFinishedOnes) {
-  // Two robots that never fire: every game goes to the time limit.
+  // Two robots that never fire, by the second edition's rules (no drain):
+  // every game goes to the time limit.
   std::vector<Game> games;
   for (int number = 1; number <= 200; ++number) {
     games.push_back({number, static_cast<std::uint64_t>(number), {"LOOPER", "FAULTER"}});
   }
   RunnerSetup with = setup(2, false);
+  with.conditions.rules = "2";
   int finished = 0;
   int failed = 0;
   with.finished = [&](const GameResult&) {
