@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "files/line_file.h"
 #include "files/ordinary_file.h"
 
 namespace gearfray::robots {
@@ -138,7 +139,9 @@ MemoryReading read_memory_file(const std::string& name) {
 }
 
 bool write_memory_file(const std::string& name, const KeptMemory& memory) {
-  return files::write_file(name, memory_text(memory));
+  // A new file renamed over the old one: a write that fails (a full disk)
+  // leaves the memory as the last match kept it, never none.
+  return files::replace_file(name, memory_text(memory));
 }
 
 MatchMemory::MatchMemory(KeptMemory kept, Cell match_number, Cell matches)

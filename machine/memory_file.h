@@ -81,7 +81,9 @@ struct MemoryReading {
 // Reads the memory file `name` (at most kMaxMemoryFileBytes, an ordinary
 // file only); a missing one is an empty memory without a warning.
 MemoryReading read_memory_file(const std::string& name);
-// Writes it whole; false when that fails.
+// Writes it whole, in place of the old file only once the new one is
+// written (never through a link); false, the old file left as it was,
+// when that fails.
 bool write_memory_file(const std::string& name, const KeptMemory& memory);
 
 // The memory of one match: it hands each robot loaded for the match its

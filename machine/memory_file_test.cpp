@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "lang/test_support.h"
+#include "tests/support/scratch.h"
 
 namespace gearfray::robots {
 namespace {
@@ -107,6 +108,27 @@ TEST(MemoryFile, IsReadFromTheFolderWithAWarningWhenDamaged) {
   std::filesystem::create_directory(kMemoryFile);
   EXPECT_FALSE(read_memory_file(kMemoryFile).found);
   EXPECT_FALSE(write_memory_file(kMemoryFile, memory));
+}
+
+// On a full disk (a file-size limit stands in for one) the memory that
+// could not be written leaves the file the last match wrote as it was.
+TEST(MemoryFile, AWriteThatFailsLeavesTheOldFileWhole) {
+  testing::TemporaryDirectory folder;
+  KeptMemory before;
+  before.robots.push_back({"TANK", slots_with({{5, 9}})});
+  ASSERT_TRUE(write_memory_file(kMemoryFile, before));
+  const std::string written = *folder.get(kMemoryFile);
+  KeptMemory after = before;
+  for (const char* name : {"SNIPER", "TRACKER", "RAMMER"}) after.robots.push_back({name, slots_with({{0, -2147483647}})});
+  {
+    FileSizeLimit full(static_cast<long>(written.size()) + 10);
+    EXPECT_FALSE(write_memory_file(kMemoryFile, after));
+  }
+  EXPECT_EQ(folder.get(kMemoryFile), written);
+  EXPECT_EQ(read_memory_file(kMemoryFile).memory, before);
+  EXPECT_FALSE(std::filesystem::exists(std::string(kMemoryFile) + ".part"));
+  ASSERT_TRUE(write_memory_file(kMemoryFile, after));
+  EXPECT_EQ(read_memory_file(kMemoryFile).memory, after);
 }
 
 TEST(MatchMemory, HandsEachCopyTheSlotsOfItsNameAndKeepsWhatTheyWrote) {

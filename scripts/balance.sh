@@ -26,7 +26,8 @@
 #                         against one target
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+# Made absolute: the matches run in folders of their own.
+build=$(cd "${1:-$root/build}" && pwd) || { echo "balance.sh: no build folder ${1:-$root/build}" >&2; exit 2; }
 tools=$build/libexec/gearfray
 jobs=${BALANCE_JOBS:-4}
 for program in compile fast league; do
@@ -46,13 +47,14 @@ for source in "$root"/robots/samples/*.RBC; do samples+=("$(basename "$source" .
   done
 )
 
-# One fast match in a folder of its own: "SEED ROBOT..." in, the tick it
-# ended at and the scores out ("TICK SCORE...").
+# One fast match in a folder of its own: "INDEX SEED ROBOT..." in, the
+# index, the tick it ended at and the scores out ("INDEX TICK SCORE...").
 cat >"$work/one.sh" <<'EOF'
 #!/usr/bin/env bash
 set -euo pipefail
-seed=$1
-shift
+index=$1
+seed=$2
+shift 2
 here=$(mktemp -d -p "$WORK")
 trap 'rm -rf -- "$here"' EXIT
 for robot in "$@"; do cp "$WORK/$robot.rac" "$here/"; done
@@ -60,14 +62,15 @@ cd "$here"
 line=$(GEARFRAY_SEED=$seed "$FAST" "$@" </dev/null 2>/dev/null | tail -n 1)
 tick=$(sed -n 's/.*ended at tick \([0-9]*\):.*/\1/p' <<<"$line")
 read -r -a scores <score.dat
-echo "$tick ${scores[*]}"
+echo "$index $tick ${scores[*]}"
 EOF
 chmod +x "$work/one.sh"
 export WORK=$work FAST=$tools/fast
 
 # Plays "SEED ROBOT..." lines from standard input, $jobs at once; prints
-# one result line each, in the order given.
-play() { xargs -P "$jobs" -L 1 "$work/one.sh" | cat; }
+# one result line each, in the order given (the matches end in any order:
+# each line is numbered, and the results sorted back by that number).
+play() { awk '{ print NR, $0 }' | xargs -P "$jobs" -L 1 "$work/one.sh" | sort -n -k1,1 | cut -d' ' -f2-; }
 
 # The count of lines of standard input whose tick is 10000.
 at_limit() { awk '$1 == 10000 { n++ } END { print n + 0 }'; }

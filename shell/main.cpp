@@ -55,6 +55,13 @@ int play() {
   gearfray::gearfray_main(*real, *real, *real, *real);
 }
 
+// A warning to say again as the program ends; null when there is none.
+const std::string* repeated_warning = nullptr;
+
+void repeat_warning() {
+  if (repeated_warning != nullptr) std::fputs(repeated_warning->c_str(), stderr);
+}
+
 // Runs the companion program in place of this one.
 int run(const FrontDoorAction& action) {
   const std::string folder = gearfray::companion_directory();
@@ -112,8 +119,16 @@ int main(int argc, char** argv) {
   unsetenv(gearfray::cli::kHubVariable);
   std::string tools_warning;
   gearfray::companion_directory(&tools_warning);
-  if (!tools_warning.empty()) std::fprintf(stderr, "gearfray: %s\n", tools_warning.c_str());
   const FrontDoorAction action = gearfray::front_door(std::vector<std::string>(argv + 1, argv + argc));
+  if (!tools_warning.empty()) {
+    std::fprintf(stderr, "gearfray: %s\n", tools_warning.c_str());
+    // The game's title wipes the screen: said again once the game has
+    // ended (it ends by exit()), where it stays to be read.
+    if (action.kind == FrontDoorAction::Kind::kPlay || action.kind == FrontDoorAction::Kind::kPlayInFolder) {
+      repeated_warning = new std::string("gearfray: " + tools_warning + "\n");
+      std::atexit(repeat_warning);
+    }
+  }
   switch (action.kind) {
     case FrontDoorAction::Kind::kPlay:
       return play();

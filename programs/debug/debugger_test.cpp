@@ -263,6 +263,25 @@ TEST(Debugger, ShowsEachSenseAsTheRobotWouldReadIt) {
             "tick 33  died 4 at tick 50");
 }
 
+// The practice field plays by the rules edition the debugger is given
+// (GEARFRAY_RULES): at full speed the third edition's robot turns, the
+// second edition's keeps its heading until it slows to 50.
+TEST(Debugger, ThePracticeFieldPlaysByTheEditionItIsGiven) {
+  const char* source =
+      "func main() {\n    drive(0, 100);\n    wait(12);\n    drive(90, 100);\n"
+      "    while true { wait(1); }\n}\n";
+  auto program = build(source);
+  ASSERT_TRUE(program);
+  for (const auto& [edition, turned] : {std::pair{robots::kRulesEditionSecond, false}, std::pair{3, true}}) {
+    SCOPED_TRACE("edition " + std::to_string(edition));
+    Debugger debugger(program, reader_for(source), {}, {}, edition);
+    for (int tick = 0; tick < 30; ++tick) debugger.tick();
+    ASSERT_EQ(debugger.field().wanted_heading(), 90) << "the robot asked for the turn";
+    EXPECT_EQ(debugger.field().world().robot(debugger.field().robot_index()).speed, robots::kMaxSpeed);
+    EXPECT_EQ(debugger.field().world().robot(debugger.field().robot_index()).heading, turned ? 90 : 0);
+  }
+}
+
 // Stepping spends the tick as a match does: a scan that does not fit in
 // what is left of the tick's budget begins the next tick.
 TEST(Debugger, AScanThatDoesNotFitWaitsForTheNextTick) {

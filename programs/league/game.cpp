@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "rules/edition.h"
@@ -44,12 +43,13 @@ bool plain_name(const std::string& name) {
   });
 }
 
+// An exchange file that a game's fast left, read as every program reads
+// one: an ordinary file only, opened without blocking, at most
+// kMaxTextRead bytes (a longer one is no exchange file fast writes).
 std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = files::read_file(path.string(), files::kMaxTextRead);
+  if (text && text->size() > files::kMaxTextRead) return std::nullopt;
+  return text;
 }
 
 // The scores of score.dat, when it holds exactly `count` whole numbers.

@@ -180,12 +180,14 @@ TEST_F(Runner, PlayGamesKeepsTheOrderOfItsGamesAndSaysWhyOneWasNotPlayed) {
 }
 
 TEST_F(Runner, AStopEndsTheGamesOnThreadsAtOnceAndKeepsTheFinishedOnes) {
-  // Two robots that never fire: every game goes to the time limit.
+  // Two robots that never fire, by the second edition's rules (no drain):
+  // every game goes to the time limit.
   std::vector<Game> games;
   for (int number = 1; number <= 200; ++number) {
     games.push_back({number, static_cast<std::uint64_t>(number), {"LOOPER", "FAULTER"}});
   }
   RunnerSetup with = setup(2, false);
+  with.conditions.rules = "2";
   int finished = 0;
   int failed = 0;
   with.finished = [&](const GameResult&) {
@@ -242,6 +244,34 @@ TEST_F(Runner, AGameInAProcessPlaysUnderTheRulesTheRunWasGivenWhateverTheEnviron
   std::getline(in, second);
   EXPECT_EQ(first, "2");
   EXPECT_EQ(second, "unset");
+}
+
+// The exchange files a game's fast leaves are read as every program reads
+// one: a FIFO in place of either is refused at once, not waited on for
+// good, and a score.dat that never ends is no score.dat.
+TEST_F(Runner, ExchangeFilesThatAreNoOrdinaryFilesAreRefusedWithoutWaiting) {
+  struct Case {
+    const char* name;
+    const char* leaves;  // what the stand-in for fast does in its folder
+    const char* failure;
+  } cases[] = {
+      {"score.dat a FIFO", "mkfifo score.dat\necho 0 > message.dat\n", "fast left no full score.dat"},
+      {"message.dat a FIFO", "echo 1 0 > score.dat\nrm -f message.dat\nmkfifo message.dat\n",
+       "play was halted"},
+      {"score.dat past the read limit", "echo 0 > message.dat\n{ echo 1 0; head -c 1100000 /dev/zero | tr '\\0' ' '; } > score.dat\n",
+       "fast left no full score.dat"},
+  };
+  const std::vector<Game> games = {{1, 3, {"SNIPER", "TRACKER"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path program = *folder_ / "standin-fast";
+    std::ofstream(program) << "#!/bin/sh\n" << c.leaves;
+    fs::permissions(program, fs::perms::owner_all);
+    RunnerSetup with = setup(1, true);
+    with.fast_program = program.string();
+    EXPECT_EQ(lines_of(games, with), std::vector<std::string>{std::string("failed 1: game 1: ") + c.failure});
+    fs::remove(program);
+  }
 }
 
 }  // namespace

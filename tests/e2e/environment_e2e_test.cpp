@@ -193,6 +193,17 @@ class Environment : public testing::Test {
   std::string rules_ = "3";  // GEARFRAY_RULES for the hub and its arena programs
 };
 
+// A GEARFRAY_TOOLS that cannot be used is said as the game starts, where
+// the title wipes it, and again once the game has ended.
+TEST_F(Environment, AToolsFolderThatCannotBeUsedIsSaidAgainWhenTheGameEnds) {
+  const std::string missing = folder_.path() + "/no-tools";
+  auto game = start(std::nullopt, missing);
+  leave(*game);
+  EXPECT_TRUE(game->wait_for_wrapped("gearfray: GEARFRAY_TOOLS: " + missing +
+                                     " is not a folder; the game's own programs are used"))
+      << game->screen();
+}
+
 TEST_F(Environment, ACompleteTournamentReportsEveryRound) {
   arena("");
   auto game = start();
