@@ -62,6 +62,12 @@ std::string own_words(const CLI::ParseError& error) {
   if (matches("(\\S+): Value (.*) not in range (\\S+) to (\\S+)"))
     return std::string(m[1]) + " takes a whole number from " + std::string(m[3]) + " to " +
            std::string(m[4]) + ", not " + quoted(m[2]);
+  if (matches("(\\S+): (.*) not in \\{(.*)\\}")) {
+    std::string allowed = m[3];
+    for (std::size_t at = allowed.find(','); at != std::string::npos; at = allowed.find(',', at + 2))
+      allowed.insert(at + 1, " ");
+    return std::string(m[1]) + " takes one of " + allowed + ", not " + quoted(m[2]);
+  }
   if (matches("Could not convert: (\\S+) = (.*)") ||
       matches("(\\S+): Failed parsing (.*) as a .*"))
     return std::string(m[1]) + " does not take " + quoted(m[2]);

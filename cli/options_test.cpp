@@ -19,6 +19,8 @@ std::string error_of(std::vector<std::string> line) {
   std::string name;
   app.add_option("--games", games, "games")->check(CLI::Range(1, 100000));
   app.add_option("--seed", seed, "seed");
+  int speed = 4;
+  app.add_option("--speed", speed, "speed")->check(CLI::IsMember({1, 2, 4}));
   CLI::Option* rate = app.add_option("--rate", file, "results")->type_name("FILE");
   app.add_flag("--plan", plan, "plan")->excludes(rate);
   app.add_option("NAME", name, "the robot");
@@ -43,6 +45,7 @@ TEST(Options, LibraryErrorsAreSaidInTheGamesWords) {
       {{"--games", "abc"}, "--games takes a whole number from 1 to 100000, not 'abc'"},
       {{"--games", "0"}, "--games takes a whole number from 1 to 100000, not '0'"},
       {{"--seed", "x1"}, "--seed does not take 'x1'"},
+      {{"--speed", "3"}, "--speed takes one of 1, 2, 4, not '3'"},
       {{"--rate"}, "--rate needs a value (FILE)"},
       {{"--plan", "--rate", "r.jsonl"}, "--rate and --plan cannot be given together"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},

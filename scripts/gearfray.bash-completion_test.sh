@@ -51,7 +51,7 @@ mkdir -p replays/old
 touch replays/00000001-20261216-180405.gfr replays/00000002-20261216-180410.gfr replays/list.txt
 touch replays/old/00000003-20261216-190000.gfr
 
-offers "gearfray " compile match replay debug edit league play help
+offers "gearfray " compile match replay debug edit league play challenge help
 expect "gearfray ma" match
 expect "gearfray --v" --version
 expect "gearfray help re" replay
@@ -61,6 +61,9 @@ expect "gearfray match SNIPER r" rammer
 expect "gearfray league --games 5 " SNIPER rammer
 expect "gearfray debug " SNIPER rammer
 expect "gearfray debug SNIPER --against s" still square
+expect "gearfray challenge " SNIPER rammer
+expect "gearfray challenge --games " 
+expect "gearfray league --html r" replays
 # and the compiler's from their sources
 expect "gearfray compile " SNIPER TANK
 # options come from each command's help

@@ -21,14 +21,15 @@ cat "$work/lintian"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')
 for path in /usr/games/gearfray /usr/libexec/gearfray/compile /usr/libexec/gearfray/arena \
   /usr/libexec/gearfray/fast /usr/libexec/gearfray/debug /usr/libexec/gearfray/edit \
-  /usr/libexec/gearfray/league /usr/share/man/man6/gearfray.6.gz \
+  /usr/libexec/gearfray/league /usr/libexec/gearfray/challenge /usr/share/man/man6/gearfray.6.gz \
   /usr/share/games/gearfray/prepare-play-folder.sh /usr/share/games/gearfray/samples/SNIPER.RBC \
+  /usr/share/games/gearfray/ladder/LADDER.TXT /usr/share/games/gearfray/ladder/SITTER.RBC \
   /usr/share/games/gearfray/syntax/nano/gearfray.nanorc \
   /usr/share/bash-completion/completions/gearfray \
   /usr/share/doc/gearfray/copyright /usr/share/doc/gearfray/changelog.gz; do
   grep -qx -- "$path" <<<"$contents" || fail "the package has no $path"
 done
-for document in README robot-language rac-format replay-format; do
+for document in README robot-language rac-format replay-format tutorial; do
   grep -qE "^/usr/share/doc/gearfray/$document\.md(\.gz)?$" <<<"$contents" ||
     fail "the package has no $document.md in /usr/share/doc/gearfray"
 done
@@ -50,6 +51,10 @@ grep -q "Thank you for playing Gearfray" "$work/out" || fail "gearfray play did 
 for robot in SNIPER TRACKER SITTER; do
   [ -s "$work/play/$robot.rac" ] || fail "gearfray play did not compile $robot into the play folder"
 done
+# The challenge finds its ladder in the game's own share folder too.
+(cd "$work/play" && "$work/root/usr/games/gearfray" challenge --games 1 --matches 1 SNIPER.rac) \
+  >"$work/out" 2>"$work/err" || fail "gearfray challenge: status $?: $(cat "$work/err")"
+grep -q "SNIPER against the ladder" "$work/out" || fail "gearfray challenge: $(cat "$work/out")"
 "$work/root/usr/games/gearfray" --version >/dev/null || fail "gearfray --version"
 zcat "$work/root/usr/share/man/man6/gearfray.6.gz" | grep -q '/usr/share/games/gearfray' ||
   fail "the manual page does not name the installed data folder"

@@ -172,6 +172,35 @@ run "$gearfray" match --fast NOBODY GHOST
 contains "$err" "NOBODY" && contains "$err" "GHOST" || fail "the robots are not named: '$err'"
 [ ! -e "$work/play/score.dat" ] || fail "a match of no robot wrote score.dat"
 
+# Off a terminal a match plays as --fast does: its line, no escape sequence.
+run env GEARFRAY_SEED=3 "$gearfray" match ALPHA BETA
+[ "$status" -eq 0 ] && [[ $out == "seed 3, "* ]] && [ "$(wc -l <"$work/out")" -eq 1 ] ||
+  fail "match off a terminal: status $status, '$out' '$err'"
+grep -q $'\x1b' "$work/out" "$work/err" && fail "match off a terminal wrote escape sequences"
+
+# ------------------------------------------------------------- replay
+replay=$(cd "$work/play" && ls replays/*.gfr | tail -n 1)
+[ -n "$replay" ] || fail "the matches left no replay"
+run "$gearfray" replay "$replay"
+[ "$status" -eq 2 ] && [ -z "$out" ] && contains "$err" "gearfray replay: a replay plays back on a terminal" ||
+  fail "replay off a terminal: status $status, '$out' '$err'"
+run "$gearfray" replay --asciicast match.cast "$replay"
+[ "$status" -eq 0 ] && [ -z "$err" ] && head -n 1 "$work/play/match.cast" | grep -q '"version": *2' ||
+  fail "replay --asciicast: status $status, '$err', $(head -c 200 "$work/play/match.cast" 2>&1)"
+run "$gearfray" replay --speed 64 --html match.html "$replay"
+[ "$status" -eq 0 ] && [ -z "$err" ] && grep -q '<canvas id="field"' "$work/play/match.html" &&
+  grep -q '"speed":64' "$work/play/match.html" || fail "replay --speed 64 --html: status $status, '$err'"
+run "$gearfray" replay --speed 8 "$replay"
+[ "$status" -eq 2 ] && contains "$err" "gearfray replay: --speed goes with --asciicast or --html" ||
+  fail "replay --speed without a file to write: status $status, '$err'"
+run "$gearfray" replay --html x.html nothing.gfr
+[ "$status" -eq 1 ] && contains "$err" "gearfray replay: cannot read nothing.gfr" && [ ! -e "$work/play/x.html" ] ||
+  fail "replay --html of no replay: status $status, '$err'"
+run "$gearfray" help replay
+for option in --asciicast --html --speed; do
+  contains "$out" "$option" || fail "help replay does not explain $option: $out"
+done
+
 # The hub's own command lines: names only, which may look like options.
 cp "$work/play/ALPHA.rac" "$work/play/-q.rac"
 cp "$work/play/ALPHA.rac" "$work/play/--help.rac"

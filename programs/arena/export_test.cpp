@@ -148,6 +148,65 @@ TEST(ReplayPage, CarriesTheReplayAndTheFiguresItDrawsFrom) {
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
 }
 
+// The part of `page` from `start` to the first `end` after it.
+std::string between(const std::string& page, const std::string& start, const std::string& end) {
+  const std::size_t from = page.find(start);
+  if (from == std::string::npos) return {};
+  return page.substr(from, page.find(end, from) - from);
+}
+
+// The end statistics are the replay's, a row a robot in its place, and the
+// damage chart has a line a loaded robot that steps to the damage it ends
+// with, at the last tick.
+TEST(ReplayPage, TheEndStatisticsAndEachRobotsDamageLine) {
+  const Replay replay = recorded_match(300);
+  const std::string page = replay_page(replay, encode_replay(replay), "x.gfr", 4);
+  const std::string table = between(page, "<table id=\"statistics\">", "</table>");
+  ASSERT_FALSE(table.empty());
+  std::vector<std::string> rows;
+  for (std::size_t at = table.find("<tr><td"); at != std::string::npos; at = table.find("<tr><td", at + 1)) {
+    rows.push_back(table.substr(at, table.find("</tr>", at) - at));
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t place = 0; place < 3; ++place) {
+    const RobotStats& stats = replay.stats[place];
+    EXPECT_NE(rows[place].find("<td>" + replay.entrants[place].name + "</td><td>" +
+                               std::to_string(replay.scores[place]) + "</td><td>" +
+                               std::to_string(stats.shells_fired) + "</td><td>" + std::to_string(stats.hits) +
+                               "</td><td>" + std::to_string(stats.damage_dealt) + "</td><td>" +
+                               std::to_string(stats.damage_taken) + "</td><td>" +
+                               std::to_string(stats.robots_destroyed) + "</td><td>" +
+                               std::to_string(stats.ticks_survived) + "</td>"),
+              std::string::npos)
+        << rows[place];
+  }
+  EXPECT_NE(rows[3].find("not loaded: cannot find it"), std::string::npos) << rows[3];
+
+  const std::string chart = between(page, "<svg id=\"damage\"", "</svg>");
+  const ReplayTick end = replay.record(replay.record_count());
+  int hurt = 0;
+  std::size_t lines = 0;
+  for (std::size_t at = chart.find("<polyline"); at != std::string::npos; at = chart.find("<polyline", at + 1)) {
+    const std::size_t place = lines++;
+    ASSERT_LT(place, 3u);
+    const std::string line = chart.substr(at, chart.find("</polyline>", at) - at);
+    EXPECT_NE(line.find("stroke=\"" + std::string(kPageColours[place]) + "\""), std::string::npos) << line;
+    EXPECT_NE(line.find("<title>" + replay.entrants[place].name + "</title>"), std::string::npos) << line;
+    const std::string points = between(line, "points=\"", "\">").substr(8);
+    std::istringstream figures(points);
+    double x = 0, y = 0, last_x = 0, last_y = 0;
+    char comma = 0;
+    while (figures >> x >> comma >> y) last_x = x, last_y = y;
+    // The chart's frame: 40 to 628 along, 10 (all the damage) to 190 (none) up.
+    const int damage = std::min(end.robots[place].damage, kMaxDamage);
+    EXPECT_NEAR(last_x, 628, 0.01) << points;
+    EXPECT_NEAR(last_y, 10 + (1.0 - static_cast<double>(damage) / kMaxDamage) * 180, 0.01) << points;
+    hurt += damage > 0;
+  }
+  EXPECT_EQ(lines, 3u) << "a line a loaded robot, none for the one not loaded";
+  EXPECT_GT(hurt, 0) << "the hunters hurt one another: a line that steps";
+}
+
 // A robot's name is a file name: nothing in it ends a script or makes
 // markup.
 TEST(ReplayPage, ANameCannotBreakOutOfThePage) {

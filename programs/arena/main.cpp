@@ -112,18 +112,57 @@ constexpr char kReplayDescription[] =
 constexpr char kReplayFooter[] =
     "q or Esc quits, space pauses, + and - change the speed, . or Right steps\n"
     "one tick on, , or Left one tick back, e or End jumps to the end, b or\n"
-    "Home back to the start. A file that is no replay, is damaged or is of\n"
-    "another version is refused with status 1.";
+    "Home back to the start, g and a tick number with Enter goes to that\n"
+    "tick, n and p to the next and the previous destruction. It plays on a\n"
+    "terminal: with standard output none it ends with status 2. --asciicast\n"
+    "OUT writes an asciicast recording and --html OUT one web page instead\n"
+    "(--speed N ticks a frame, default 4). A file that is no replay, is\n"
+    "damaged or is of another version is refused with status 1.";
+
+// The options that write a replay out in place of playing it.
+struct ExportOptions {
+  ReplayExport request;
+  CLI::Option* speed = nullptr;
+
+  void add_to(CLI::App& app, bool with_replay) {
+    const std::string prefix = with_replay ? "With --replay: write" : "Write";
+    app.add_option("--asciicast", request.asciicast, prefix + " the match to OUT as an asciicast recording instead")
+        ->type_name("OUT");
+    app.add_option("--html", request.html, prefix + " the match to OUT as one web page instead")->type_name("OUT");
+    speed = app.add_option("--speed", request.ticks_per_frame,
+                           "With --asciicast or --html: ticks a frame, 1 2 4 8 16 32 or 64 (default 4)")
+                ->type_name("N")
+                ->check(CLI::IsMember({1, 2, 4, 8, 16, 32, 64}));
+  }
+  bool exporting() const { return !request.asciicast.empty() || !request.html.empty(); }
+};
+
+// The replay `file` played back, or written out as `options` ask.
+int replay_or_export(const CLI::App& app, const std::string& file, const ExportOptions& options) {
+  if (options.speed->count() > 0 && !options.exporting()) {
+    return cli::usage_error(app, "--speed goes with --asciicast or --html");
+  }
+  if (!options.exporting()) return play_replay(file, app.get_name());
+  ReplayExport request = options.request;
+  request.replay_file = file;
+  const std::string problem = export_replay(request);
+  if (problem.empty()) return 0;
+  std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), shown(problem).c_str());
+  return cli::kFailed;
+}
 
 // `gearfray replay FILE`: the front door starts this program under that
-// name, and it takes the one FILE with its own help.
+// name, and it takes the one FILE and the options that write it out, with
+// its own help.
 int replay_main(int argc, char** argv) {
   CLI::App app;
   cli::set_up(app, "arena", argv[0], kReplayDescription, kReplayFooter);
   std::string file;
   app.add_option("FILE", file, "The recorded match to play back")->required()->type_name("");
+  ExportOptions export_options;
+  export_options.add_to(app, false);
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
-  return play_replay(file, app.get_name());
+  return replay_or_export(app, file, export_options);
 }
 
 bool started_as_replay(int argc, char** argv) {
@@ -148,37 +187,19 @@ int main(int argc, char** argv) {
       app.add_option("--replay", replay_file, "Play the recorded match FILE back on the screen")
           ->type_name("FILE")
           ->expected(0, 1);
-  ReplayExport export_request;
-  app.add_option("--asciicast", export_request.asciicast,
-                 "With --replay: write the match to OUT as an asciicast recording instead")
-      ->type_name("OUT");
-  app.add_option("--html", export_request.html, "With --replay: write the match to OUT as one web page instead")
-      ->type_name("OUT");
-  CLI::Option* speed_option =
-      app.add_option("--speed", export_request.ticks_per_frame,
-                     "With --asciicast or --html: ticks a frame, 1 2 4 8 16 32 or 64 (default 4)")
-          ->type_name("N")
-          ->check(CLI::IsMember({1, 2, 4, 8, 16, 32, 64}));
+  ExportOptions export_options;
+  export_options.add_to(app, true);
   app.add_flag("--fast", fast,
                kOnScreen ? "Play at full speed off the screen, as fast does"
                          : "As arena takes it; fast always plays so");
   if (std::optional<int> status = cli::parse(app, argc, argv)) return *status;
-  const bool exporting = !export_request.asciicast.empty() || !export_request.html.empty();
   if (replay_option->count() > 0) {
     if (replay_file.empty() && names.size() == 1) replay_file = names.front(), names.clear();
     if (replay_file.empty()) return cli::usage_error(app, "--replay needs the FILE to play");
     if (!names.empty()) return cli::usage_error(app, "a replay plays alone, without ROBOT");
-    if (speed_option->count() > 0 && !exporting) {
-      return cli::usage_error(app, "--speed goes with --asciicast or --html");
-    }
-    if (!exporting) return play_replay(replay_file, app.get_name());
-    export_request.replay_file = replay_file;
-    const std::string problem = export_replay(export_request);
-    if (problem.empty()) return 0;
-    std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), shown(problem).c_str());
-    return cli::kFailed;
+    return replay_or_export(app, replay_file, export_options);
   }
-  if (exporting || speed_option->count() > 0) {
+  if (export_options.exporting() || export_options.speed->count() > 0) {
     return cli::usage_error(app, "--asciicast, --html and --speed go with --replay FILE");
   }
   if (names.size() < static_cast<std::size_t>(kMinRobots) ||

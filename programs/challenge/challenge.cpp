@@ -80,7 +80,8 @@ struct Options {
 };
 
 int run_challenge(const Options& options, const Ladder& ladder) {
-  const std::string wanted = without_rac(options.robot);
+  // NAME, NAME.rac and NAME.RBC (as tab completion gives them) all name the robot NAME.
+  const std::string wanted = cli::robot_argument(options.robot);
   const std::optional<std::string> file = files::find_any_case(wanted + ".rac");
   if (!file) {
     throw Refusal("no compiled robot " + wanted + " (" + wanted + ".rac) in this folder; compile it first with: gearfray compile " + wanted);

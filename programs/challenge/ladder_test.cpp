@@ -249,7 +249,8 @@ TEST_F(ChallengeProgram, ARobotThatNeverFiresBeatsNoRungAndAStrongerOneBeatsThos
   EXPECT_EQ(mine["rungs"][1]["beaten"], true) << mine;
   EXPECT_GE(mine["highest_beaten_rung"], 2);
 
-  const std::string text = run("--games 2 still", &status);
+  // Named by its source, as tab completion may give it.
+  const std::string text = run("--games 2 still.RBC", &status);
   EXPECT_NE(text.find("still against the ladder: 2 duels a rung, 3 matches a duel, seed 1"), std::string::npos)
       << text;
   EXPECT_NE(text.find("still beats no rung yet."), std::string::npos) << text;
