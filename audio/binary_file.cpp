@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "files/ordinary_file.h"
+
 namespace gearfray {
 
 std::unique_ptr<BinaryFile> BinaryFile::create(const std::string& path, std::string_view what,
                                                std::string& error) {
-  std::FILE* stream = std::fopen(path.c_str(), "wb");
+  // Only an ordinary file, never written through a link: a sound file
+  // named in the environment must not replace what a link points to.
+  const int fd = files::open_for_writing(path.c_str(), files::Start::kEmpty);
+  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (stream == nullptr) {
+    if (fd >= 0) close(fd);
     error = "cannot create " + std::string(what) + " " + path + ": " + std::strerror(errno);
     return nullptr;
   }

@@ -1,6 +1,9 @@
 #include "audio/sound_sink.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/support/scratch.h"
 
@@ -93,6 +96,36 @@ TEST(SoundConfiguration, BadValuesAreRefusedWithAReason) {
     EXPECT_FALSE(error.empty()) << value;
     EXPECT_EQ(live_opened, 0) << value << ": no device is opened for a bad list";
   }
+}
+
+// A sound file named in the environment is written only as an ordinary
+// file: a link there (to a file the player keeps) or a FIFO is refused, and
+// what the link points to stays as it was. A trace adds to a file of its
+// own.
+TEST(SoundConfiguration, SoundFilesAreNeverWrittenThroughALinkOrIntoAFifo) {
+  ScratchDirectory dir;
+  dir.put("precious", "kept\n");
+  for (const char* kind : {"trace", "wav", "dro"}) {
+    const std::string link = dir.path() + "/" + kind + ".link";
+    std::filesystem::create_symlink(dir.path() + "/precious", link);
+    const std::string fifo = dir.path() + "/" + kind + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {link, fifo}) {
+      SoundDevice device;
+      std::string error;
+      EXPECT_FALSE(configure_sound(std::string(kind) + ":" + path, device, error, device_present)) << path;
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+  }
+  EXPECT_EQ(dir.get("precious"), "kept\n");
+  dir.put("t.log", "out 388 1\n");
+  {
+    SoundDevice device;
+    std::string error;
+    ASSERT_TRUE(configure_sound("trace:" + dir.path() + "/t.log", device, error)) << error;
+    device.speaker_off();
+  }
+  EXPECT_EQ(dir.get("t.log"), "out 388 1\nspeaker off\n");
 }
 
 }  // namespace

@@ -3,11 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "files/ordinary_file.h"
+
 namespace gearfray {
 
 std::unique_ptr<TraceSink> TraceSink::open(const std::string& path, std::string& error) {
-  std::FILE* stream = std::fopen(path.c_str(), "a");
+  // Added to the end of an ordinary file, never through a link.
+  const int fd = files::open_for_writing(path.c_str(), files::Start::kKept);
+  std::FILE* stream = nullptr;
+  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_APPEND) == 0) stream = fdopen(fd, "a");
   if (stream == nullptr) {
+    if (fd >= 0) close(fd);
     error = "cannot open sound trace " + path + ": " + std::strerror(errno);
     return nullptr;
   }

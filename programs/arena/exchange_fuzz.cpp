@@ -50,8 +50,32 @@ bool same(const std::optional<MatchNumber>& a, const std::optional<MatchNumber>&
   return !a || (a->number == b->number && a->total == b->total);
 }
 
+// The scratch folder of the whole run, in memory when the machine has a
+// memory file system (rewriting a file on a disk file system waits for the
+// disk), removed at the end. The run never leaves the folder it was started
+// in: the files are named by their paths in this one.
+const std::string& scratch() {
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
+                                                           : std::filesystem::temp_directory_path().string()) +
+                            "/gearfray-fuzz-XXXXXX";
+      require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+      path = pattern;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
+
+std::string in_scratch(const char* name) { return scratch() + "/" + name; }
+
 std::string file_text(const char* name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(in_scratch(name), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -62,13 +86,13 @@ void check_match_number(const std::string& input) {
   require(same(parse_match_number(input), expected), "parse_match_number reads what sscanf \"%d %d\" reads",
           shown(input));
   {
-    std::ofstream out(kMessageFile, std::ios::binary | std::ios::trunc);
+    std::ofstream out(in_scratch(kMessageFile), std::ios::binary | std::ios::trunc);
     out << input;
   }
-  require(same(read_match_number(), expected), "read_match_number reads message.dat as parsed",
+  require(same(read_match_number(scratch()), expected), "read_match_number reads message.dat as parsed",
           shown(input));
-  unlink(kMessageFile);
-  require(!read_match_number(), "no message.dat, no match number");
+  unlink(in_scratch(kMessageFile).c_str());
+  require(!read_match_number(scratch()), "no message.dat, no match number");
 }
 
 void check_scores(const std::string& input) {
@@ -87,7 +111,7 @@ void check_scores(const std::string& input) {
   printed += '\n';
   require(score_text(scores) == printed, "score_text is printf \"%d\" of each score, blanks between",
           shown(score_text(scores)));
-  require(write_scores(scores), "score.dat is written");
+  require(write_scores(scores, scratch()), "score.dat is written");
   const std::string written = file_text(kScoreFile);
   require(written == printed, "score.dat holds score_text", shown(written));
   const char* at = written.c_str();
@@ -100,40 +124,15 @@ void check_scores(const std::string& input) {
   }
 
   const bool halted = !input.empty() && (input[0] & 1);
-  require(write_stop_flag(halted), "message.dat is written");
+  require(write_stop_flag(halted, scratch()), "message.dat is written");
   require(file_text(kMessageFile) == (halted ? "1\n" : "0\n"), "the stop flag is 1 or 0 and a line end");
 }
 
 }  // namespace
 }  // namespace gearfray::arena
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // The run moves into its scratch folder: every path it was given stays
-  // where it was meant.
-  gearfray::fuzz::keep_paths_absolute(argc, argv);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gearfray::arena;
-  // One scratch folder for the whole run, in memory when the machine has a
-  // memory file system (rewriting a file on a disk file system waits for
-  // the disk), removed at the end.
-  static const struct Folder {
-    std::filesystem::path path;
-    Folder() {
-      std::string pattern = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
-                                                           : std::filesystem::temp_directory_path().string()) +
-                            "/gearfray-fuzz-XXXXXX";
-      require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-      path = pattern;
-      std::filesystem::current_path(path);
-    }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } folder;
   const std::string input(reinterpret_cast<const char*>(data), size);
   check_match_number(input);
   check_scores(input);

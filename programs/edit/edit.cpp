@@ -25,14 +25,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/options.h"
+#include "files/descriptor.h"
+#include "files/ordinary_file.h"
 
 namespace {
 
@@ -125,11 +126,17 @@ std::string syntax_folder() {
   return std::filesystem::is_directory(folder, error) ? folder.string() : "";
 }
 
+// The most of a settings file that is read: nano's own and the player's
+// are a few kilobytes; a longer one is left out, as one that cannot be read.
+constexpr std::size_t kMaxSettingsRead = 1 << 20;
+
+// The text of an ordinary file (a FIFO or a device there would hold the
+// program for good or without end), empty when it is none, cannot be read
+// or is longer than kMaxSettingsRead.
 std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = gearfray::files::read_file(path, kMaxSettingsRead);
+  if (!text || text->size() > kMaxSettingsRead) return "";
+  return *text;
 }
 
 // The nanorc of the player that nano reads when it is given none: the first
@@ -184,7 +191,9 @@ std::vector<std::string> syntax_options(EditorKind kind, const std::vector<std::
   // What nano reads by itself, in its order, then the robot syntax.
   for (const std::string& nanorc : {std::string("/etc/nanorc"), players_nanorc()}) {
     if (nanorc.empty() || access(nanorc.c_str(), R_OK) != 0) continue;
-    settings += "## " + nanorc + "\n" + read_text(nanorc) + "\n";
+    const std::string text = read_text(nanorc);
+    if (text.empty()) continue;  // empty, or no file that can be read
+    settings += "## " + nanorc + "\n" + text + "\n";
   }
   settings += syntax;
   const char* tmp = std::getenv("TMPDIR");
@@ -192,8 +201,7 @@ std::vector<std::string> syntax_options(EditorKind kind, const std::vector<std::
                      "/gearfray-nanorc-XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) return {};
-  const bool written = write(fd, settings.data(), settings.size()) ==
-                       static_cast<ssize_t>(settings.size());
+  const bool written = gearfray::files::write_all(fd, settings);
   close(fd);
   if (!written) {
     unlink(name.c_str());

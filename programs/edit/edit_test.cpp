@@ -299,6 +299,14 @@ TEST_F(EditProgramTest, NanoKeepsThePlayersSettingsAndGetsTheSyntaxAfterThem) {
   EXPECT_EQ(run_edit({"TANK.RBC"}, cases[0].environment), 4);
   EXPECT_NE(dir.get("settings").value_or("").find("set autoindent\n"), std::string::npos);
   EXPECT_EQ(dir.get("settings").value_or("").find("set tabsize 3"), std::string::npos);
+  // A ~/.nanorc that is no ordinary file (here a FIFO that nobody writes,
+  // whose reading would never end) is left out, and nano still gets the
+  // robot syntax.
+  fs::remove(dir.path() + "/home/.nanorc");
+  ASSERT_EQ(mkfifo((dir.path() + "/home/.nanorc").c_str(), 0644), 0);
+  EXPECT_EQ(run_edit({"TANK.RBC"}, cases[0].environment), 4);
+  EXPECT_EQ(dir.get("settings").value_or("").find("## " + dir.path() + "/home/.nanorc"), std::string::npos);
+  EXPECT_NE(dir.get("settings").value_or("").find("syntax gearfray "), std::string::npos);
 }
 
 // Ended by a signal while nano runs (SIGTERM, or SIGHUP as a closed
