@@ -48,6 +48,20 @@ void Robot::decode(const void* const* labels) {
         static_cast<std::size_t>(code[i].d) < code.size() &&
         code[static_cast<std::size_t>(code[i].d)].op == Op::kJumpNotLessLL)
       handler = code[i].op == Op::kAddLLLJump ? Handler::kAddLoopTest : Handler::kSubLoopTest;
+    // An array parameter's element set, and then such a loop's end.
+    if ((code[i].op == Op::kStoreRefAtLC || code[i].op == Op::kStoreRefAtLL) &&
+        i + 1 < code.size() &&
+        (code[i + 1].op == Op::kAddLLLJump || code[i + 1].op == Op::kSubLLLJump) &&
+        static_cast<std::size_t>(code[i + 1].d) < code.size() &&
+        code[static_cast<std::size_t>(code[i + 1].d)].op == Op::kJumpNotLessLL) {
+      const bool constant = code[i].op == Op::kStoreRefAtLC;
+      handler = code[i + 1].op == Op::kAddLLLJump
+                    ? (constant ? Handler::kStoreRefConstAddLoopTest : Handler::kStoreRefLocalAddLoopTest)
+                    : (constant ? Handler::kStoreRefConstSubLoopTest : Handler::kStoreRefLocalSubLoopTest);
+    }
+    if (code[i].op == Op::kStoreLocal && i + 1 < code.size() &&
+        code[i + 1].op == Op::kJumpNotLessLL)
+      handler = Handler::kStoreLocalTest;
     const int number = static_cast<int>(handler);
     decoded_[i].handler = labels ? reinterpret_cast<std::uintptr_t>(labels[number])
                                  : static_cast<std::uintptr_t>(number);
@@ -961,7 +975,45 @@ dispatch:  // the threaded dispatch never comes here
   }
     GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
     GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
+#define GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(name, first, value, expression)          \
+  HANDLER(name) {                                                                    \
+    /* the store costs 3, the loop's end 5, the test 3; the store alone when */      \
+    /* they do not fit or it faults */                                               \
+    if (left < 10u) goto handler_##first;                                            \
+    const Cell index = fp[ip->a];                                                    \
+    Cell* element;                                                                   \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(fp[ip->c + 1]) || \
+        !referenced(fp[ip->c], index, element))                                      \
+      goto handler_##first;                                                          \
+    left -= 10;                                                                      \
+    *element = GEARFRAY_VALUE_##value(ip->b);                                        \
+    t = sp[-1]; /* the element may be the top of the stack */                        \
+    const Decoded* const end = ip + 1;                                               \
+    {                                                                                \
+      const Cell x = fp[end->a];                                                     \
+      const Cell y = fp[end->b];                                                     \
+      fp[end->c] = (expression);                                                     \
+    }                                                                                \
+    const Decoded* const test = code + end->d;                                       \
+    ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;                      \
+    NEXT();                                                                          \
+  }
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefConstAddLoopTest, kStoreRefAtLC, kConst, wrap_add(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefConstSubLoopTest, kStoreRefAtLC, kConst, wrap_sub(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefLocalAddLoopTest, kStoreRefAtLL, kLoadLocal, wrap_add(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefLocalSubLoopTest, kStoreRefAtLL, kLoadLocal, wrap_sub(x, y))
+#undef GEARFRAY_STORE_REF_LOOP_TEST_HANDLER
 #undef GEARFRAY_LOOP_TEST_HANDLER
+    HANDLER(kStoreLocalTest) {
+      // store.l costs 1, jnlt.ll 3: both must fit, or store.l goes alone.
+      if (left < 3u) goto handler_kStoreLocal;
+      left -= 3;
+      fp[ip->a] = t;
+      t = *(--sp - 1);
+      const Decoded* const test = ip + 1;
+      ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;
+      NEXT();
+    }
 #define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
   HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper, oper, length, p1, p2, p3, p4, p5)
     GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
