@@ -93,9 +93,11 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
   return execute<false>(world, budget);
 }
 
-// Both dispatches come from one body: HANDLER(name) is the handler's case
-// of the switch and its label, NEXT() pays one instruction of the budget
-// (or leaves when none is left) and goes on to the handler at ip.
+// Both dispatches come from one body: HANDLER(name) is a narrow
+// instruction's case of the switch and its label, where it pays its one
+// instruction of the budget (or leaves when none is left); a handler that
+// stands for more (UNPAID_HANDLER) pays them all at once, with one
+// comparison. NEXT() goes on to the handler at ip.
 #define GEARFRAY_CASE_LABEL(name) case Handler::name: handler_##name:
 #if GEARFRAY_ROBOTS_THREADED
 #define GEARFRAY_GO_ON()                                                   \
@@ -108,24 +110,24 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
 #else
 #define GEARFRAY_GO_ON() goto dispatch
 #endif
-#define HANDLER(name) GEARFRAY_CASE_LABEL(name)
+#define HANDLER(name)                                 \
+  GEARFRAY_CASE_LABEL(name)                           \
+  if (GEARFRAY_UNLIKELY(left == 0)) goto spent;       \
+  --left;                                             \
+  paid_##name:
+#define UNPAID_HANDLER(name) GEARFRAY_CASE_LABEL(name)
 #if defined(__GNUC__)
 #define GEARFRAY_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 #else
 #define GEARFRAY_UNLIKELY(condition) (condition)
 #endif
-#define NEXT()                                       \
-  do {                                               \
-    if (GEARFRAY_UNLIKELY(left == 0)) goto spent;    \
-    --left;                                          \
-    GEARFRAY_GO_ON();                                \
-  } while (0)
-// A superinstruction of `length` instructions: the rest of them paid, or,
+#define NEXT() GEARFRAY_GO_ON()
+// A superinstruction of `length` instructions: all of them paid, or,
 // when they do not fit in the budget, the first instruction alone.
-#define FITS_OR(length, first)                              \
-  do {                                                      \
-    if (left < (length) - 1u) goto handler_##first;         \
-    left -= (length) - 1u;                                  \
+#define FITS_OR(length, first)                      \
+  do {                                              \
+    if (left < (length)) goto handler_##first;      \
+    left -= (length);                               \
   } while (0)
 #define SAVE()                                                   \
   do {                                                           \
@@ -705,7 +707,7 @@ dispatch:  // the threaded dispatch never comes here
     FITS_OR(2, first);                             \
     *sp++ = t = ip->a;                             \
     ++ip;                                          \
-    goto handler_kCall; /* paid for already */     \
+    goto paid_kCall; /* paid for already */     \
   }
 #define GEARFRAY_BODY_OpReturn(first, expression) \
   {                                               \
@@ -722,7 +724,7 @@ dispatch:  // the threaded dispatch never comes here
     NEXT();                                       \
   }
 #define GEARFRAY_SUPER_HANDLER(name, family, oper, length, p1, p2, p3, p4, p5) \
-  HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
+  UNPAID_HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
     GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_SUPER_HANDLER)
 #undef GEARFRAY_SUPER_HANDLER
 #undef GEARFRAY_ELEMENT_AT_LOCAL
@@ -735,25 +737,25 @@ dispatch:  // the threaded dispatch never comes here
 
     // The wide instructions: each does what its parts would do, one after
     // the other, in one step, and leaves the operand stack as they would.
-    // WIDE(cost) pays the rest of its cost; when the budget has not that
+    // WIDE(cost) pays its cost; when the budget has not that
     // much left, the whole instruction waits for the next run, which pays
     // only the rest of it, and the robot does in the same runs what its
     // parts would have done. FAULT_AT(part, reason) is the fault of the
     // part that faults, in the run that would have reached that part.
 #define WIDE(cost)                                           \
   do {                                                       \
-    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) goto put_off; \
-    left -= (cost) - 1u;                                     \
+    if (GEARFRAY_UNLIKELY(left < (cost))) goto put_off;      \
+    left -= (cost);                                          \
   } while (0)
 // The same for a wide instruction whose last part is a jump: when all but
 // the jump fits, it runs now and the next run pays for the jump first.
 #define WIDE_THEN_JUMP(cost)                                  \
   do {                                                        \
-    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) {              \
-      if (left + 1u < (cost) - 1u) goto put_off;              \
+    if (GEARFRAY_UNLIKELY(left < (cost))) {                   \
+      if (left + 1u < (cost)) goto put_off;                   \
       owes_jump = true;                                       \
     } else {                                                  \
-      left -= (cost) - 1u;                                    \
+      left -= (cost);                                         \
     }                                                         \
   } while (0)
 // Goes on at `target` after WIDE_THEN_JUMP.
@@ -765,8 +767,8 @@ dispatch:  // the threaded dispatch never comes here
   } while (0)
 #define FAULT_AT(part, reason)                         \
   do {                                                 \
-    if (left < (part)) goto put_off;                   \
-    left -= (part);                                    \
+    if (left < (part) + 1u) goto put_off;              \
+    left -= (part) + 1u;                               \
     FAULT(reason);                                     \
   } while (0)
 // Each family's body is written once, over the kinds of its parts: a part
@@ -946,24 +948,24 @@ dispatch:  // the threaded dispatch never comes here
     ip = (expression) ? ip + 1 : code + ip->d;                              \
     NEXT();                                                                 \
   }
-    HANDLER(kForNext) {
+    UNPAID_HANDLER(kForNext) {
       // jnlt.ll costs 3, inc.l.jump 2: both must fit, or jnlt.ll goes alone.
-      if (left < 4u) goto handler_kJumpNotLessLL;
+      if (left < 5u) goto handler_kJumpNotLessLL;
       if (!(fp[ip[0].a] < fp[ip[0].b])) {
-        left -= 2;
+        left -= 3;
         ip = code + ip[0].c;
         NEXT();
       }
-      left -= 4;
+      left -= 5;
       fp[ip[1].a] = wrap_add(fp[ip[1].a], ip[1].b);
       ip = code + ip[1].c;
       NEXT();
     }
 #define GEARFRAY_LOOP_TEST_HANDLER(name, first, expression)                 \
-  HANDLER(name) {                                                           \
+  UNPAID_HANDLER(name) {                                                    \
     /* the loop's end costs 5, the test 3 */                                \
-    if (left < 7u) goto handler_##first;                                    \
-    left -= 7;                                                              \
+    if (left < 8u) goto handler_##first;                                    \
+    left -= 8;                                                              \
     {                                                                       \
       const Cell x = fp[ip->a];                                             \
       const Cell y = fp[ip->b];                                             \
@@ -976,16 +978,16 @@ dispatch:  // the threaded dispatch never comes here
     GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
     GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
 #define GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(name, first, value, expression)          \
-  HANDLER(name) {                                                                    \
+  UNPAID_HANDLER(name) {                                                             \
     /* the store costs 3, the loop's end 5, the test 3; the store alone when */      \
     /* they do not fit or it faults */                                               \
-    if (left < 10u) goto handler_##first;                                            \
+    if (left < 11u) goto handler_##first;                                            \
     const Cell index = fp[ip->a];                                                    \
     Cell* element;                                                                   \
     if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(fp[ip->c + 1]) || \
         !referenced(fp[ip->c], index, element))                                      \
       goto handler_##first;                                                          \
-    left -= 10;                                                                      \
+    left -= 11;                                                                      \
     *element = GEARFRAY_VALUE_##value(ip->b);                                        \
     t = sp[-1]; /* the element may be the top of the stack */                        \
     const Decoded* const end = ip + 1;                                               \
@@ -1004,10 +1006,10 @@ dispatch:  // the threaded dispatch never comes here
     GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefLocalSubLoopTest, kStoreRefAtLL, kLoadLocal, wrap_sub(x, y))
 #undef GEARFRAY_STORE_REF_LOOP_TEST_HANDLER
 #undef GEARFRAY_LOOP_TEST_HANDLER
-    HANDLER(kStoreLocalTest) {
+    UNPAID_HANDLER(kStoreLocalTest) {
       // store.l costs 1, jnlt.ll 3: both must fit, or store.l goes alone.
-      if (left < 3u) goto handler_kStoreLocal;
-      left -= 3;
+      if (left < 4u) goto handler_kStoreLocal;
+      left -= 4;
       fp[ip->a] = t;
       t = *(--sp - 1);
       const Decoded* const test = ip + 1;
@@ -1015,7 +1017,7 @@ dispatch:  // the threaded dispatch never comes here
       NEXT();
     }
 #define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
-  HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper, oper, length, p1, p2, p3, p4, p5)
+  UNPAID_HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper, oper, length, p1, p2, p3, p4, p5)
     GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
 #undef GEARFRAY_WIDE_HANDLER
     case Handler::kCount:
@@ -1029,7 +1031,7 @@ owe_jump:  // a wide instruction that ran but for its jump
   left = 0;
   goto spent;
 put_off:  // a wide instruction that does not fit in this run
-  carried_ = left + 1;
+  carried_ = left;
   left = 0;
 spent:
   SAVE();
@@ -1053,6 +1055,7 @@ stopped:
 #undef FITS_OR
 #undef NEXT
 #undef HANDLER
+#undef UNPAID_HANDLER
 #undef GEARFRAY_GO_ON
 #undef GEARFRAY_UNLIKELY
 #undef GEARFRAY_CASE_LABEL
