@@ -69,6 +69,9 @@ void Robot::decode(const void* const* labels) {
     decoded_[i].b = code[i].b;
     decoded_[i].c = code[i].c;
     decoded_[i].d = code[i].d;
+    // A call keeps where it returns to in b (a call has no operand b), so
+    // that the call need not work out its own place.
+    if (code[i].op == Op::kCall) decoded_[i].b = static_cast<std::int32_t>(i + 1);
     // A wide instruction that divides by a constant and has no operand
     // past its second (div.c, mod.cg, mod.lc, ...) gets the constant's
     // reciprocal in c and d, which its handler multiplies by.
@@ -390,7 +393,7 @@ dispatch:  // the threaded dispatch never comes here
       // The common case here, the rest (and every fault) in enter().
       if (static_cast<std::uint64_t>(arguments) + f.locals + f.max_stack <= kStackCells &&
           frames_.size() < kMaxCallDepth) {
-        frames_.push_back(Frame{static_cast<std::uint32_t>(ip - code) + 1,
+        frames_.push_back(Frame{static_cast<std::uint32_t>(ip->b),  // see decode()
                                 static_cast<std::uint32_t>(fp - stack)});
         fp = stack + arguments;
         // Most functions have a few locals beyond their parameters: set
