@@ -245,62 +245,52 @@ dispatch:  // the threaded dispatch never comes here
       ++ip;
       NEXT();
     }
-    HANDLER(kLoadGlobal) {
-      *sp++ = t = globals[ip->a];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreGlobal) {
-      globals[ip->a] = t;
-      t = *(--sp - 1);
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadLocal) {
-      *sp++ = t = fp[ip->a];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreLocal) {
-      fp[ip->a] = t;
-      t = *(--sp - 1);
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadGlobalAt) {
-      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(t, ip->b));
-      sp[-1] = t = globals[ip->a + t];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadLocalAt) {
-      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(t, ip->b));
-      sp[-1] = t = fp[ip->a + t];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreGlobalAt) {
-      const Cell index = sp[-2];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(index, ip->b));
-      globals[ip->a + index] = t;
-      sp -= 2;
-      t = sp[-1];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreLocalAt) {
-      const Cell index = sp[-2];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(index, ip->b));
-      fp[ip->a + index] = t;
-      sp -= 2;
-      t = sp[-1];
-      ++ip;
-      NEXT();
-    }
+    // A global's and a local's loads and stores, each written once over
+    // where the cell lies.
+#define GEARFRAY_LOAD_HANDLER(name, cells) \
+  HANDLER(name) {                          \
+    *sp++ = t = cells[ip->a];              \
+    ++ip;                                  \
+    NEXT();                                \
+  }
+#define GEARFRAY_STORE_HANDLER(name, cells) \
+  HANDLER(name) {                           \
+    cells[ip->a] = t;                       \
+    t = *(--sp - 1);                        \
+    ++ip;                                   \
+    NEXT();                                 \
+  }
+#define GEARFRAY_LOAD_AT_HANDLER(name, cells)                                   \
+  HANDLER(name) {                                                               \
+    if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))     \
+      FAULT(outside(t, ip->b));                                                 \
+    sp[-1] = t = cells[ip->a + t];                                              \
+    ++ip;                                                                       \
+    NEXT();                                                                     \
+  }
+#define GEARFRAY_STORE_AT_HANDLER(name, cells)                                  \
+  HANDLER(name) {                                                               \
+    const Cell index = sp[-2];                                                  \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b)) \
+      FAULT(outside(index, ip->b));                                             \
+    cells[ip->a + index] = t;                                                   \
+    sp -= 2;                                                                    \
+    t = sp[-1];                                                                 \
+    ++ip;                                                                       \
+    NEXT();                                                                     \
+  }
+    GEARFRAY_LOAD_HANDLER(kLoadGlobal, globals)
+    GEARFRAY_LOAD_HANDLER(kLoadLocal, fp)
+    GEARFRAY_STORE_HANDLER(kStoreGlobal, globals)
+    GEARFRAY_STORE_HANDLER(kStoreLocal, fp)
+    GEARFRAY_LOAD_AT_HANDLER(kLoadGlobalAt, globals)
+    GEARFRAY_LOAD_AT_HANDLER(kLoadLocalAt, fp)
+    GEARFRAY_STORE_AT_HANDLER(kStoreGlobalAt, globals)
+    GEARFRAY_STORE_AT_HANDLER(kStoreLocalAt, fp)
+#undef GEARFRAY_LOAD_HANDLER
+#undef GEARFRAY_STORE_HANDLER
+#undef GEARFRAY_LOAD_AT_HANDLER
+#undef GEARFRAY_STORE_AT_HANDLER
 #define GEARFRAY_BINARY_HANDLER(unused, name) \
   HANDLER(k##name) {                          \
     const Cell x = sp[-2];                    \
