@@ -48,6 +48,20 @@ void Robot::decode(const void* const* labels) {
         static_cast<std::size_t>(code[i].d) < code.size() &&
         code[static_cast<std::size_t>(code[i].d)].op == Op::kJumpNotLessLL)
       handler = code[i].op == Op::kAddLLLJump ? Handler::kAddLoopTest : Handler::kSubLoopTest;
+    // An array parameter's element set, and then such a loop's end.
+    if ((code[i].op == Op::kStoreRefAtLC || code[i].op == Op::kStoreRefAtLL) &&
+        i + 1 < code.size() &&
+        (code[i + 1].op == Op::kAddLLLJump || code[i + 1].op == Op::kSubLLLJump) &&
+        static_cast<std::size_t>(code[i + 1].d) < code.size() &&
+        code[static_cast<std::size_t>(code[i + 1].d)].op == Op::kJumpNotLessLL) {
+      const bool constant = code[i].op == Op::kStoreRefAtLC;
+      handler = code[i + 1].op == Op::kAddLLLJump
+                    ? (constant ? Handler::kStoreRefConstAddLoopTest : Handler::kStoreRefLocalAddLoopTest)
+                    : (constant ? Handler::kStoreRefConstSubLoopTest : Handler::kStoreRefLocalSubLoopTest);
+    }
+    if (code[i].op == Op::kStoreLocal && i + 1 < code.size() &&
+        code[i + 1].op == Op::kJumpNotLessLL)
+      handler = Handler::kStoreLocalTest;
     const int number = static_cast<int>(handler);
     decoded_[i].handler = labels ? reinterpret_cast<std::uintptr_t>(labels[number])
                                  : static_cast<std::uintptr_t>(number);
@@ -55,6 +69,23 @@ void Robot::decode(const void* const* labels) {
     decoded_[i].b = code[i].b;
     decoded_[i].c = code[i].c;
     decoded_[i].d = code[i].d;
+    // A call keeps where it returns to in b (a call has no operand b), so
+    // that the call need not work out its own place.
+    if (code[i].op == Op::kCall) decoded_[i].b = static_cast<std::int32_t>(i + 1);
+    // A wide instruction that divides by a constant and has no operand
+    // past its second (div.c, mod.cg, mod.lc, ...) gets the constant's
+    // reciprocal in c and d, which its handler multiplies by.
+    const OpInfo& info = op_info(code[i].op);
+    if (!is_wide(code[i].op) || info.operands > 2) continue;
+    for (int part = 0, operand = 0; part + 1 < info.length; ++part) {
+      const Op next = info.parts[part + 1];
+      if (info.parts[part] == Op::kConst && (next == Op::kDiv || next == Op::kMod)) {
+        const std::uint64_t reciprocal = reciprocal_of(code[i].operand(operand));
+        decoded_[i].c = static_cast<std::int32_t>(static_cast<std::uint32_t>(reciprocal));
+        decoded_[i].d = static_cast<std::int32_t>(static_cast<std::uint32_t>(reciprocal >> 32));
+      }
+      operand += op_info(info.parts[part]).operands;
+    }
   }
 }
 
@@ -65,9 +96,11 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
   return execute<false>(world, budget);
 }
 
-// Both dispatches come from one body: HANDLER(name) is the handler's case
-// of the switch and its label, NEXT() pays one instruction of the budget
-// (or leaves when none is left) and goes on to the handler at ip.
+// Both dispatches come from one body: HANDLER(name) is a narrow
+// instruction's case of the switch and its label, where it pays its one
+// instruction of the budget (or leaves when none is left); a handler that
+// stands for more (UNPAID_HANDLER) pays them all at once, with one
+// comparison. NEXT() goes on to the handler at ip.
 #define GEARFRAY_CASE_LABEL(name) case Handler::name: handler_##name:
 #if GEARFRAY_ROBOTS_THREADED
 #define GEARFRAY_GO_ON()                                                   \
@@ -80,24 +113,24 @@ RunReport Robot::run(RobotWorld& world, std::uint32_t budget) {
 #else
 #define GEARFRAY_GO_ON() goto dispatch
 #endif
-#define HANDLER(name) GEARFRAY_CASE_LABEL(name)
+#define HANDLER(name)                                 \
+  GEARFRAY_CASE_LABEL(name)                           \
+  if (GEARFRAY_UNLIKELY(left == 0)) goto spent;       \
+  --left;                                             \
+  paid_##name:
+#define UNPAID_HANDLER(name) GEARFRAY_CASE_LABEL(name)
 #if defined(__GNUC__)
 #define GEARFRAY_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 #else
 #define GEARFRAY_UNLIKELY(condition) (condition)
 #endif
-#define NEXT()                                       \
-  do {                                               \
-    if (GEARFRAY_UNLIKELY(left == 0)) goto spent;    \
-    --left;                                          \
-    GEARFRAY_GO_ON();                                \
-  } while (0)
-// A superinstruction of `length` instructions: the rest of them paid, or,
+#define NEXT() GEARFRAY_GO_ON()
+// A superinstruction of `length` instructions: all of them paid, or,
 // when they do not fit in the budget, the first instruction alone.
-#define FITS_OR(length, first)                              \
-  do {                                                      \
-    if (left < (length) - 1u) goto handler_##first;         \
-    left -= (length) - 1u;                                  \
+#define FITS_OR(length, first)                      \
+  do {                                              \
+    if (left < (length)) goto handler_##first;      \
+    left -= (length);                               \
   } while (0)
 #define SAVE()                                                   \
   do {                                                           \
@@ -176,14 +209,28 @@ RunReport Robot::execute(RobotWorld& world, std::uint32_t budget) {
   const std::uint32_t global_cells = static_cast<std::uint32_t>(globals_.size());
   bool owes_jump = false;  // see WIDE_THEN_JUMP
 
-  // The cell of a referenced array's element, or null when the reference
-  // points outside the robot's memory (only a forged one can).
-  auto referenced = [&](Cell reference, Cell index) -> Cell* {
-    const std::int64_t address = static_cast<std::int64_t>(reference) + index;
-    if (reference < 0 || index < 0) return nullptr;
-    if (reference < kStackReference) return address < global_cells ? globals + address : nullptr;
-    const std::int64_t cell = address - kStackReference;
-    return cell < static_cast<std::int64_t>(kStackCells) ? stack + cell : nullptr;
+  // Whether a reference and an index name a cell of the robot's memory,
+  // and which (in `element`); a reference can point outside it only when it
+  // is forged. As unsigned numbers a negative reference or index lies past
+  // both memories, so that one comparison with the memory's size refuses
+  // it; the memory is chosen first and the cell found without a branch.
+  auto referenced = [&](Cell reference, Cell index, Cell*& element) -> bool {
+    const std::uint32_t place = static_cast<std::uint32_t>(reference);
+    const bool global = place < static_cast<std::uint32_t>(kStackReference);
+    const std::uint64_t address = static_cast<std::uint64_t>(place) +
+                                  static_cast<std::uint32_t>(index) -
+                                  (global ? 0u : static_cast<std::uint32_t>(kStackReference));
+    Cell* const memory = global ? globals : stack;
+    const std::uint64_t cells = global ? global_cells : kStackCells;
+    const bool inside = address < cells;
+    element = memory + (inside ? address : 0);
+    return inside;
+  };
+  // The reciprocal that decode() left in a wide instruction that divides
+  // by a constant.
+  auto reciprocal_in = [](const Decoded& in) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(in.d)) << 32 |
+           static_cast<std::uint32_t>(in.c);
   };
   auto outside = [](Cell index, Cell size) {
     return "array index " + std::to_string(index) + " is outside 0.." + std::to_string(size - 1);
@@ -198,62 +245,52 @@ dispatch:  // the threaded dispatch never comes here
       ++ip;
       NEXT();
     }
-    HANDLER(kLoadGlobal) {
-      *sp++ = t = globals[ip->a];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreGlobal) {
-      globals[ip->a] = t;
-      t = *(--sp - 1);
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadLocal) {
-      *sp++ = t = fp[ip->a];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreLocal) {
-      fp[ip->a] = t;
-      t = *(--sp - 1);
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadGlobalAt) {
-      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(t, ip->b));
-      sp[-1] = t = globals[ip->a + t];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kLoadLocalAt) {
-      if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(t, ip->b));
-      sp[-1] = t = fp[ip->a + t];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreGlobalAt) {
-      const Cell index = sp[-2];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(index, ip->b));
-      globals[ip->a + index] = t;
-      sp -= 2;
-      t = sp[-1];
-      ++ip;
-      NEXT();
-    }
-    HANDLER(kStoreLocalAt) {
-      const Cell index = sp[-2];
-      if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b))
-        FAULT(outside(index, ip->b));
-      fp[ip->a + index] = t;
-      sp -= 2;
-      t = sp[-1];
-      ++ip;
-      NEXT();
-    }
+    // A global's and a local's loads and stores, each written once over
+    // where the cell lies.
+#define GEARFRAY_LOAD_HANDLER(name, cells) \
+  HANDLER(name) {                          \
+    *sp++ = t = cells[ip->a];              \
+    ++ip;                                  \
+    NEXT();                                \
+  }
+#define GEARFRAY_STORE_HANDLER(name, cells) \
+  HANDLER(name) {                           \
+    cells[ip->a] = t;                       \
+    t = *(--sp - 1);                        \
+    ++ip;                                   \
+    NEXT();                                 \
+  }
+#define GEARFRAY_LOAD_AT_HANDLER(name, cells)                                   \
+  HANDLER(name) {                                                               \
+    if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(ip->b))     \
+      FAULT(outside(t, ip->b));                                                 \
+    sp[-1] = t = cells[ip->a + t];                                              \
+    ++ip;                                                                       \
+    NEXT();                                                                     \
+  }
+#define GEARFRAY_STORE_AT_HANDLER(name, cells)                                  \
+  HANDLER(name) {                                                               \
+    const Cell index = sp[-2];                                                  \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(ip->b)) \
+      FAULT(outside(index, ip->b));                                             \
+    cells[ip->a + index] = t;                                                   \
+    sp -= 2;                                                                    \
+    t = sp[-1];                                                                 \
+    ++ip;                                                                       \
+    NEXT();                                                                     \
+  }
+    GEARFRAY_LOAD_HANDLER(kLoadGlobal, globals)
+    GEARFRAY_LOAD_HANDLER(kLoadLocal, fp)
+    GEARFRAY_STORE_HANDLER(kStoreGlobal, globals)
+    GEARFRAY_STORE_HANDLER(kStoreLocal, fp)
+    GEARFRAY_LOAD_AT_HANDLER(kLoadGlobalAt, globals)
+    GEARFRAY_LOAD_AT_HANDLER(kLoadLocalAt, fp)
+    GEARFRAY_STORE_AT_HANDLER(kStoreGlobalAt, globals)
+    GEARFRAY_STORE_AT_HANDLER(kStoreLocalAt, fp)
+#undef GEARFRAY_LOAD_HANDLER
+#undef GEARFRAY_STORE_HANDLER
+#undef GEARFRAY_LOAD_AT_HANDLER
+#undef GEARFRAY_STORE_AT_HANDLER
 #define GEARFRAY_BINARY_HANDLER(unused, name) \
   HANDLER(k##name) {                          \
     const Cell x = sp[-2];                    \
@@ -297,8 +334,8 @@ dispatch:  // the threaded dispatch never comes here
       const Cell size = fp[ip->a + 1];
       if (static_cast<std::uint32_t>(t) >= static_cast<std::uint32_t>(size))
         FAULT(outside(t, size));
-      Cell* element = referenced(fp[ip->a], t);
-      if (element == nullptr) FAULT("an array reference points outside the robot's memory");
+      Cell* element;
+      if (!referenced(fp[ip->a], t, element)) FAULT("an array reference points outside the robot's memory");
       sp[-1] = t = *element;
       ++ip;
       NEXT();
@@ -308,8 +345,8 @@ dispatch:  // the threaded dispatch never comes here
       const Cell size = fp[ip->a + 1];
       if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size))
         FAULT(outside(index, size));
-      Cell* element = referenced(fp[ip->a], index);
-      if (element == nullptr) FAULT("an array reference points outside the robot's memory");
+      Cell* element;
+      if (!referenced(fp[ip->a], index, element)) FAULT("an array reference points outside the robot's memory");
       *element = t;
       sp -= 2;
       t = sp[-1];
@@ -346,7 +383,7 @@ dispatch:  // the threaded dispatch never comes here
       // The common case here, the rest (and every fault) in enter().
       if (static_cast<std::uint64_t>(arguments) + f.locals + f.max_stack <= kStackCells &&
           frames_.size() < kMaxCallDepth) {
-        frames_.push_back(Frame{static_cast<std::uint32_t>(ip - code) + 1,
+        frames_.push_back(Frame{static_cast<std::uint32_t>(ip->b),  // see decode()
                                 static_cast<std::uint32_t>(fp - stack)});
         fp = stack + arguments;
         // Most functions have a few locals beyond their parameters: set
@@ -476,10 +513,10 @@ dispatch:  // the threaded dispatch never comes here
 // step or two on) when there is none.
 #define GEARFRAY_REFERENCED_OR_FIRST(index_local, reference, first)                      \
   const Cell index = fp[index_local];                                                    \
-  Cell* element = nullptr;                                                               \
-  if (static_cast<std::uint32_t>(index) < static_cast<std::uint32_t>(fp[(reference) + 1])) \
-    element = referenced(fp[reference], index);                                          \
-  if (element == nullptr) goto handler_##first;
+  Cell* element;                                                                         \
+  if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(fp[(reference) + 1]) || \
+      !referenced(fp[reference], index, element))                                        \
+    goto handler_##first;
 #define GEARFRAY_BODY_LocalConstStoreRefAt(first, expression) \
   {                                                           \
     GEARFRAY_REFERENCED_OR_FIRST(ip[0].a, ip[2].a, first)     \
@@ -663,7 +700,7 @@ dispatch:  // the threaded dispatch never comes here
     FITS_OR(2, first);                             \
     *sp++ = t = ip->a;                             \
     ++ip;                                          \
-    goto handler_kCall; /* paid for already */     \
+    goto paid_kCall; /* paid for already */     \
   }
 #define GEARFRAY_BODY_OpReturn(first, expression) \
   {                                               \
@@ -680,7 +717,7 @@ dispatch:  // the threaded dispatch never comes here
     NEXT();                                       \
   }
 #define GEARFRAY_SUPER_HANDLER(name, family, oper, length, p1, p2, p3, p4, p5) \
-  HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
+  UNPAID_HANDLER(name) GEARFRAY_BODY_##family(p1, GEARFRAY_EXPRESSION_##oper)
     GEARFRAY_ROBOT_SUPERINSTRUCTIONS(GEARFRAY_SUPER_HANDLER)
 #undef GEARFRAY_SUPER_HANDLER
 #undef GEARFRAY_ELEMENT_AT_LOCAL
@@ -693,25 +730,25 @@ dispatch:  // the threaded dispatch never comes here
 
     // The wide instructions: each does what its parts would do, one after
     // the other, in one step, and leaves the operand stack as they would.
-    // WIDE(cost) pays the rest of its cost; when the budget has not that
+    // WIDE(cost) pays its cost; when the budget has not that
     // much left, the whole instruction waits for the next run, which pays
     // only the rest of it, and the robot does in the same runs what its
     // parts would have done. FAULT_AT(part, reason) is the fault of the
     // part that faults, in the run that would have reached that part.
 #define WIDE(cost)                                           \
   do {                                                       \
-    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) goto put_off; \
-    left -= (cost) - 1u;                                     \
+    if (GEARFRAY_UNLIKELY(left < (cost))) goto put_off;      \
+    left -= (cost);                                          \
   } while (0)
 // The same for a wide instruction whose last part is a jump: when all but
 // the jump fits, it runs now and the next run pays for the jump first.
 #define WIDE_THEN_JUMP(cost)                                  \
   do {                                                        \
-    if (GEARFRAY_UNLIKELY(left < (cost) - 1u)) {              \
-      if (left + 1u < (cost) - 1u) goto put_off;              \
+    if (GEARFRAY_UNLIKELY(left < (cost))) {                   \
+      if (left + 1u < (cost)) goto put_off;                   \
       owes_jump = true;                                       \
     } else {                                                  \
-      left -= (cost) - 1u;                                    \
+      left -= (cost);                                         \
     }                                                         \
   } while (0)
 // Goes on at `target` after WIDE_THEN_JUMP.
@@ -723,272 +760,205 @@ dispatch:  // the threaded dispatch never comes here
   } while (0)
 #define FAULT_AT(part, reason)                         \
   do {                                                 \
-    if (left < (part)) goto put_off;                   \
-    left -= (part);                                    \
+    if (left < (part) + 1u) goto put_off;              \
+    left -= (part) + 1u;                               \
     FAULT(reason);                                     \
   } while (0)
-#define GEARFRAY_WIDE_LoopLLL(expression)    \
-  {                                          \
-    WIDE_THEN_JUMP(5);                       \
-    const Cell x = fp[ip->a];                \
-    const Cell y = fp[ip->b];                \
-    fp[ip->c] = (expression);                \
-    JUMP_AFTER_WIDE(code + ip->d);           \
+// Each family's body is written once, over the kinds of its parts: a part
+// that reads a value (load.l, const, load.g) is GEARFRAY_VALUE_<part>, one
+// that stores it (store.l, store.g) GEARFRAY_CELL_<part>, and an indexed
+// load's array (load.l[], load.g[]) GEARFRAY_CELLS_<part>, so that one body
+// serves every wide instruction of its shape, whichever operands it names.
+#define GEARFRAY_VALUE_kLoadLocal(operand) fp[operand]
+#define GEARFRAY_VALUE_kLoadGlobal(operand) globals[operand]
+#define GEARFRAY_VALUE_kConst(operand) (operand)
+#define GEARFRAY_CELL_kStoreLocal(operand) fp[operand]
+#define GEARFRAY_CELL_kStoreGlobal(operand) globals[operand]
+#define GEARFRAY_CELLS_kLoadLocalAt fp
+#define GEARFRAY_CELLS_kLoadGlobalAt globals
+// The operator's value where its right operand is the part's value: by a
+// constant, division and remainder multiply by the reciprocal that the
+// decoder left in the instruction (see decode()).
+#define GEARFRAY_DIVIDING_kLoadLocal(oper, expression) (expression)
+#define GEARFRAY_DIVIDING_kLoadGlobal(oper, expression) (expression)
+#define GEARFRAY_DIVIDING_kConst(oper, expression)                    \
+  (Op::k##oper == Op::kDiv   ? robot_div_by(x, y, reciprocal_in(*ip)) \
+   : Op::k##oper == Op::kMod ? robot_mod_by(x, y, reciprocal_in(*ip)) \
+                             : (expression))
+// x op= y at the end of a loop's body: two values, the operator, a store
+// and the jump back.
+#define GEARFRAY_WIDE_Loop(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                      \
+    WIDE_THEN_JUMP(length);                                              \
+    const Cell x = GEARFRAY_VALUE_##p1(ip->a);                           \
+    const Cell y = GEARFRAY_VALUE_##p2(ip->b);                           \
+    GEARFRAY_CELL_##p4(ip->c) = (expression);                            \
+    JUMP_AFTER_WIDE(code + ip->d);                                       \
   }
-#define GEARFRAY_WIDE_TestLL(expression)           \
-  {                                                \
-    WIDE(4);                                       \
-    const Cell x = fp[ip->a];                      \
-    const Cell y = fp[ip->b];                      \
-    ip = (expression) ? ip + 1 : code + ip->c;     \
-    NEXT();                                        \
+// Two values compared, and a jump unless the comparison holds (jz after a
+// comparison, or jnlt).
+#define GEARFRAY_WIDE_Test(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                      \
+    WIDE(length);                                                        \
+    const Cell x = GEARFRAY_VALUE_##p1(ip->a);                           \
+    const Cell y = GEARFRAY_VALUE_##p2(ip->b);                           \
+    ip = (expression) ? ip + 1 : code + ip->c;                           \
+    NEXT();                                                              \
   }
-#define GEARFRAY_WIDE_TestLC(expression)           \
-  {                                                \
-    WIDE(4);                                       \
-    const Cell x = fp[ip->a];                      \
-    const Cell y = ip->b;                          \
-    ip = (expression) ? ip + 1 : code + ip->c;     \
-    NEXT();                                        \
+// The top of the stack compared with a value, popped, and the jump.
+#define GEARFRAY_WIDE_TestTop(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                         \
+    WIDE(length);                                                           \
+    const Cell x = t;                                                       \
+    const Cell y = GEARFRAY_VALUE_##p1(ip->a);                              \
+    t = *(--sp - 1);                                                        \
+    ip = (expression) ? ip + 1 : code + ip->b;                              \
+    NEXT();                                                                 \
   }
-#define GEARFRAY_WIDE_TestC(expression)            \
-  {                                                \
-    WIDE(3);                                       \
-    const Cell x = t;                              \
-    const Cell y = ip->a;                          \
-    t = *(--sp - 1);                               \
-    ip = (expression) ? ip + 1 : code + ip->b;     \
-    NEXT();                                        \
+// Two values, the operator, and its value stored.
+#define GEARFRAY_WIDE_BinStore(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                          \
+    WIDE(length);                                                            \
+    const Cell x = GEARFRAY_VALUE_##p1(ip->a);                               \
+    const Cell y = GEARFRAY_VALUE_##p2(ip->b);                               \
+    GEARFRAY_CELL_##p4(ip->c) = (expression);                                \
+    ++ip;                                                                    \
+    NEXT();                                                                  \
   }
-#define GEARFRAY_WIDE_JnltLL(expression)           \
-  {                                                \
-    WIDE(3);                                       \
-    const Cell x = fp[ip->a];                      \
-    const Cell y = fp[ip->b];                      \
-    ip = (expression) ? ip + 1 : code + ip->c;     \
-    NEXT();                                        \
+// Two values, the operator, and its value pushed.
+#define GEARFRAY_WIDE_BinPush(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                         \
+    WIDE(length);                                                           \
+    const Cell x = GEARFRAY_VALUE_##p1(ip->a);                              \
+    const Cell y = GEARFRAY_VALUE_##p2(ip->b);                              \
+    *sp++ = t = GEARFRAY_DIVIDING_##p2(oper, expression);                   \
+    ++ip;                                                                   \
+    NEXT();                                                                 \
   }
-#define GEARFRAY_WIDE_JnltLC(expression)           \
-  {                                                \
-    WIDE(3);                                       \
-    const Cell x = fp[ip->a];                      \
-    const Cell y = ip->b;                          \
-    ip = (expression) ? ip + 1 : code + ip->c;     \
-    NEXT();                                        \
+// The top of the stack and a value, the operator, its value in place of
+// the top.
+#define GEARFRAY_WIDE_BinTop(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                        \
+    WIDE(length);                                                          \
+    const Cell x = t;                                                      \
+    const Cell y = GEARFRAY_VALUE_##p1(ip->a);                             \
+    sp[-1] = t = GEARFRAY_DIVIDING_##p1(oper, expression);                 \
+    ++ip;                                                                  \
+    NEXT();                                                                \
   }
-#define GEARFRAY_WIDE_BinLLL(expression) \
-  {                                      \
-    WIDE(4);                             \
-    const Cell x = fp[ip->a];            \
-    const Cell y = fp[ip->b];            \
-    fp[ip->c] = (expression);            \
-    ++ip;                                \
-    NEXT();                              \
+// The same, its value stored and the top popped.
+#define GEARFRAY_WIDE_BinTopStore(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                             \
+    WIDE(length);                                                               \
+    const Cell x = t;                                                           \
+    const Cell y = GEARFRAY_VALUE_##p1(ip->a);                                  \
+    GEARFRAY_CELL_##p3(ip->b) = GEARFRAY_DIVIDING_##p1(oper, expression);       \
+    t = *(--sp - 1);                                                            \
+    ++ip;                                                                       \
+    NEXT();                                                                     \
   }
-#define GEARFRAY_WIDE_BinLCL(expression) \
-  {                                      \
-    WIDE(4);                             \
-    const Cell x = fp[ip->a];            \
-    const Cell y = ip->b;                \
-    fp[ip->c] = (expression);            \
-    ++ip;                                \
-    NEXT();                              \
+// A value stored.
+#define GEARFRAY_WIDE_Set(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                     \
+    WIDE(length);                                                       \
+    GEARFRAY_CELL_##p2(ip->b) = GEARFRAY_VALUE_##p1(ip->a);             \
+    ++ip;                                                               \
+    NEXT();                                                             \
   }
-#define GEARFRAY_WIDE_BinLL(expression) \
-  {                                     \
-    WIDE(3);                            \
-    const Cell x = fp[ip->a];           \
-    const Cell y = fp[ip->b];           \
-    *sp++ = t = (expression);           \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_BinLC(expression) \
-  {                                     \
-    WIDE(3);                            \
-    const Cell x = fp[ip->a];           \
-    const Cell y = ip->b;               \
-    *sp++ = t = (expression);           \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_BinGC(expression) \
-  {                                     \
-    WIDE(3);                            \
-    const Cell x = globals[ip->a];      \
-    const Cell y = ip->b;               \
-    *sp++ = t = (expression);           \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_BinC(expression) \
-  {                                    \
-    WIDE(2);                           \
-    const Cell x = t;                  \
-    const Cell y = ip->a;              \
-    sp[-1] = t = (expression);         \
-    ++ip;                              \
-    NEXT();                            \
-  }
-#define GEARFRAY_WIDE_BinL(expression) \
-  {                                    \
-    WIDE(2);                           \
-    const Cell x = t;                  \
-    const Cell y = fp[ip->a];          \
-    sp[-1] = t = (expression);         \
-    ++ip;                              \
-    NEXT();                            \
+// An array's element at the index in a local, pushed; a fault at the
+// indexed load when the index is outside the array.
+#define GEARFRAY_WIDE_LoadAt(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                        \
+    const Cell index = GEARFRAY_VALUE_##p1(ip->a);                         \
+    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=             \
+                          static_cast<std::uint32_t>(ip->c)))              \
+      FAULT_AT(1, outside(index, ip->c));                                  \
+    WIDE(length);                                                          \
+    *sp++ = t = GEARFRAY_CELLS_##p2[ip->b + index];                        \
+    ++ip;                                                                  \
+    NEXT();                                                                \
   }
 // The element of the array parameter in local slot `reference` at the
 // index in local `index_local`, or a fault at part `part`.
-#define GEARFRAY_REFERENCED_OR_FAULT(element, index_local, reference, part)                   \
-  const Cell index = fp[index_local];                                                         \
-  const Cell size = fp[(reference) + 1];                                                      \
+#define GEARFRAY_REFERENCED_OR_FAULT(element, index_local, reference, part)                     \
+  const Cell index = fp[index_local];                                                           \
+  const Cell size = fp[(reference) + 1];                                                        \
   if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(size))) \
-    FAULT_AT(part, outside(index, size));                                                     \
-  Cell* const element = referenced(fp[reference], index);                                     \
-  if (GEARFRAY_UNLIKELY(element == nullptr))                                                  \
+    FAULT_AT(part, outside(index, size));                                                       \
+  Cell* element;                                                                                \
+  if (GEARFRAY_UNLIKELY(!referenced(fp[reference], index, element)))                            \
     FAULT_AT(part, "an array reference points outside the robot's memory");
-#define GEARFRAY_WIDE_LoadRefL(expression)                  \
-  {                                                         \
-    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
-    WIDE(2);                                                \
-    *sp++ = t = *element;                                   \
-    ++ip;                                                   \
-    NEXT();                                                 \
+#define GEARFRAY_WIDE_LoadRef(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)                  \
+    WIDE(length);                                                           \
+    *sp++ = t = *element;                                                   \
+    ++ip;                                                                   \
+    NEXT();                                                                 \
   }
-#define GEARFRAY_WIDE_StoreRefLC(expression)                \
-  {                                                         \
-    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
-    WIDE(3);                                                \
-    *element = ip->b;                                       \
-    t = sp[-1]; /* the element may be the top of the stack */ \
-    ++ip;                                                   \
-    NEXT();                                                 \
+// An element of an array parameter set to a value.
+#define GEARFRAY_WIDE_StoreRef(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                          \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)                   \
+    WIDE(length);                                                            \
+    *element = GEARFRAY_VALUE_##p2(ip->b);                                   \
+    t = sp[-1]; /* the element may be the top of the stack */                \
+    ++ip;                                                                    \
+    NEXT();                                                                  \
   }
-#define GEARFRAY_WIDE_StoreRefLL(expression)                \
-  {                                                         \
-    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->c, 2)  \
-    WIDE(3);                                                \
-    *element = fp[ip->b];                                   \
-    t = sp[-1];                                             \
-    ++ip;                                                   \
-    NEXT();                                                 \
+#define GEARFRAY_WIDE_IncJump(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                         \
+    WIDE_THEN_JUMP(length);                                                 \
+    fp[ip->a] = wrap_add(fp[ip->a], ip->b);                                 \
+    JUMP_AFTER_WIDE(code + ip->c);                                          \
   }
-#define GEARFRAY_WIDE_LoadGlobalAtL(expression)                                        \
-  {                                                                                    \
-    const Cell index = fp[ip->a];                                                      \
-    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
-                          static_cast<std::uint32_t>(ip->c)))                          \
-      FAULT_AT(1, outside(index, ip->c));                                              \
-    WIDE(2);                                                                           \
-    *sp++ = t = globals[ip->b + index];                                                \
-    ++ip;                                                                              \
-    NEXT();                                                                            \
+#define GEARFRAY_WIDE_StoreJump(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                           \
+    WIDE_THEN_JUMP(length);                                                   \
+    fp[ip->a] = t;                                                            \
+    t = *(--sp - 1);                                                          \
+    JUMP_AFTER_WIDE(code + ip->b);                                            \
   }
-#define GEARFRAY_WIDE_LoadLocalAtL(expression)                                         \
-  {                                                                                    \
-    const Cell index = fp[ip->a];                                                      \
-    if (GEARFRAY_UNLIKELY(static_cast<std::uint32_t>(index) >=                         \
-                          static_cast<std::uint32_t>(ip->c)))                          \
-      FAULT_AT(1, outside(index, ip->c));                                              \
-    WIDE(2);                                                                           \
-    *sp++ = t = fp[ip->b + index];                                                     \
-    ++ip;                                                                              \
-    NEXT();                                                                            \
+#define GEARFRAY_WIDE_ReturnValue(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                             \
+    WIDE(length);                                                               \
+    const Cell result = GEARFRAY_VALUE_##p1(ip->a);                             \
+    const Frame frame = frames_.back();                                         \
+    frames_.pop_back();                                                         \
+    sp = fp;                                                                    \
+    *sp++ = t = result;                                                         \
+    fp = stack + frame.frame_base;                                              \
+    ip = code + frame.return_pc;                                                \
+    NEXT();                                                                     \
   }
-#define GEARFRAY_WIDE_SetLC(expression) \
-  {                                     \
-    WIDE(2);                            \
-    fp[ip->b] = ip->a;                  \
-    ++ip;                               \
-    NEXT();                             \
+// An element of an array parameter compared with a value, and the jump.
+#define GEARFRAY_WIDE_TestRef(expression, oper, length, p1, p2, p3, p4, p5) \
+  {                                                                         \
+    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)                  \
+    WIDE(length);                                                           \
+    const Cell x = *element;                                                \
+    const Cell y = GEARFRAY_VALUE_##p3(ip->c);                              \
+    ip = (expression) ? ip + 1 : code + ip->d;                              \
+    NEXT();                                                                 \
   }
-#define GEARFRAY_WIDE_SetLL(expression) \
-  {                                     \
-    WIDE(2);                            \
-    fp[ip->b] = fp[ip->a];              \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_SetGC(expression) \
-  {                                     \
-    WIDE(2);                            \
-    globals[ip->b] = ip->a;             \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_IncJump(expression)          \
-  {                                                \
-    WIDE_THEN_JUMP(2);                             \
-    fp[ip->a] = wrap_add(fp[ip->a], ip->b);        \
-    JUMP_AFTER_WIDE(code + ip->c);                 \
-  }
-#define GEARFRAY_WIDE_StoreJump(expression) \
-  {                                         \
-    WIDE_THEN_JUMP(2);                      \
-    fp[ip->a] = t;                          \
-    t = *(--sp - 1);                        \
-    JUMP_AFTER_WIDE(code + ip->b);          \
-  }
-#define GEARFRAY_WIDE_ReturnL(expression)   \
-  {                                         \
-    WIDE(2);                                \
-    const Cell result = fp[ip->a];          \
-    const Frame frame = frames_.back();     \
-    frames_.pop_back();                     \
-    sp = fp;                                \
-    *sp++ = t = result;                     \
-    fp = stack + frame.frame_base;          \
-    ip = code + frame.return_pc;            \
-    NEXT();                                 \
-  }
-#define GEARFRAY_WIDE_TestRC(expression)                    \
-  {                                                         \
-    GEARFRAY_REFERENCED_OR_FAULT(element, ip->a, ip->b, 1)  \
-    WIDE(5);                                                \
-    const Cell x = *element;                                \
-    const Cell y = ip->c;                                   \
-    ip = (expression) ? ip + 1 : code + ip->d;              \
-    NEXT();                                                 \
-  }
-#define GEARFRAY_WIDE_BinGL(expression) \
-  {                                     \
-    WIDE(3);                            \
-    const Cell x = globals[ip->a];      \
-    const Cell y = fp[ip->b];           \
-    *sp++ = t = (expression);           \
-    ++ip;                               \
-    NEXT();                             \
-  }
-#define GEARFRAY_WIDE_BinCG(expression) \
-  {                                     \
-    WIDE(3);                            \
-    const Cell x = t;                   \
-    const Cell y = ip->a;               \
-    globals[ip->b] = (expression);      \
-    t = *(--sp - 1);                    \
-    ++ip;                               \
-    NEXT();                             \
-  }
-    HANDLER(kForNext) {
+    UNPAID_HANDLER(kForNext) {
       // jnlt.ll costs 3, inc.l.jump 2: both must fit, or jnlt.ll goes alone.
-      if (left < 4u) goto handler_kJumpNotLessLL;
+      if (left < 5u) goto handler_kJumpNotLessLL;
       if (!(fp[ip[0].a] < fp[ip[0].b])) {
-        left -= 2;
+        left -= 3;
         ip = code + ip[0].c;
         NEXT();
       }
-      left -= 4;
+      left -= 5;
       fp[ip[1].a] = wrap_add(fp[ip[1].a], ip[1].b);
       ip = code + ip[1].c;
       NEXT();
     }
 #define GEARFRAY_LOOP_TEST_HANDLER(name, first, expression)                 \
-  HANDLER(name) {                                                           \
+  UNPAID_HANDLER(name) {                                                    \
     /* the loop's end costs 5, the test 3 */                                \
-    if (left < 7u) goto handler_##first;                                    \
-    left -= 7;                                                              \
+    if (left < 8u) goto handler_##first;                                    \
+    left -= 8;                                                              \
     {                                                                       \
       const Cell x = fp[ip->a];                                             \
       const Cell y = fp[ip->b];                                             \
@@ -1000,9 +970,47 @@ dispatch:  // the threaded dispatch never comes here
   }
     GEARFRAY_LOOP_TEST_HANDLER(kAddLoopTest, kAddLLLJump, wrap_add(x, y))
     GEARFRAY_LOOP_TEST_HANDLER(kSubLoopTest, kSubLLLJump, wrap_sub(x, y))
+#define GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(name, first, value, expression)          \
+  UNPAID_HANDLER(name) {                                                             \
+    /* the store costs 3, the loop's end 5, the test 3; the store alone when */      \
+    /* they do not fit or it faults */                                               \
+    if (left < 11u) goto handler_##first;                                            \
+    const Cell index = fp[ip->a];                                                    \
+    Cell* element;                                                                   \
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(fp[ip->c + 1]) || \
+        !referenced(fp[ip->c], index, element))                                      \
+      goto handler_##first;                                                          \
+    left -= 11;                                                                      \
+    *element = GEARFRAY_VALUE_##value(ip->b);                                        \
+    t = sp[-1]; /* the element may be the top of the stack */                        \
+    const Decoded* const end = ip + 1;                                               \
+    {                                                                                \
+      const Cell x = fp[end->a];                                                     \
+      const Cell y = fp[end->b];                                                     \
+      fp[end->c] = (expression);                                                     \
+    }                                                                                \
+    const Decoded* const test = code + end->d;                                       \
+    ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;                      \
+    NEXT();                                                                          \
+  }
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefConstAddLoopTest, kStoreRefAtLC, kConst, wrap_add(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefConstSubLoopTest, kStoreRefAtLC, kConst, wrap_sub(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefLocalAddLoopTest, kStoreRefAtLL, kLoadLocal, wrap_add(x, y))
+    GEARFRAY_STORE_REF_LOOP_TEST_HANDLER(kStoreRefLocalSubLoopTest, kStoreRefAtLL, kLoadLocal, wrap_sub(x, y))
+#undef GEARFRAY_STORE_REF_LOOP_TEST_HANDLER
 #undef GEARFRAY_LOOP_TEST_HANDLER
+    UNPAID_HANDLER(kStoreLocalTest) {
+      // store.l costs 1, jnlt.ll 3: both must fit, or store.l goes alone.
+      if (left < 4u) goto handler_kStoreLocal;
+      left -= 4;
+      fp[ip->a] = t;
+      t = *(--sp - 1);
+      const Decoded* const test = ip + 1;
+      ip = fp[test->a] < fp[test->b] ? test + 1 : code + test->c;
+      NEXT();
+    }
 #define GEARFRAY_WIDE_HANDLER(name, text, family, oper, length, p1, p2, p3, p4, p5) \
-  HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper)
+  UNPAID_HANDLER(name) GEARFRAY_WIDE_##family(GEARFRAY_EXPRESSION_##oper, oper, length, p1, p2, p3, p4, p5)
     GEARFRAY_ROBOT_WIDE_OPCODES(GEARFRAY_WIDE_HANDLER)
 #undef GEARFRAY_WIDE_HANDLER
     case Handler::kCount:
@@ -1016,7 +1024,7 @@ owe_jump:  // a wide instruction that ran but for its jump
   left = 0;
   goto spent;
 put_off:  // a wide instruction that does not fit in this run
-  carried_ = left + 1;
+  carried_ = left;
   left = 0;
 spent:
   SAVE();
@@ -1040,6 +1048,7 @@ stopped:
 #undef FITS_OR
 #undef NEXT
 #undef HANDLER
+#undef UNPAID_HANDLER
 #undef GEARFRAY_GO_ON
 #undef GEARFRAY_UNLIKELY
 #undef GEARFRAY_CASE_LABEL

@@ -139,6 +139,16 @@ const struct {
      "var a[5]; var g;\n"
      "func put(cells[], k) { cells[k] = 7; cells[k] = g; return cells[k]; }\n"
      "func main() { var i = 0; while true { g = g + put(a, i); i += 1; } }\n"},
+    {"loops that step through an array parameter, the second past its start",
+     "var a[10]; var g;\n"
+     "func fill(cells[], step) {\n"
+     "  var v = g; var j = 0; var n = 10; var low = -5;\n"
+     "  while j < n { cells[j] = v; j += step; }\n"
+     "  j = 9;\n"
+     "  while low < j { cells[j] = 1; j -= step; }\n"
+     "  return 0;\n"
+     "}\n"
+     "func main() { var k = 0; while k < 30 { g += 1; fill(a, 7 + k % 2); k += 1; } fill(a, 3); }\n"},
     {"the third edition's built-ins, and scans of every width",
      "var g; var n;\n"
      "func main() {\n"

@@ -147,7 +147,14 @@ namespace gearfray::robots {
 //     loop's body)
 //   kAddLoopTest, kSubLoopTest: add.lll.jump / sub.lll.jump a b c -> t
 //     where t is a jnlt.ll (the end of a while loop's body, and its test)
-#define GEARFRAY_ROBOT_FOLLOWING_HANDLERS(X) X(kForNext) X(kAddLoopTest) X(kSubLoopTest)
+//   kStoreRef{Const,Local}{Add,Sub}LoopTest: store.r[].lc / store.r[].ll,
+//     then such a loop's end and its test (a loop that steps through an
+//     array parameter, setting each element it meets)
+//   kStoreLocalTest: store.l a; jnlt.ll b c -> t  (a value kept and tested)
+#define GEARFRAY_ROBOT_FOLLOWING_HANDLERS(X)                                                  \
+  X(kForNext) X(kAddLoopTest) X(kSubLoopTest) X(kStoreRefConstAddLoopTest)                     \
+  X(kStoreRefConstSubLoopTest) X(kStoreRefLocalAddLoopTest) X(kStoreRefLocalSubLoopTest)       \
+  X(kStoreLocalTest)
 
 enum class Handler : std::uint16_t {
 #define GEARFRAY_PLAIN_HANDLER(name, text, a, b, pops, pushes, flow, edition) name,
