@@ -47,6 +47,10 @@ std::map<std::string, int> last_totals(const std::string& report) {
 class HubResultsTest : public ::testing::Test {
  protected:
   HubResultsTest() {
+    // Each test starts as the hub does: its play seeded afresh from the
+    // fake's environment (no GEARFRAY_SEED), whatever an earlier test of
+    // this program chose.
+    seed_play(fake.commands, fake.clock);
     // The fake arena: scores from the seed it was given and the robot's
     // place, "stats.json" as the arena programs leave it (unless this run
     // is to leave none).
