@@ -109,8 +109,8 @@ std::string hex_of(const std::string& name) {
 
 // Appends a line of the results; a line that cannot be written is said at
 // once (`what` names it), so that no loss goes unnoticed.
-void append(Console& console, PlayFolder& folder, const Json& line, const std::string& what) {
-  if (!folder.append_file(kResultsFile, line_of(line))) {
+void append(Console& console, AppendedFile& results, const Json& line, const std::string& what) {
+  if (!results.append(line_of(line))) {
     console.print("Error writing %s: %s is not in it.\n", kResultsFile, what.c_str());
   }
 }
@@ -140,7 +140,11 @@ std::string utc_time(std::int64_t calendar_seconds) {
 
 ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder,
                              Clock& clock, const Settings& settings)
-    : console_(console), folder_(folder), clock_(clock), settings_(settings) {
+    : console_(console),
+      folder_(folder),
+      clock_(clock),
+      settings_(settings),
+      results_(folder.open_appending(kResultsFile)) {
   id_ = utc_time(clock.calendar_seconds()) + "/" + std::to_string(++series_so_far);
   Json fields;
   std::optional<std::uint64_t> seed = play_seed();
@@ -159,10 +163,12 @@ ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFold
     fields["matches"] = settings.rounds;
     fields["robots_in_play"] = names_of(settings.robots);
   }
-  append(console, folder,
+  append(console, *results_,
          opening(clock, fields, settings.tournament ? "tournament" : "match set", id_),
          settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
+
+ResultsSeries::~ResultsSeries() = default;
 
 void ResultsSeries::before_run() { old_stats_.remove(); }
 
@@ -212,7 +218,7 @@ void ResultsSeries::after_run(const Run& run) {
   fields["robots"] = std::move(robots);
   const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
   fields["replay"] = replay.is_string() ? replay : Json(nullptr);
-  append(console_, folder_, opening(clock_, fields, settings_.tournament ? "game" : "match", id_),
+  append(console_, *results_, opening(clock_, fields, settings_.tournament ? "game" : "match", id_),
          settings_.tournament
              ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
              : "match " + std::to_string(run.number));

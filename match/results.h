@@ -16,6 +16,7 @@
 #define GEARFRAY_MATCH_RESULTS_H
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace gearfray {
 
+class AppendedFile;
 class Clock;
 class CommandRunner;
 class Console;
@@ -52,10 +54,13 @@ class ResultsSeries {
     std::vector<std::string> left_out;  // tournament: not in play
   };
   // Writes the opening line. The lines go to "results.jsonl" of `folder`,
-  // dated by `clock`; a line that cannot be written is told on `console`.
+  // kept open for the whole series, dated by `clock`; a line that cannot
+  // be written is told on `console`.
   // The rules edition is that of the environment `commands` gives.
   ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
                 const Settings& settings);
+
+  ~ResultsSeries();
 
   // Just before a run: the "stats.json" of an earlier run goes, so that a
   // run which leaves none is not credited with another's.
@@ -83,6 +88,8 @@ class ResultsSeries {
   PlayFolder& folder_;
   Clock& clock_;
   Settings settings_;
+  // Open from the opening line to the last of the series.
+  std::unique_ptr<AppendedFile> results_;
   std::string id_;
   LeftoverFile old_stats_{folder_, kArenaStatsFile};
 };

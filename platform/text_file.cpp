@@ -139,16 +139,6 @@ std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   return stream;
 }
 
-bool append_case_insensitive(std::string_view name, std::string_view text) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-  const std::string stored = stored_name(name);
-  const int fd = files::open_for_appending(stored.c_str());
-  if (fd < 0) return false;
-  // A file whose last line was cut short (by another writer, or one that
-  // was killed) gets its line end first, so that `text` is not glued on.
-  const bool written = files::append_whole(fd, files::lacks_line_end(fd) ? "\n" + std::string(text) : std::string(text));
-  close(fd);
-  return written;
-}
+bool AppendingFile::append(std::string_view text) { return file_.append(text); }
 
 }  // namespace gearfray
