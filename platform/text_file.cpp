@@ -129,10 +129,19 @@ bool remove_case_insensitive(std::string_view name) {
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   // No file name holds a NUL byte; cut there, the name would be another's.
   if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
-  const std::string stored = stored_name(name);
   const bool writing = std::string_view(mode) == "w";
-  const int fd = writing ? files::open_for_writing(stored.c_str(), files::Start::kKept)
-                         : files::open_for_reading(stored.c_str());
+  const std::string exact(name);
+  // The name as written first: when it stands for a file, that is the file
+  // the lookup would choose (files::find_any_case), found with one call
+  // instead of a look before the open. Only where it names nothing that
+  // can be opened (or a folder) does the lookup take over.
+  int fd = writing ? files::open_existing_for_writing(exact.c_str()) : files::open_for_reading(exact.c_str());
+  if (fd < 0 && errno == EINVAL) return nullptr;  // no ordinary file, nor a folder: no other is meant
+  if (fd < 0) {
+    const std::string stored = stored_name(name);
+    fd = writing ? files::open_for_writing(stored.c_str(), files::Start::kKept)
+                 : files::open_for_reading(stored.c_str());
+  }
   if (fd < 0) return nullptr;
   std::FILE* stream = fdopen(fd, writing ? "w" : "r");
   if (stream == nullptr) close(fd);

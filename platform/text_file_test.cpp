@@ -81,6 +81,41 @@ TEST(TextFile, AnExactNameWinsOverOtherCases) {
   EXPECT_EQ(file.read_piece(255), "exact");
 }
 
+// The name as written is tried first; what stands under it decides as the
+// lookup would: a folder leaves the choice to another case, anything else
+// that is no ordinary file (a FIFO, a link when writing) opens nothing.
+TEST(TextFile, TheNameAsWrittenIsTakenUnlessItIsAFolder) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("score.dat");
+  dir.put("SCORE.DAT", "twin");
+  ASSERT_EQ(mkfifo("message.dat", 0600), 0);
+  dir.put("MESSAGE.DAT", "twin");
+  dir.put("elsewhere", "theirs");
+  ASSERT_EQ(symlink("elsewhere", "stats.json"), 0);
+  dir.put("STATS.JSON", "twin");
+  auto read = [](const char* name) -> std::optional<std::string> {
+    std::FILE* stream = open_case_insensitive(name, "r");
+    if (stream == nullptr) return std::nullopt;
+    return TextFile(stream).read_piece(255);
+  };
+  auto write = [](const char* name) {
+    std::FILE* stream = open_case_insensitive(name, "w");
+    if (stream == nullptr) return false;
+    TextFile(stream, TextFile::Use::kReplace).write("new");
+    return true;
+  };
+  EXPECT_EQ(read("score.dat"), "twin");
+  EXPECT_EQ(read("message.dat"), std::nullopt);
+  EXPECT_EQ(read("stats.json"), "theirs") << "a link to a file counts for reading";
+  EXPECT_TRUE(write("score.dat"));
+  EXPECT_FALSE(write("message.dat"));
+  EXPECT_FALSE(write("stats.json"));
+  EXPECT_EQ(dir.get("SCORE.DAT"), "new");
+  EXPECT_EQ(dir.get("MESSAGE.DAT"), "twin");
+  EXPECT_EQ(dir.get("STATS.JSON"), "twin");
+  EXPECT_EQ(dir.get("elsewhere"), "theirs");
+}
+
 TEST(TextFile, StoredNameFindsTheFileAsItIsStored) {
   ScratchDirectory dir;
   dir.put("tank.rbc");
