@@ -19,6 +19,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "match/leftover_file.h"
@@ -88,10 +89,19 @@ class ResultsSeries {
   PlayFolder& folder_;
   Clock& clock_;
   Settings settings_;
+  // A robot's name as the lines give it, worked out once a series.
+  struct Name {
+    std::string plain;    // the picked name without its blank
+    std::string hex;      // its bytes when it is not UTF-8; else empty
+    std::string written;  // as the arena writes it: what is not UTF-8 replaced
+  };
+  const Name& name_of(const std::string& picked);
+
   // Open from the opening line to the last of the series.
   std::unique_ptr<AppendedFile> results_;
   std::string id_;
   LeftoverFile old_stats_{folder_, kArenaStatsFile};
+  std::unordered_map<std::string, Name> names_;
 };
 
 }  // namespace gearfray

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <utility>
@@ -76,6 +77,19 @@ std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
   }
   if (piece.empty()) return std::nullopt;
   return piece;
+}
+
+std::string TextFile::read_rest() {
+  std::string text;
+  char chunk[4096];
+  while (read_ < files::kMaxTextRead) {
+    const std::size_t want = std::min(sizeof chunk, files::kMaxTextRead - read_);
+    const std::size_t got = std::fread(chunk, 1, want, stream_);
+    text.append(chunk, got);
+    read_ += got;
+    if (got < want) break;
+  }
+  return text;
 }
 
 std::optional<int> TextFile::scan_int() {

@@ -31,6 +31,8 @@ class TextFile {
   // a longer line (as fgets does with a buffer one larger). nullopt at the
   // end of the file.
   std::optional<std::string> read_piece(std::size_t capacity);
+  // The rest of the file (up to the read limit), in a few large reads.
+  std::string read_rest();
 
   // The next number as "%d" reads it: white space skipped, an optional
   // sign, decimal digits. A value outside the int range saturates. nullopt
