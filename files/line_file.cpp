@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/any_case.h"
 #include "files/descriptor.h"
 
 namespace gearfray::files {
@@ -41,27 +42,82 @@ int open_for_appending(const char* name) {
   return keep_if_ordinary(fd, O_APPEND);
 }
 
-bool append_whole(int fd, std::string_view text) {
-  struct stat before {};
-  if (fstat(fd, &before) != 0) return false;
+namespace {
+
+// Appends `text` to `fd`, which ends at `end`; on a failure the file is cut
+// back there.
+bool append_at(int fd, std::string_view text, off_t end) {
   if (write_all(fd, text)) return true;
   const int error = errno;
   // What got in of the text goes again: the file ends where it ended.
-  while (ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+  while (ftruncate(fd, end) != 0 && errno == EINTR) {
   }
   errno = error;
   return false;
 }
 
-bool lacks_line_end(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size == 0) return false;
+// Whether the file, `size` bytes long, ends in something else than a line end.
+bool last_byte_not_line_end(int fd, off_t size) {
+  if (size == 0) return false;
   char last = 0;
   ssize_t got;
   do {
-    got = pread(fd, &last, 1, info.st_size - 1);
+    got = pread(fd, &last, 1, size - 1);
   } while (got < 0 && errno == EINTR);
   return got == 1 && last != '\n';
+}
+
+}  // namespace
+
+bool append_whole(int fd, std::string_view text) {
+  struct stat before {};
+  if (fstat(fd, &before) != 0) return false;
+  return append_at(fd, text, before.st_size);
+}
+
+bool lacks_line_end(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return false;
+  return last_byte_not_line_end(fd, info.st_size);
+}
+
+LineAppender::~LineAppender() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool LineAppender::open_file() {
+  // No file name holds a NUL byte; cut there, the name would be another's.
+  if (name_.empty() || name_.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string stored = find_any_case(name_).value_or(name_);
+  fd_ = open_for_appending(stored.c_str());
+  end_ = -1;
+  return fd_ >= 0;
+}
+
+bool LineAppender::append(std::string_view text) {
+  struct stat info {};
+  // A file no longer under any name (removed, or replaced by another) is
+  // left for what the name holds now.
+  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || info.st_nlink == 0)) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ < 0 && (!open_file() || fstat(fd_, &info) != 0)) return false;
+  const bool ours = info.st_size == end_;
+  const bool glued = ours ? !ends_line_ : last_byte_not_line_end(fd_, info.st_size);
+  const std::string joined = glued ? "\n" + std::string(text) : std::string();
+  const std::string_view written = glued ? std::string_view(joined) : text;
+  if (!append_at(fd_, written, info.st_size)) {
+    end_ = -1;
+    return false;
+  }
+  end_ = static_cast<long long>(info.st_size) + static_cast<long long>(written.size());
+  if (!written.empty()) ends_line_ = written.back() == '\n';
+  else if (!ours) end_ = -1;
+  return true;
 }
 
 LineReader::LineReader(int fd, std::size_t max_line, unsigned long long max_file)

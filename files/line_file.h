@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace gearfray::files {
 
@@ -28,6 +29,38 @@ bool append_whole(int fd, std::string_view text);
 // empty file does not; nor does one that cannot be read, which is left as
 // it is).
 bool lacks_line_end(int fd);
+
+// A file of lines that one writer adds to again and again (the hub's
+// results, a line a game), found whatever the letter case of its name
+// (files::find_any_case) and created when missing at the first append,
+// then kept open: each later line costs one look at the file and one
+// write, not a search, an open and a close. Every append is as
+// append_whole's, whole or not at all, and a file whose last line has no
+// line end (another writer's, cut short) gets one first. A file removed or
+// replaced meanwhile is not written into unseen: the next append opens the
+// name again.
+class LineAppender {
+ public:
+  explicit LineAppender(std::string name) : name_(std::move(name)) {}
+  ~LineAppender();
+  LineAppender(const LineAppender&) = delete;
+  LineAppender& operator=(const LineAppender&) = delete;
+
+  // false when the file cannot be opened (it is not an ordinary file, or a
+  // symbolic link; the next append tries again) or the text not written
+  // whole (errno set).
+  bool append(std::string_view text);
+
+ private:
+  bool open_file();
+
+  std::string name_;
+  int fd_ = -1;
+  // Where this writer's last append left the end, and whether that ended a
+  // line: while the file ends there, its last byte need not be read.
+  long long end_ = -1;
+  bool ends_line_ = false;
+};
 
 // Reads an ordinary file a line at a time, no line longer than a limit and
 // no more of the file than another.

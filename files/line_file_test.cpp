@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,54 @@ TEST(OpenForAppending, NeverThroughALinkNorIntoAnythingButAFile) {
   std::filesystem::create_directory("folder");
   for (const char* name : {"link", "fifo", "null", "folder"}) EXPECT_EQ(open_for_appending(name), -1) << name;
   EXPECT_EQ(folder.get("target"), "kept\n");
+}
+
+// Kept open for a series of lines, the file still takes in what others do
+// to it between two lines: a line another writer left cut short, the file
+// removed or replaced, a case twin made, and a failure goes without a trace.
+TEST(LineAppender, KeptOpenYetEveryLineWholeAndWhereTheNameStands) {
+  TestFolder folder;
+  folder.put("OLD.jsonl", "kept\n");
+  LineAppender old("old.jsonl");
+  EXPECT_TRUE(old.append("one\n"));
+  EXPECT_EQ(folder.get("OLD.jsonl"), "kept\none\n") << "the file of any case";
+
+  LineAppender lines("results");
+  EXPECT_TRUE(lines.append("one\n"));
+  std::ofstream("results", std::ios::app) << "theirs\n";
+  EXPECT_TRUE(lines.append("two\n"));
+  std::ofstream("results", std::ios::app) << "{\"cut";
+  EXPECT_TRUE(lines.append("three\n"));
+  EXPECT_EQ(folder.get("results"), "one\ntheirs\ntwo\n{\"cut\nthree\n");
+  // A text without a line end, then one that begins a line of its own.
+  EXPECT_TRUE(lines.append("half"));
+  EXPECT_TRUE(lines.append("four\n"));
+  EXPECT_EQ(folder.get("results"), "one\ntheirs\ntwo\n{\"cut\nthree\nhalf\nfour\n");
+  {
+    FileSizeLimit full(40);
+    EXPECT_FALSE(lines.append("a line too long for the disk\n"));
+  }
+  EXPECT_EQ(folder.get("results"), "one\ntheirs\ntwo\n{\"cut\nthree\nhalf\nfour\n");
+
+  // Removed: the next line starts a new file; replaced: it goes into the new one.
+  std::filesystem::remove("results");
+  EXPECT_TRUE(lines.append("five\n"));
+  EXPECT_EQ(folder.get("results"), "five\n");
+  folder.put("other", "replaced\n");
+  std::filesystem::rename("other", "results");
+  EXPECT_TRUE(lines.append("six\n"));
+  EXPECT_EQ(folder.get("results"), "replaced\nsix\n");
+  // Replaced by a link, or removed with a case twin left: as at a first open.
+  folder.put("elsewhere", "theirs\n");
+  std::filesystem::remove("results");
+  ASSERT_EQ(symlink("elsewhere", "results"), 0);
+  EXPECT_FALSE(lines.append("seven\n"));
+  EXPECT_EQ(folder.get("elsewhere"), "theirs\n");
+  std::filesystem::remove("results");
+  folder.put("RESULTS", "twin\n");
+  EXPECT_TRUE(lines.append("eight\n"));
+  EXPECT_EQ(folder.get("RESULTS"), "twin\neight\n");
+  EXPECT_FALSE(std::filesystem::exists("results"));
 }
 
 TEST(ReplaceFile, WholeThroughAPartThatIsNeverALink) {

@@ -47,6 +47,10 @@ int open_for_writing(const char* name, Start start) {
   return fd;
 }
 
+int open_existing_for_writing(const char* name) {
+  return keep_if_ordinary(open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
 std::optional<std::string> read_file(const std::string& name, std::size_t limit) {
   const int fd = open_for_reading(name.c_str());
   if (fd < 0) return std::nullopt;

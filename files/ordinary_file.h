@@ -35,6 +35,11 @@ enum class Start {
 // anything but an ordinary file, or when it cannot be opened.
 int open_for_writing(const char* name, Start start);
 
+// The same for a file that is already there, which is not created: -1
+// with errno ENOENT when nothing stands under the name, EISDIR for a
+// folder, EINVAL for anything else that is no ordinary file.
+int open_existing_for_writing(const char* name);
+
 // The file's first `limit` + 1 bytes at most, so that the caller can tell
 // a file longer than `limit` (and refuse it, or take its first `limit`);
 // nullopt when it cannot be opened or read.

@@ -18,8 +18,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kReadPiece = 4096;
-
 // The series of this run of the hub, for the series' names.
 int series_so_far = 0;
 
@@ -35,11 +33,13 @@ Json names_of(const std::vector<std::string>& picked) {
   return names;
 }
 
+const Json kNull = nullptr;
+
 // A member of an object, null when it has none.
-Json member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
+const Json& member(const Json& object, const char* key) {
+  if (!object.is_object()) return kNull;
   auto found = object.find(key);
-  return found == object.end() ? Json(nullptr) : *found;
+  return found == object.end() ? kNull : *found;
 }
 
 // "stats.json" as the last run left it; nullopt when it is missing or
@@ -48,10 +48,8 @@ std::optional<Json> read_arena_stats(PlayFolder& folder, LeftoverFile& old_stats
   std::unique_ptr<TextFile> file = folder.open_read(kArenaStatsFile);
   old_stats.read(file != nullptr);
   if (!file) return std::nullopt;
-  std::string text;
-  while (std::optional<std::string> piece = file->read_piece(kReadPiece)) text += *piece;
-  Json stats = Json::parse(text, nullptr, false);
-  const Json version = member(stats, "version");
+  Json stats = Json::parse(file->read_rest(), nullptr, false);
+  const Json& version = member(stats, "version");
   if (!stats.is_object() || (version != Json(1) && version != Json(2))) return std::nullopt;
   return stats;
 }
@@ -109,19 +107,19 @@ std::string hex_of(const std::string& name) {
 
 // Appends a line of the results; a line that cannot be written is said at
 // once (`what` names it), so that no loss goes unnoticed.
-void append(Console& console, PlayFolder& folder, const Json& line, const std::string& what) {
-  if (!folder.append_file(kResultsFile, line_of(line))) {
+void append(Console& console, AppendedFile& results, const Json& line, const std::string& what) {
+  if (!results.append(line_of(line))) {
     console.print("Error writing %s: %s is not in it.\n", kResultsFile, what.c_str());
   }
 }
 
-Json opening(Clock& clock, const Json& fields, const std::string& kind, const std::string& id) {
+// The head of a line of the results; its fields follow.
+Json opening(Clock& clock, const std::string& kind, const std::string& id) {
   Json line;
   line["version"] = kResultsVersion;
   line["kind"] = kind;
   line["series"] = id;
   line["time"] = utc_time(clock.calendar_seconds());
-  for (const auto& [key, value] : fields.items()) line[key] = value;
   return line;
 }
 
@@ -140,79 +138,95 @@ std::string utc_time(std::int64_t calendar_seconds) {
 
 ResultsSeries::ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder,
                              Clock& clock, const Settings& settings)
-    : console_(console), folder_(folder), clock_(clock), settings_(settings) {
+    : console_(console),
+      folder_(folder),
+      clock_(clock),
+      settings_(settings),
+      results_(folder.open_appending(kResultsFile)) {
   id_ = utc_time(clock.calendar_seconds()) + "/" + std::to_string(++series_so_far);
-  Json fields;
+  Json line = opening(clock, settings.tournament ? "tournament" : "match set", id_);
   std::optional<std::uint64_t> seed = play_seed();
-  fields["seed"] = seed_json(seed);
-  fields["fast"] = settings.fast;
+  line["seed"] = seed_json(seed);
+  line["fast"] = settings.fast;
   // The rules edition the arena programs are given: the hub passes its
   // environment on, GEARFRAY_RULES with it.
   const std::optional<std::string> rules = commands.environment_variable(rules::kRulesVariable);
-  fields["rules"] = rules::choose_rules(rules ? rules->c_str() : nullptr).edition;
+  line["rules"] = rules::choose_rules(rules ? rules->c_str() : nullptr).edition;
   if (settings.tournament) {
-    fields["robots_per_game"] = settings.robots_per_game;
-    fields["rounds"] = settings.rounds;
-    fields["robots_in_play"] = names_of(settings.robots);
-    fields["left_out"] = names_of(settings.left_out);
+    line["robots_per_game"] = settings.robots_per_game;
+    line["rounds"] = settings.rounds;
+    line["robots_in_play"] = names_of(settings.robots);
+    line["left_out"] = names_of(settings.left_out);
   } else {
-    fields["matches"] = settings.rounds;
-    fields["robots_in_play"] = names_of(settings.robots);
+    line["matches"] = settings.rounds;
+    line["robots_in_play"] = names_of(settings.robots);
   }
-  append(console, folder,
-         opening(clock, fields, settings.tournament ? "tournament" : "match set", id_),
+  append(console, *results_, line,
          settings.tournament ? "the tournament's first line" : "the match set's first line");
 }
 
+ResultsSeries::~ResultsSeries() = default;
+
 void ResultsSeries::before_run() { old_stats_.remove(); }
 
-void ResultsSeries::after_run(const Run& run) {
-  const std::optional<Json> stats = read_arena_stats(folder_, old_stats_);
-  Json fields;
-  if (settings_.tournament) {
-    fields["round"] = run.number;
-    fields["rounds"] = settings_.rounds;
-    fields["game"] = run.game;
-    fields["games"] = run.games;
-  } else {
-    fields["match"] = run.number;
-    fields["matches"] = settings_.rounds;
+const ResultsSeries::Name& ResultsSeries::name_of(const std::string& picked) {
+  auto [found, added] = names_.try_emplace(picked);
+  Name& name = found->second;
+  if (added) {
+    name.plain = robot_name(picked);
+    // A name that is not UTF-8 shows replaced; its bytes go beside it.
+    if (!is_utf8(name.plain)) name.hex = hex_of(name.plain);
+    name.written = name.hex.empty() ? name.plain : as_written(name.plain);
   }
-  fields["run"] = run.seed.run;
+  return name;
+}
+
+void ResultsSeries::after_run(const Run& run) {
+  std::optional<Json> stats = read_arena_stats(folder_, old_stats_);
+  Json line = opening(clock_, settings_.tournament ? "game" : "match", id_);
+  if (settings_.tournament) {
+    line["round"] = run.number;
+    line["rounds"] = settings_.rounds;
+    line["game"] = run.game;
+    line["games"] = run.games;
+  } else {
+    line["match"] = run.number;
+    line["matches"] = settings_.rounds;
+  }
+  line["run"] = run.seed.run;
   // The arena's own word for its seed; the one it was given when it left none.
   const std::optional<std::uint64_t> arena_seed =
       stats ? arena_seed_of(member(*stats, "seed")) : std::nullopt;
-  fields["seed"] = seed_json(arena_seed ? arena_seed : run.seed.seed);
-  fields["halted"] = run.halted;
-  fields["tick"] = stats ? member(*stats, "tick") : Json(nullptr);
-  const Json rules = stats ? member(*stats, "rules") : Json(nullptr);
-  fields["rules"] = rules.is_number_integer() ? rules : Json(nullptr);
+  line["seed"] = seed_json(arena_seed ? arena_seed : run.seed.seed);
+  line["halted"] = run.halted;
+  line["tick"] = stats ? member(*stats, "tick") : kNull;
+  const Json& rules = stats ? member(*stats, "rules") : kNull;
+  line["rules"] = rules.is_number_integer() ? rules : kNull;
   // The arena's statistics count only when they are of these robots.
-  Json arena_robots = stats ? member(*stats, "robots") : Json(nullptr);
-  if (!arena_robots.is_array() || arena_robots.size() != run.robots.size()) arena_robots = nullptr;
-  Json robots = Json::array();
+  Json* arena_robots = stats && stats->contains("robots") ? &(*stats)["robots"] : nullptr;
+  if (arena_robots && (!arena_robots->is_array() || arena_robots->size() != run.robots.size()))
+    arena_robots = nullptr;
+  Json& robots = line["robots"] = Json::array();
   for (std::size_t i = 0; i < run.robots.size(); ++i) {
-    Json robot;
-    const std::string name = robot_name(run.robots[i]);
-    robot["name"] = name;
-    // A name that is not UTF-8 shows replaced; its bytes go beside it.
-    if (!is_utf8(name)) robot["name_hex"] = hex_of(name);
+    const Name& name = name_of(run.robots[i]);
+    Json& robot = robots.emplace_back();
+    robot["name"] = name.plain;
+    if (!name.hex.empty()) robot["name_hex"] = name.hex;
     robot["score"] = static_cast<int>(run.totals_after[i]) - static_cast<int>(run.totals_before[i]);
     robot["total"] = run.totals_after[i];
-    if (arena_robots.is_array()) {
-      const Json& theirs = arena_robots[i];
-      if (member(theirs, "name") == Json(as_written(name))) {
-        for (const auto& [key, value] : theirs.items()) {
-          if (key != "name" && key != "score" && key != "name_hex") robot[key] = value;
+    if (arena_robots) {
+      Json& theirs = (*arena_robots)[i];
+      const Json& their_name = member(theirs, "name");
+      if (their_name.is_string() && their_name.get_ref<const std::string&>() == name.written) {
+        for (auto& [key, value] : theirs.items()) {
+          if (key != "name" && key != "score" && key != "name_hex") robot[key] = std::move(value);
         }
       }
     }
-    robots.push_back(std::move(robot));
   }
-  fields["robots"] = std::move(robots);
-  const Json replay = stats ? member(*stats, "replay") : Json(nullptr);
-  fields["replay"] = replay.is_string() ? replay : Json(nullptr);
-  append(console_, folder_, opening(clock_, fields, settings_.tournament ? "game" : "match", id_),
+  const Json& replay = stats ? member(*stats, "replay") : kNull;
+  line["replay"] = replay.is_string() ? replay : kNull;
+  append(console_, *results_, line,
          settings_.tournament
              ? "round " + std::to_string(run.number) + ", game " + std::to_string(run.game)
              : "match " + std::to_string(run.number));

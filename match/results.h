@@ -16,8 +16,10 @@
 #define GEARFRAY_MATCH_RESULTS_H
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "match/leftover_file.h"
@@ -25,6 +27,7 @@
 
 namespace gearfray {
 
+class AppendedFile;
 class Clock;
 class CommandRunner;
 class Console;
@@ -52,10 +55,13 @@ class ResultsSeries {
     std::vector<std::string> left_out;  // tournament: not in play
   };
   // Writes the opening line. The lines go to "results.jsonl" of `folder`,
-  // dated by `clock`; a line that cannot be written is told on `console`.
+  // kept open for the whole series, dated by `clock`; a line that cannot
+  // be written is told on `console`.
   // The rules edition is that of the environment `commands` gives.
   ResultsSeries(Console& console, CommandRunner& commands, PlayFolder& folder, Clock& clock,
                 const Settings& settings);
+
+  ~ResultsSeries();
 
   // Just before a run: the "stats.json" of an earlier run goes, so that a
   // run which leaves none is not credited with another's.
@@ -83,8 +89,19 @@ class ResultsSeries {
   PlayFolder& folder_;
   Clock& clock_;
   Settings settings_;
+  // A robot's name as the lines give it, worked out once a series.
+  struct Name {
+    std::string plain;    // the picked name without its blank
+    std::string hex;      // its bytes when it is not UTF-8; else empty
+    std::string written;  // as the arena writes it: what is not UTF-8 replaced
+  };
+  const Name& name_of(const std::string& picked);
+
+  // Open from the opening line to the last of the series.
+  std::unique_ptr<AppendedFile> results_;
   std::string id_;
   LeftoverFile old_stats_{folder_, kArenaStatsFile};
+  std::unordered_map<std::string, Name> names_;
 };
 
 }  // namespace gearfray

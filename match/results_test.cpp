@@ -260,6 +260,36 @@ TEST_F(HubResultsTest, ARobotWhoseNameIsNotUtf8GetsItsStatisticsAndItsBytes) {
   EXPECT_FALSE(plain.contains("name_hex"));
 }
 
+// The series keeps "results.jsonl" open from its first line to its last;
+// a line that cannot be written in the middle of it is told at once, and
+// the lines after it go on into the same file.
+TEST_F(HubResultsTest, ASeriesOpensItsResultsOnceAndALineLostMidwayIsToldAtOnce) {
+  const auto arena = fake.commands.on_command;
+  std::vector<std::string> told_before_run;
+  fake.commands.on_command = [&](const std::string& line) {
+    told_before_run.push_back(fake.console.output());
+    // The second game's line cannot be written; the third's can again.
+    if (fake.commands.lines.size() == 2) fake.folder.refuse_write.insert(kResultsFile);
+    if (fake.commands.lines.size() == 3) fake.folder.refuse_write.clear();
+    return arena(line);
+  };
+  tournament_of({"A", "B", "C", "D"}, "2", "2");
+  EXPECT_EQ(fake.folder.appending, std::vector<std::string>{kResultsFile});
+  std::vector<Json> lines = results_lines(dir);
+  ASSERT_EQ(lines.size(), 1u + 3);
+  EXPECT_EQ(lines[0]["kind"], "tournament");
+  const std::vector<std::pair<int, int>> kept = {{1, 1}, {2, 1}, {2, 2}};
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    EXPECT_EQ(lines[k + 1]["round"], kept[k].first);
+    EXPECT_EQ(lines[k + 1]["game"], kept[k].second);
+  }
+  const std::string lost = "Error writing results.jsonl: round 1, game 2 is not in it.";
+  // Told after the second game, before the third began.
+  ASSERT_EQ(told_before_run.size(), 4u);
+  EXPECT_EQ(told_before_run[1].find(lost), std::string::npos);
+  EXPECT_NE(told_before_run[2].find(lost), std::string::npos) << told_before_run[2];
+}
+
 // A full disk: the player is told of each line lost as it is lost, and
 // every line that is in the file is whole. A file whose last line was cut
 // short gets a line end before the next.

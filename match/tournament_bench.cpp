@@ -3,14 +3,15 @@
 //  - TournamentStandIn: a whole tournament (40 robots, 5 a game, 50
 //    rounds: 400 games) through the real platform's command processor,
 //    files and directory search, with a stand-in `fast` that does nothing
-//    but write the two exchange files, with the arena programs' own code
-//    for them (counters game_*); taking turns with
+//    but write the files `fast` leaves (the two exchange files and
+//    "stats.json"), with the arena programs' own code for them (counters
+//    game_*); taking turns with
 //    it game by game, its baselines: a bare `/bin/sh -c` run of the same
 //    command line without the hub (bare_*), and a start of `/bin/sh -c :`
 //    (shell_*), the unit in which the hub's share per game is told;
 //  - TournamentInProcess: the same tournament with the stand-in's work
 //    done in-process instead of through the shell, so that only the hub's
-//    own work per game (and the stand-in's two small file writes) is left;
+//    own work per game (and the stand-in's three small file writes) is left;
 //  - CommandSetup: the part of that work which the command processor does
 //    before every command (its companion folder and environment);
 //  - DirectorySearch: gathering the compiled robots from a folder of 200
@@ -51,15 +52,15 @@
 #include "platform/posix_platform.h"
 #include "platform/random.h"
 #include "shell/gearfray.h"
-#include "programs/arena/exchange.h"
+#include "match/standin_files.h"
 
 extern char** environ;
 
 namespace gearfray {
 namespace {
 
-// The stand-in `fast`: it only writes the exchange files, with the arena
-// programs' own code for them (tournament_standin.cpp).
+// The stand-in `fast`: it only writes the files that `fast` leaves, with
+// the arena programs' own code for them (standin_files.h).
 #ifndef GEARFRAY_STANDIN_ARENA
 #error "build with GEARFRAY_STANDIN_ARENA, the stand-in arena program"
 #endif
@@ -163,7 +164,7 @@ class BenchConsole final : public Console {
 };
 
 // The real command processor or, when `in_process` is set, none: the
-// stand-in's two files are then written here instead, by the same code.
+// stand-in's files are then written here instead, by the same code.
 class BenchCommands final : public CommandRunner {
  public:
   BenchCommands(PosixPlatform& real, bool in_process) : real_(real), in_process_(in_process) {}
@@ -187,8 +188,7 @@ class BenchCommands final : public CommandRunner {
       return result;
     }
     real_.flush();
-    arena::write_scores({1, 2, 3, 0, 1});
-    arena::write_stop_flag(false);
+    standin::write_files(standin::robots_of(command_line));
     return kCommandRan;
   }
 

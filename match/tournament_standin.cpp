@@ -1,14 +1,12 @@
 // A stand-in for the arena program `fast`, for the tournament benchmark:
-// it plays nothing and only writes the exchange files, as the arena
-// programs write them, a score for every robot on its command line and
-// the stop flag 0 (go on).
+// it plays nothing and only writes the files that `fast` leaves
+// (standin_files.h) for the robots on its command line.
+#include <string>
 #include <vector>
 
-#include "programs/arena/exchange.h"
+#include "match/standin_files.h"
 
-int main(int argc, char**) {
-  std::vector<int> scores;
-  for (int robot = 1; robot < argc; ++robot) scores.push_back(robot % 4);
-  bool written = gearfray::arena::write_scores(scores);
-  return gearfray::arena::write_stop_flag(false) && written ? 0 : 1;
+int main(int argc, char** argv) {
+  std::vector<std::string> robots(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return gearfray::standin::write_files(robots) ? 0 : 1;
 }

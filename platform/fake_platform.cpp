@@ -130,9 +130,27 @@ std::unique_ptr<TextFile> FakePlayFolder::open_write(std::string_view name) {
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
-bool FakePlayFolder::append_file(std::string_view name, std::string_view text) {
-  if (refused(refuse_write, name)) return false;
-  return append_case_insensitive(name, text);
+namespace {
+// The real file, but for the refusals the test sets.
+class FakeAppendedFile final : public AppendedFile {
+ public:
+  FakeAppendedFile(const std::set<std::string>& refuse_write, std::string_view name)
+      : refuse_write_(refuse_write), name_(name), file_(name) {}
+  bool append(std::string_view text) override {
+    if (refused(refuse_write_, name_)) return false;
+    return file_.append(text);
+  }
+
+ private:
+  const std::set<std::string>& refuse_write_;
+  std::string name_;
+  AppendingFile file_;
+};
+}  // namespace
+
+std::unique_ptr<AppendedFile> FakePlayFolder::open_appending(std::string_view name) {
+  appending.emplace_back(name);
+  return std::make_unique<FakeAppendedFile>(refuse_write, name);
 }
 
 FolderLockResult FakePlayFolder::lock_play_folder() {

@@ -104,6 +104,9 @@ class FakePlayFolder : public PlayFolder {
   // Every removal asked for, in order: "any case NAME" (remove_file, which
   // searches the directory) or "exact NAME" (remove_exact).
   std::vector<std::string> removals;
+  // Every file of lines opened for appending (open_appending), in order.
+  // Its appends meet refuse_write as it stands at each one.
+  std::vector<std::string> appending;
 
   // Another hub holds the play folder's lock; no lock can be had at all;
   // whether this one holds it.
@@ -114,7 +117,7 @@ class FakePlayFolder : public PlayFolder {
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
-  bool append_file(std::string_view name, std::string_view text) override;
+  std::unique_ptr<AppendedFile> open_appending(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
   files::Removal remove_exact(std::string_view name) override;

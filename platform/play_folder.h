@@ -29,10 +29,11 @@ class PlayFolder {
   // the letter case of its name; writing creates or truncates it.
   virtual std::unique_ptr<TextFile> open_read(std::string_view name) = 0;
   virtual std::unique_ptr<TextFile> open_write(std::string_view name) = 0;
-  // Adds `text` at the end of the file (created when missing), whole or
-  // not at all; false when it could not. A file whose last line has no
-  // line end gets one first.
-  virtual bool append_file(std::string_view name, std::string_view text) = 0;
+  // The file of lines `name` (found whatever its letter case, created
+  // when missing) for a series of appends, kept open from the first to the
+  // last (files::LineAppender). Never nullptr: a file that cannot be
+  // opened fails each append.
+  virtual std::unique_ptr<AppendedFile> open_appending(std::string_view name) = 0;
   // The name under which an existing file is stored, whatever the letter
   // case of `name`; `name` itself when there is no such file. For naming
   // the file on a command line.

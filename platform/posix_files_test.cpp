@@ -75,6 +75,17 @@ TEST(PosixFiles, ReadingStopsAtTheLimit) {
   std::size_t read = 0;
   while (auto piece = listing->read_piece(4096)) read += piece->size();
   EXPECT_EQ(read, files::kMaxTextRead);
+  // Read whole, a file stops at the same limit, counting what went before.
+  dir.put("stats.json", "{\n" + std::string(3 << 20, ' ') + "}");
+  auto stats = real->open_read("stats.json");
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->read_piece(10), "{\n");
+  const std::string rest = stats->read_rest();
+  EXPECT_EQ(rest.size(), files::kMaxTextRead - 2);
+  EXPECT_EQ(rest.find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(stats->read_rest(), "");
+  dir.put("small.json", "{}\n");
+  EXPECT_EQ(real->open_read("small.json")->read_rest(), "{}\n");
 }
 
 }  // namespace

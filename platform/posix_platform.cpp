@@ -308,8 +308,8 @@ std::unique_ptr<TextFile> PosixPlatform::open_write(std::string_view name) {
   return stream ? std::make_unique<TextFile>(stream, TextFile::Use::kReplace) : nullptr;
 }
 
-bool PosixPlatform::append_file(std::string_view name, std::string_view text) {
-  return append_case_insensitive(name, text);
+std::unique_ptr<AppendedFile> PosixPlatform::open_appending(std::string_view name) {
+  return std::make_unique<AppendingFile>(name);
 }
 
 std::int64_t PosixPlatform::calendar_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

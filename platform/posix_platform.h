@@ -44,7 +44,7 @@ class PosixPlatform final : public Console,
   std::vector<std::string> find_files(std::string_view pattern) override;
   std::unique_ptr<TextFile> open_read(std::string_view name) override;
   std::unique_ptr<TextFile> open_write(std::string_view name) override;
-  bool append_file(std::string_view name, std::string_view text) override;
+  std::unique_ptr<AppendedFile> open_appending(std::string_view name) override;
   std::string stored_name(std::string_view name) override;
   bool remove_file(std::string_view name) override;
   files::Removal remove_exact(std::string_view name) override;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <utility>
@@ -78,6 +79,19 @@ std::optional<std::string> TextFile::read_piece(std::size_t capacity) {
   return piece;
 }
 
+std::string TextFile::read_rest() {
+  std::string text;
+  char chunk[4096];
+  while (read_ < files::kMaxTextRead) {
+    const std::size_t want = std::min(sizeof chunk, files::kMaxTextRead - read_);
+    const std::size_t got = std::fread(chunk, 1, want, stream_);
+    text.append(chunk, got);
+    read_ += got;
+    if (got < want) break;
+  }
+  return text;
+}
+
 std::optional<int> TextFile::scan_int() {
   return files::scan_decimal_from([this] { return next_char(); }, [this](int c) { put_back(c); });
 }
@@ -129,26 +143,25 @@ bool remove_case_insensitive(std::string_view name) {
 std::FILE* open_case_insensitive(std::string_view name, const char* mode) {
   // No file name holds a NUL byte; cut there, the name would be another's.
   if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
-  const std::string stored = stored_name(name);
   const bool writing = std::string_view(mode) == "w";
-  const int fd = writing ? files::open_for_writing(stored.c_str(), files::Start::kKept)
-                         : files::open_for_reading(stored.c_str());
+  const std::string exact(name);
+  // The name as written first: when it stands for a file, that is the file
+  // the lookup would choose (files::find_any_case), found with one call
+  // instead of a look before the open. Only where it names nothing that
+  // can be opened (or a folder) does the lookup take over.
+  int fd = writing ? files::open_existing_for_writing(exact.c_str()) : files::open_for_reading(exact.c_str());
+  if (fd < 0 && errno == EINVAL) return nullptr;  // no ordinary file, nor a folder: no other is meant
+  if (fd < 0) {
+    const std::string stored = stored_name(name);
+    fd = writing ? files::open_for_writing(stored.c_str(), files::Start::kKept)
+                 : files::open_for_reading(stored.c_str());
+  }
   if (fd < 0) return nullptr;
   std::FILE* stream = fdopen(fd, writing ? "w" : "r");
   if (stream == nullptr) close(fd);
   return stream;
 }
 
-bool append_case_insensitive(std::string_view name, std::string_view text) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-  const std::string stored = stored_name(name);
-  const int fd = files::open_for_appending(stored.c_str());
-  if (fd < 0) return false;
-  // A file whose last line was cut short (by another writer, or one that
-  // was killed) gets its line end first, so that `text` is not glued on.
-  const bool written = files::append_whole(fd, files::lacks_line_end(fd) ? "\n" + std::string(text) : std::string(text));
-  close(fd);
-  return written;
-}
+bool AppendingFile::append(std::string_view text) { return file_.append(text); }
 
 }  // namespace gearfray

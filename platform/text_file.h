@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/line_file.h"
+
 namespace gearfray {
 
 class TextFile {
@@ -29,6 +31,8 @@ class TextFile {
   // a longer line (as fgets does with a buffer one larger). nullopt at the
   // end of the file.
   std::optional<std::string> read_piece(std::size_t capacity);
+  // The rest of the file (up to the read limit), in a few large reads.
+  std::string read_rest();
 
   // The next number as "%d" reads it: white space skipped, an optional
   // sign, decimal digits. A value outside the int range saturates. nullopt
@@ -91,13 +95,28 @@ bool remove_case_insensitive(std::string_view name);
 // whose "message.dat" is replaced so.
 std::FILE* open_case_insensitive(std::string_view name, const char* mode);
 
-// Adds `text` at the end of a file of the current directory (found
-// whatever the letter case of its name, created when missing) in one
-// write; when that fails the file is cut back to what it held, so it never
-// ends in part of `text`. false then, or when it cannot be opened (it is
-// not an ordinary file, or a symbolic link). A file that does not end in a
-// line end (its last line cut short) gets one before `text`.
-bool append_case_insensitive(std::string_view name, std::string_view text);
+// A file of lines that play adds to, a line at a time.
+class AppendedFile {
+ public:
+  virtual ~AppendedFile() = default;
+  // Adds `text` at the end of the file, whole or not at all; false when it
+  // could not. A file whose last line has no line end gets one first.
+  virtual bool append(std::string_view text) = 0;
+};
+
+// A file of the current directory (found whatever the letter case of its
+// name, created when missing) kept open for a series of appends, each in
+// one write; when that fails the file is cut back to what it held, so it
+// never ends in part of the text. An append fails too when the file cannot
+// be opened (it is not an ordinary file, or a symbolic link).
+class AppendingFile final : public AppendedFile {
+ public:
+  explicit AppendingFile(std::string_view name) : file_(std::string(name)) {}
+  bool append(std::string_view text) override;
+
+ private:
+  files::LineAppender file_;
+};
 
 }  // namespace gearfray
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/fake_platform.h"
 
 namespace gearfray {
@@ -77,6 +79,41 @@ TEST(TextFile, AnExactNameWinsOverOtherCases) {
   dir.put("report.dat", "exact");
   TextFile file(open_case_insensitive("report.dat", "r"));
   EXPECT_EQ(file.read_piece(255), "exact");
+}
+
+// The name as written is tried first; what stands under it decides as the
+// lookup would: a folder leaves the choice to another case, anything else
+// that is no ordinary file (a FIFO, a link when writing) opens nothing.
+TEST(TextFile, TheNameAsWrittenIsTakenUnlessItIsAFolder) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("score.dat");
+  dir.put("SCORE.DAT", "twin");
+  ASSERT_EQ(mkfifo("message.dat", 0600), 0);
+  dir.put("MESSAGE.DAT", "twin");
+  dir.put("elsewhere", "theirs");
+  ASSERT_EQ(symlink("elsewhere", "stats.json"), 0);
+  dir.put("STATS.JSON", "twin");
+  auto read = [](const char* name) -> std::optional<std::string> {
+    std::FILE* stream = open_case_insensitive(name, "r");
+    if (stream == nullptr) return std::nullopt;
+    return TextFile(stream).read_piece(255);
+  };
+  auto write = [](const char* name) {
+    std::FILE* stream = open_case_insensitive(name, "w");
+    if (stream == nullptr) return false;
+    TextFile(stream, TextFile::Use::kReplace).write("new");
+    return true;
+  };
+  EXPECT_EQ(read("score.dat"), "twin");
+  EXPECT_EQ(read("message.dat"), std::nullopt);
+  EXPECT_EQ(read("stats.json"), "theirs") << "a link to a file counts for reading";
+  EXPECT_TRUE(write("score.dat"));
+  EXPECT_FALSE(write("message.dat"));
+  EXPECT_FALSE(write("stats.json"));
+  EXPECT_EQ(dir.get("SCORE.DAT"), "new");
+  EXPECT_EQ(dir.get("MESSAGE.DAT"), "twin");
+  EXPECT_EQ(dir.get("STATS.JSON"), "twin");
+  EXPECT_EQ(dir.get("elsewhere"), "theirs");
 }
 
 TEST(TextFile, StoredNameFindsTheFileAsItIsStored) {
@@ -164,32 +201,37 @@ TEST(TextFile, AFailedFlushPutsTheFileBackAsTheLastGoodFlushLeftIt) {
   EXPECT_EQ(dir.get("score.dat"), "");
 }
 
-TEST(TextFile, AppendingAddsWholeLinesToTheFileOfAnyCaseOrNothing) {
+TEST(AppendingFile, AddsWholeLinesToTheFileOfAnyCaseOrNothing) {
   ScratchDirectory dir;
-  EXPECT_TRUE(append_case_insensitive("results.jsonl", "one\n"));
+  AppendingFile results("results.jsonl");
+  EXPECT_TRUE(results.append("one\n"));
   dir.put("Log.TXT", "old\n");
-  EXPECT_TRUE(append_case_insensitive("results.jsonl", "two\n"));
-  EXPECT_TRUE(append_case_insensitive("log.txt", "new\n"));
+  EXPECT_TRUE(results.append("two\n"));
+  EXPECT_TRUE(AppendingFile("log.txt").append("new\n"));
   EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\n");
   EXPECT_EQ(dir.get("Log.TXT"), "old\nnew\n");
   EXPECT_FALSE(dir.get("log.txt"));
   {
     // A disk that fills in the middle of a line keeps none of it.
     FileSizeLimit limit(10);
-    EXPECT_FALSE(append_case_insensitive("results.jsonl", "a line too long for the disk\n"));
+    EXPECT_FALSE(results.append("a line too long for the disk\n"));
   }
   EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\n");
-  EXPECT_FALSE(append_case_insensitive("", "x"));
+  EXPECT_TRUE(results.append("three\n"));
+  EXPECT_EQ(dir.get("results.jsonl"), "one\ntwo\nthree\n");
+  EXPECT_FALSE(AppendingFile("").append("x"));
+  // A name cut at a NUL byte would be another file's.
+  EXPECT_FALSE(AppendingFile(std::string_view("results.jsonl\0x", 15)).append("x\n"));
   // A last line cut short is not glued to the next.
   dir.put("torn.jsonl", "{\"cut");
-  EXPECT_TRUE(append_case_insensitive("torn.jsonl", "next\n"));
+  EXPECT_TRUE(AppendingFile("torn.jsonl").append("next\n"));
   EXPECT_EQ(dir.get("torn.jsonl"), "{\"cut\nnext\n");
   // Never through a link, nor into a FIFO.
   dir.put("elsewhere", "theirs\n");
   ASSERT_EQ(symlink("elsewhere", "linked.jsonl"), 0);
   ASSERT_EQ(mkfifo("fifo.jsonl", 0600), 0);
-  EXPECT_FALSE(append_case_insensitive("linked.jsonl", "x\n"));
-  EXPECT_FALSE(append_case_insensitive("fifo.jsonl", "x\n"));
+  EXPECT_FALSE(AppendingFile("linked.jsonl").append("x\n"));
+  EXPECT_FALSE(AppendingFile("fifo.jsonl").append("x\n"));
   EXPECT_EQ(dir.get("elsewhere"), "theirs\n");
 }
 
