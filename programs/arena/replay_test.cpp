@@ -191,8 +191,9 @@ TEST(Replay, RecordsTheRulesEditionAndEachBurstsPower) {
 
 // Every member of every record as text, the way the tests of older
 // versions compare what they read with what the program that wrote them
-// read: FNV-1a of the whole.
-std::uint64_t digest_of_records(const Replay& replay) {
+// read: FNV-1a of the whole. Version 1 recorded no headings, owners nor
+// powers: `full` adds them, for the versions that do.
+std::uint64_t digest_of_records(const Replay& replay, bool full = false) {
   auto point = [](Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
   std::string all;
   ReplayCursor cursor(replay);
@@ -211,10 +212,16 @@ std::uint64_t digest_of_records(const Replay& replay) {
               std::to_string(r.stats.damage_taken) + " " + std::to_string(r.stats.robots_destroyed) + " " +
               std::to_string(r.stats.ticks_survived);
     }
+    if (full) {
+      for (const SceneRobot& r : scene.robots) line += " " + std::to_string(r.heading);
+    }
+    auto shot = [&](Point at, int owner, int power) {
+      return " " + point(at) + (full ? "/" + std::to_string(owner) + "/" + std::to_string(power) : "");
+    };
     line += "|s";
-    for (const SceneShell& shell : scene.shells) line += " " + point(shell.at);
+    for (const SceneShell& shell : scene.shells) line += shot(shell.at, shell.owner, shell.power);
     line += "|b";
-    for (const SceneBurst& burst : scene.bursts) line += " " + point(burst.at);
+    for (const SceneBurst& burst : scene.bursts) line += shot(burst.at, burst.owner, burst.power);
     line += "|h";
     for (int hurt : tick.hurt) line += " " + std::to_string(hurt);
     line += "|" + std::to_string(tick.shot) + std::to_string(tick.collision) + std::to_string(tick.destroyed) + "\n";
@@ -230,20 +237,25 @@ std::uint64_t digest_of_records(const Replay& replay) {
 
 TEST(Replay, OlderVersionsStillPlayAsTheyDid) {
   // version-1.gfr: the match of EveryTickReadsBackAsTheMatchShowedIt as the
-  // first version recorded it; the digest is what that version's reader read.
+  // first version recorded it; version-3.gfr: the same match with a sixth
+  // robot that drives on and prints every tick, as version 3 recorded it.
+  // Each digest is what that version's reader read.
   struct Fixture {
     const char* file;
+    int version;
     std::size_t records;
     std::uint64_t digest;
   } fixtures[] = {
-      {"version-1.gfr", 2001, 0x0fe2c49a770d8707ull},
+      {"version-1.gfr", 1, 2001, 0x0fe2c49a770d8707ull},
+      {"version-3.gfr", 3, 2001, 0x0deed7381c0c77b4ull},
   };
   for (const Fixture& fixture : fixtures) {
     std::variant<Replay, ReplayProblem> read = load_replay(std::string(GEARFRAY_REPLAY_FIXTURES) + "/" + fixture.file);
     ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
     const Replay& replay = std::get<Replay>(read);
     ASSERT_EQ(replay.record_count(), fixture.records) << fixture.file;
-    EXPECT_EQ(digest_of_records(replay), fixture.digest) << fixture.file;
+    EXPECT_EQ(digest_of_records(replay, fixture.version >= 2), fixture.digest) << fixture.file;
+    if (fixture.version > 1) continue;
     // What it did not record reads as the defaults.
     EXPECT_EQ(replay.rules, kSecondEdition);
     const Scene scene = replay.scene(replay.record_count() - 1);
