@@ -78,7 +78,7 @@ class Writer {
     make_room(1);
     out_[used_++] = static_cast<char>(value);
   }
-  void number(std::uint64_t value) {
+  [[gnu::always_inline]] void number(std::uint64_t value) {
     make_room(10);
     char* const start = out_.data() + used_;
     char* at = start;
@@ -86,7 +86,7 @@ class Writer {
     *at++ = static_cast<char>(value);
     used_ += static_cast<std::size_t>(at - start);
   }
-  void signed_number(std::int64_t value) {
+  [[gnu::always_inline]] void signed_number(std::int64_t value) {
     number((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
   }
   // Where the text's bytes went.
