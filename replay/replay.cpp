@@ -30,8 +30,11 @@ constexpr std::size_t kKeyRecords = 512;
 constexpr std::size_t kKeyBytes = 8192;
 constexpr std::size_t kFirstRoom = 16384;
 
-// --- Version 3's records (docs/replay-format.md, "Records") ---
-// A unit's first byte: 0 a quiet run, else a record with these parts.
+// --- Version 4's records (docs/replay-format.md, "Records") ---
+// A unit's first byte: 0 a quiet run, 0x80 (version 4) a repeat run, else
+// a record with these parts.
+constexpr std::uint8_t kQuietRun = 0;
+constexpr std::uint8_t kRepeatRun = 0x80;
 enum UnitFlag : std::uint8_t {
   kRecord = 1,
   kTickStep = 2,
@@ -65,35 +68,63 @@ enum OldRobotFlag : std::uint8_t {
   kHeading = 128,   // version 2: its heading follows
 };
 
+// Writes at `used` in `out`, which it grows ahead (by doubling): the bytes
+// of `out` past `used` are room, not contents. So a number takes one check
+// of room, not one a byte, and a record costs what its bytes cost.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
-  void byte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
-  void number(std::uint64_t value) {
-    while (value >= 0x80) {
-      byte(static_cast<std::uint8_t>(value | 0x80));
-      value >>= 7;
-    }
-    byte(static_cast<std::uint8_t>(value));
+  Writer(std::string& out, std::size_t& used) : out_(out), used_(used) {}
+  void byte(std::uint8_t value) {
+    make_room(1);
+    out_[used_++] = static_cast<char>(value);
   }
-  void signed_number(std::int64_t value) {
+  [[gnu::always_inline]] void number(std::uint64_t value) {
+    make_room(10);
+    char* const start = out_.data() + used_;
+    char* at = start;
+    for (; value >= 0x80; value >>= 7) *at++ = static_cast<char>(value | 0x80);
+    *at++ = static_cast<char>(value);
+    used_ += static_cast<std::size_t>(at - start);
+  }
+  [[gnu::always_inline]] void signed_number(std::int64_t value) {
     number((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
   }
   // Where the text's bytes went.
   std::size_t text(std::string_view value) {
     const std::size_t size = std::min<std::size_t>(value.size(), kMaxText);
     number(size);
-    const std::size_t at = out_.size();
-    out_.append(value.substr(0, size));
+    make_room(size);
+    const std::size_t at = used_;
+    std::memcpy(out_.data() + at, value.data(), size);
+    used_ += size;
     return at;
   }
   void point(Point at) {
     signed_number(at.x);
     signed_number(at.y);
   }
+  // Room for `bytes` more past `used`.
+  void make_room(std::size_t bytes) {
+    if (out_.size() - used_ < bytes) grow(bytes);
+  }
 
  private:
+  // Apart, so that the writes around it keep their registers.
+  [[gnu::noinline]] void grow(std::size_t bytes) { out_.resize(std::max(out_.size() * 2, used_ + bytes + 64)); }
+
   std::string& out_;
+  std::size_t& used_;
+};
+
+// Bytes written in one go.
+struct Written {
+  std::string bytes;
+  std::size_t used = 0;
+  Writer writer() { return Writer(bytes, used); }
+  std::string take() && {
+    bytes.resize(used);
+    return std::move(bytes);
+  }
 };
 
 struct Damaged {
@@ -364,28 +395,29 @@ Replay decode_old_body(std::string_view body, int version) {
   return writer.finish(halted, std::move(scores), std::move(stats));
 }
 
-// --- Version 3 ---
+// --- Versions 3 and 4 ---
 
 // The contents but for the records, which go between the two parts as
 // they are: the opening (with the records' count and length) and the end.
 std::pair<std::string, std::string> body_parts(const Replay& replay) {
-  std::pair<std::string, std::string> parts;
   const std::size_t count = std::min<std::size_t>(replay.entrants.size(), kMaxEntrants);
-  Writer opening(parts.first);
-  write_opening(opening, replay, count);
-  opening.number(replay.records);
-  opening.number(replay.changes.size());
-  Writer end(parts.second);
-  write_end(end, replay, count);
-  return parts;
+  Written opening;
+  Writer out = opening.writer();
+  write_opening(out, replay, count);
+  out.number(replay.records);
+  out.number(replay.changes.size());
+  Written end;
+  Writer out_end = end.writer();
+  write_end(out_end, replay, count);
+  return {std::move(opening).take(), std::move(end).take()};
 }
 
 // The cursor's records come from a replay's own writer, or from a file
 // that decode_body() walks once through them all, checking each; so only
 // the file's walk can meet damage, and it refuses the file.
-Replay decode_body(std::string body) {
+Replay decode_body(std::string body, int version) {
   Reader in(body);
-  Replay raw = read_opening(in, kReplayVersion);
+  Replay raw = read_opening(in, version);
   raw.records = in.number(kMaxReplayRecords, "it holds too many ticks");
   if (raw.records == 0) throw Damaged{"it holds no tick"};
   const std::uint64_t size = in.number(body.size(), "it ends too early");
@@ -407,7 +439,7 @@ Replay decode_body(std::string body) {
   opening.rules = raw.rules;
   opening.entrants = raw.entrants;
   ReplayWriter writer(std::move(opening));
-  ReplayCursor cursor(raw);
+  ReplayCursor cursor(raw, version);
   writer.add(cursor.record());
   while (cursor.next()) writer.add(cursor.record(), cursor.faults_changed());
   if (!cursor.at_end()) throw Damaged{"something follows its last tick"};
@@ -418,7 +450,7 @@ Replay decode_body(std::string body) {
 
 // --- ReplayCursor ---
 
-ReplayCursor::ReplayCursor(const Replay& replay) : replay_(&replay) {
+ReplayCursor::ReplayCursor(const Replay& replay, int version) : replay_(&replay), version_(version) {
   if (!replay.keys.empty()) {
     restore(replay.keys.front());
   } else {
@@ -437,6 +469,8 @@ void ReplayCursor::restore(const ReplayKey& key) {
   read_ = key.record;
   offset_ = key.offset;
   quiet_left_ = 0;
+  repeats_left_ = 0;
+  may_repeat_ = false;  // a key is always at a record
 }
 
 bool ReplayCursor::next() {
@@ -453,7 +487,7 @@ void ReplayCursor::seek(std::size_t index) {
     auto key = std::upper_bound(replay_->keys.begin(), replay_->keys.end(), index,
                                 [](std::size_t at, const ReplayKey& k) { return at < k.record; });
     if (key == replay_->keys.begin()) {
-      *this = ReplayCursor(*replay_);
+      *this = ReplayCursor(*replay_, version_);
     } else {
       restore(*std::prev(key));
       read_unit();
@@ -499,19 +533,40 @@ void ReplayCursor::read_unit() {
     quiet_record();
     return;
   }
-  const std::string_view changes = replay_->changes;
-  Reader in(changes, offset_);
-  const std::size_t count = replay_->entrants.size();
-  const std::uint8_t kind = in.byte();
-  if (kind == 0) {
-    if (first) throw Damaged{"its first tick is missing"};
-    const std::uint64_t run = in.number();
-    if (run == 0 || run > replay_->records - (read_ - 1)) throw Damaged{"a quiet run is out of range"};
-    quiet_left_ = run - 1;
-    offset_ = in.at();
-    quiet_record();
+  if (repeats_left_ > 0) {
+    --repeats_left_;
+    read_record(repeated_, false);
     return;
   }
+  Reader in(replay_->changes, offset_);
+  const std::uint8_t kind = in.byte();
+  if (kind == kQuietRun || (kind == kRepeatRun && version_ >= 4)) {
+    if (first) throw Damaged{"its first tick is missing"};
+    const std::uint64_t run = in.number();
+    if (run == 0 || run > replay_->records - (read_ - 1))
+      throw Damaged{kind == kQuietRun ? "a quiet run is out of range" : "a repeat run is out of range"};
+    offset_ = in.at();
+    if (kind == kQuietRun) {
+      quiet_left_ = run - 1;
+      quiet_record();
+    } else {
+      if (!may_repeat_) throw Damaged{"a repeat run follows no record it may repeat"};
+      repeats_left_ = run - 1;
+      read_record(repeated_, false);
+    }
+    may_repeat_ = false;
+    return;
+  }
+  repeated_ = offset_;
+  may_repeat_ = !first;
+  offset_ = read_record(offset_, first);
+}
+
+std::size_t ReplayCursor::read_record(std::size_t at, bool first) {
+  const std::string_view changes = replay_->changes;
+  Reader in(changes, at);
+  const std::size_t count = replay_->entrants.size();
+  const std::uint8_t kind = in.byte();
   if (!(kind & kRecord) || (kind & 0x80)) throw Damaged{"a tick is damaged"};
   std::int64_t step = first ? 0 : 1;
   if (kind & kTickStep) {
@@ -599,11 +654,11 @@ void ReplayCursor::read_unit() {
     now_.collision = events & kCollision;
     now_.destroyed = events & kDestroyedAny;
   }
-  offset_ = in.at();
+  return in.at();
 }
 
 bool ReplayCursor::at_end() const {
-  return read_ == replay_->records && quiet_left_ == 0 && offset_ == replay_->changes.size();
+  return read_ == replay_->records && quiet_left_ == 0 && repeats_left_ == 0 && offset_ == replay_->changes.size();
 }
 
 Scene ReplayCursor::scene() const {
@@ -648,28 +703,29 @@ ReplayWriter::ReplayWriter(Replay replay) : replay_(std::move(replay)) {
   replay_.keys.clear();
   const std::size_t count = replay_.entrants.size();
   // Room for a busy match's first records, so that it seldom moves.
-  replay_.changes.reserve(kFirstRoom);
+  replay_.changes.resize(kFirstRoom);
   last_.robots.resize(count);
   last_faults_.resize(count);
   fault_places_.resize(count);
 }
 
-void ReplayWriter::flush_quiet() {
-  if (quiet_ == 0) return;
-  Writer out(replay_.changes);
-  out.byte(0);
-  out.number(quiet_);
-  quiet_ = 0;
+void ReplayWriter::flush_runs() {
+  if (quiet_ == 0 && repeats_ == 0) return;
+  Writer out(replay_.changes, used_);
+  out.byte(quiet_ != 0 ? kQuietRun : kRepeatRun);
+  out.number(quiet_ != 0 ? quiet_ : repeats_);
+  quiet_ = repeats_ = 0;
+}
+
+bool ReplayWriter::key_due() const {
+  return replay_.keys.empty() || replay_.records - replay_.keys.back().record >= kKeyRecords ||
+         used_ - replay_.keys.back().offset >= kKeyBytes;
 }
 
 void ReplayWriter::keep_key() {
-  if (!replay_.keys.empty() && replay_.records - replay_.keys.back().record < kKeyRecords &&
-      replay_.changes.size() - replay_.keys.back().offset < kKeyBytes) {
-    return;
-  }
   ReplayKey key;
   key.record = replay_.records;
-  key.offset = replay_.changes.size();
+  key.offset = used_;
   key.state.tick = last_.tick;
   key.state.robots = last_.robots;
   for (ReplayRobot& robot : key.state.robots) robot.fault = {};
@@ -712,14 +768,23 @@ void ReplayWriter::add(const ReplayTick& record, std::uint64_t faults_may_differ
   if (!first && tick == last_.tick + 1 && mask == 0 && shells == 0 && last_.shells.empty() && bursts == 0 &&
       hurt == 0 && events == 0) {
     // Nothing happened: only counted.
+    if (repeats_ != 0) flush_runs();
     ++quiet_;
     ++replay_.records;
     last_.tick = tick;
+    repeatable_size_ = 0;
     return;
   }
-  flush_quiet();
-  keep_key();
-  Writer out(replay_.changes);
+  // A record that may repeat the one before waits to be compared with it,
+  // and a run of those repeats waits for the record that ends it; but a
+  // key begins with a record of its own.
+  if (repeatable_size_ == 0 || key_due()) {
+    flush_runs();
+    repeatable_size_ = 0;
+    if (key_due()) keep_key();
+  }
+  std::size_t start = used_;
+  Writer out(replay_.changes, used_);
   std::uint8_t kind = kRecord;
   if (tick != (first ? 0 : last_.tick + 1)) kind |= kTickStep;
   if (mask != 0) kind |= kRobotChanges;
@@ -737,29 +802,44 @@ void ReplayWriter::add(const ReplayTick& record, std::uint64_t faults_may_differ
       if (flags == 0) continue;
       const ReplayRobot& now = place < record.robots.size() ? record.robots[place] : kAbsent;
       ReplayRobot& was = last_.robots[place];
+      // Each change written and taken into the record before, field by
+      // field, as a reader takes it.
       out.byte(flags);
       if (flags & kPlace) {
         out.signed_number(wrapped_difference(now.at.x, was.at.x));
         out.signed_number(wrapped_difference(now.at.y, was.at.y));
+        was.at = now.at;
       }
-      if (flags & kNewHeading) out.number(static_cast<std::uint64_t>(normal_heading(now.heading)));
-      if (flags & kNewDamage) out.signed_number(static_cast<std::int64_t>(now.damage) - was.damage);
-      if (flags & kStatus) out.byte(status_of(now));
+      if (flags & kNewHeading) {
+        was.heading = normal_heading(now.heading);
+        out.number(static_cast<std::uint64_t>(was.heading));
+      }
+      if (flags & kNewDamage) {
+        out.signed_number(static_cast<std::int64_t>(now.damage) - was.damage);
+        was.damage = now.damage;
+      }
+      if (flags & kStatus) {
+        out.byte(status_of(now));
+        was.alive = now.alive;
+        was.moving = now.moving;
+        was.state = now.state;
+      }
       if (flags & kNewPrint) {
         out.signed_number(static_cast<std::int64_t>(now.last_printed->tick) - tick);
         out.signed_number(static_cast<std::int64_t>(now.last_printed->value) -
                           (was.last_printed ? was.last_printed->value : 0));
+        was.last_printed = now.last_printed;
       }
       if (flags & kNewFault) {
         const std::size_t at = out.text(now.fault);
         last_faults_[place].assign(now.fault.substr(0, kMaxText));
         fault_places_[place] = {at, last_faults_[place].size()};
+        was.fault = last_faults_[place];
       }
-      if (flags & kNewDestroyedAt) out.signed_number(now.destroyed_at);
-      const std::string_view kept_fault = was.fault;
-      was = now;
-      was.heading = normal_heading(now.heading);
-      was.fault = (flags & kNewFault) ? std::string_view(last_faults_[place]) : kept_fault;
+      if (flags & kNewDestroyedAt) {
+        out.signed_number(now.destroyed_at);
+        was.destroyed_at = now.destroyed_at;
+      }
     }
   }
   if (shells != 0) {
@@ -799,10 +879,38 @@ void ReplayWriter::add(const ReplayTick& record, std::uint64_t faults_may_differ
   }
   if (events != 0) out.byte(events);
   ++replay_.records;
+  const std::size_t size = used_ - start;
+  if (size == repeatable_size_ &&
+      std::memcmp(replay_.changes.data() + repeatable_at_, replay_.changes.data() + start, size) == 0) {
+    // The very changes of the record before: counted in the run.
+    used_ = start;
+    ++repeats_;
+    return;
+  }
+  if (repeats_ != 0) {
+    // The run ends: it goes before this record, which moves on past it.
+    std::string run;
+    std::size_t run_size = 0;
+    Writer unit(run, run_size);
+    unit.byte(kRepeatRun);
+    unit.number(repeats_);
+    repeats_ = 0;
+    out.make_room(run_size);
+    used_ = start + size + run_size;
+    char* const at = replay_.changes.data() + start;
+    std::memmove(at + run_size, at, size);
+    std::memcpy(at, run.data(), run_size);
+    for (std::size_t place = 0; place < count; ++place)
+      if (changes[place] & kNewFault) fault_places_[place].first += run_size;
+    start += run_size;
+  }
+  repeatable_at_ = start;
+  repeatable_size_ = first ? 0 : size;
 }
 
 Replay ReplayWriter::finish(bool halted, std::vector<int> scores, std::vector<RobotStats> stats) {
-  flush_quiet();
+  flush_runs();
+  replay_.changes.resize(used_);
   replay_.changes.shrink_to_fit();
   replay_.halted = halted;
   replay_.scores = std::move(scores);
@@ -940,7 +1048,7 @@ std::variant<Replay, ReplayProblem> decode_replay(std::string_view bytes) {
     return ReplayProblem{"it is damaged: its contents do not unpack"};
   }
   try {
-    Replay replay = version < 3 ? decode_old_body(body, version) : decode_body(std::move(body));
+    Replay replay = version < 3 ? decode_old_body(body, version) : decode_body(std::move(body), version);
     if (replay.changes.size() > kMaxReplayContents) {
       return ReplayProblem{"it is too large to play: its records take more than the " +
                            std::to_string(kMaxReplayContents >> 20) + " MiB a replay may"};

@@ -26,7 +26,7 @@ namespace gearfray::arena {
 
 using files::MatchNumber;
 
-inline constexpr int kReplayVersion = 3;
+inline constexpr int kReplayVersion = 4;
 // The oldest version this program still reads.
 inline constexpr int kOldestReplayVersion = 1;
 inline constexpr char kReplayMagic[] = "GFREPLAY";  // the first 8 bytes
@@ -111,7 +111,9 @@ struct Replay {
 // costs what that record changed; a seek goes from the nearest key.
 class ReplayCursor {
  public:
-  explicit ReplayCursor(const Replay& replay);  // at record 0
+  // At record 0. `version` is that of the format the records are in:
+  // version 3's hold no repeat run.
+  explicit ReplayCursor(const Replay& replay, int version = kReplayVersion);
   std::size_t index() const { return read_ == 0 ? 0 : read_ - 1; }
   const ReplayTick& record() const { return now_; }
   // On to the next record; false (and staying) at the last.
@@ -126,12 +128,18 @@ class ReplayCursor {
 
  private:
   void read_unit();
+  // Reads the record unit at `at` into now_; where it ends.
+  std::size_t read_record(std::size_t at, bool first);
   void restore(const ReplayKey& key);
 
   const Replay* replay_;
+  int version_;
   std::size_t read_ = 0;  // records read: the one shown is read_ - 1
   std::size_t offset_ = 0;
   std::uint64_t quiet_left_ = 0;  // records of a quiet run still to come
+  std::uint64_t repeats_left_ = 0;  // records of a repeat run still to come
+  std::size_t repeated_ = 0;        // where the record a repeat run repeats is
+  bool may_repeat_ = false;         // the unit read last is a record a run may repeat
   std::uint64_t faults_changed_ = 0;
   ReplayTick now_;
 };
@@ -147,19 +155,24 @@ class ReplayWriter {
   // `faults_may_differ` (a text is long, and changes once at most).
   void add(const ReplayTick& record, std::uint64_t faults_may_differ = ~std::uint64_t{0});
   std::size_t records() const { return replay_.records; }
-  std::size_t bytes() const { return replay_.changes.size(); }
+  std::size_t bytes() const { return used_; }
   // The replay with its end: the scores, statistics and whether halted.
   Replay finish(bool halted, std::vector<int> scores, std::vector<RobotStats> stats);
 
  private:
-  void flush_quiet();
+  void flush_runs();
+  bool key_due() const;
   void keep_key();
 
   Replay replay_;
+  std::size_t used_ = 0;             // the bytes of replay_.changes written; the rest is room
   ReplayTick last_;                  // the record before, faults in last_faults_
   std::vector<std::string> last_faults_;
   std::vector<std::pair<std::size_t, std::size_t>> fault_places_;  // in replay_.changes
   std::uint64_t quiet_ = 0;          // quiet records not yet written
+  std::uint64_t repeats_ = 0;        // records not yet written that repeat the last one written
+  std::size_t repeatable_at_ = 0;    // the last record written, which the next may repeat;
+  std::size_t repeatable_size_ = 0;  // 0 when none may
 };
 
 std::string encode_replay(const Replay& replay);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #include "rules/random.h"
 
@@ -108,11 +107,19 @@ std::vector<PrintedValue> Match::log(int index) const {
 bool Match::over() const {
   if (world_.tick() >= tick_limit_) return true;
   if (world_.edition() == kRulesEditionSecond) return world_.alive_count() <= 1;
-  std::set<int> teams;
+  // Over unless two robots still on the field are of different teams;
+  // asked every tick, so it takes no memory.
+  const Body* first = nullptr;
   for (int index = 0; index < world_.robot_count(); ++index) {
-    if (world_.robot(index).alive) teams.insert(world_.robot(index).team);
+    const Body& robot = world_.robot(index);
+    if (!robot.alive) continue;
+    if (first == nullptr) {
+      first = &robot;
+    } else if (robot.team != first->team) {
+      return false;
+    }
   }
-  return teams.size() <= 1;
+  return true;
 }
 
 std::vector<int> Match::scores() const {

@@ -191,8 +191,9 @@ TEST(Replay, RecordsTheRulesEditionAndEachBurstsPower) {
 
 // Every member of every record as text, the way the tests of older
 // versions compare what they read with what the program that wrote them
-// read: FNV-1a of the whole.
-std::uint64_t digest_of_records(const Replay& replay) {
+// read: FNV-1a of the whole. Version 1 recorded no headings, owners nor
+// powers: `full` adds them, for the versions that do.
+std::uint64_t digest_of_records(const Replay& replay, bool full = false) {
   auto point = [](Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
   std::string all;
   ReplayCursor cursor(replay);
@@ -211,10 +212,16 @@ std::uint64_t digest_of_records(const Replay& replay) {
               std::to_string(r.stats.damage_taken) + " " + std::to_string(r.stats.robots_destroyed) + " " +
               std::to_string(r.stats.ticks_survived);
     }
+    if (full) {
+      for (const SceneRobot& r : scene.robots) line += " " + std::to_string(r.heading);
+    }
+    auto shot = [&](Point at, int owner, int power) {
+      return " " + point(at) + (full ? "/" + std::to_string(owner) + "/" + std::to_string(power) : "");
+    };
     line += "|s";
-    for (const SceneShell& shell : scene.shells) line += " " + point(shell.at);
+    for (const SceneShell& shell : scene.shells) line += shot(shell.at, shell.owner, shell.power);
     line += "|b";
-    for (const SceneBurst& burst : scene.bursts) line += " " + point(burst.at);
+    for (const SceneBurst& burst : scene.bursts) line += shot(burst.at, burst.owner, burst.power);
     line += "|h";
     for (int hurt : tick.hurt) line += " " + std::to_string(hurt);
     line += "|" + std::to_string(tick.shot) + std::to_string(tick.collision) + std::to_string(tick.destroyed) + "\n";
@@ -230,20 +237,25 @@ std::uint64_t digest_of_records(const Replay& replay) {
 
 TEST(Replay, OlderVersionsStillPlayAsTheyDid) {
   // version-1.gfr: the match of EveryTickReadsBackAsTheMatchShowedIt as the
-  // first version recorded it; the digest is what that version's reader read.
+  // first version recorded it; version-3.gfr: the same match with a sixth
+  // robot that drives on and prints every tick, as version 3 recorded it.
+  // Each digest is what that version's reader read.
   struct Fixture {
     const char* file;
+    int version;
     std::size_t records;
     std::uint64_t digest;
   } fixtures[] = {
-      {"version-1.gfr", 2001, 0x0fe2c49a770d8707ull},
+      {"version-1.gfr", 1, 2001, 0x0fe2c49a770d8707ull},
+      {"version-3.gfr", 3, 2001, 0x0deed7381c0c77b4ull},
   };
   for (const Fixture& fixture : fixtures) {
     std::variant<Replay, ReplayProblem> read = load_replay(std::string(GEARFRAY_REPLAY_FIXTURES) + "/" + fixture.file);
     ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
     const Replay& replay = std::get<Replay>(read);
     ASSERT_EQ(replay.record_count(), fixture.records) << fixture.file;
-    EXPECT_EQ(digest_of_records(replay), fixture.digest) << fixture.file;
+    EXPECT_EQ(digest_of_records(replay, fixture.version >= 2), fixture.digest) << fixture.file;
+    if (fixture.version > 1) continue;
     // What it did not record reads as the defaults.
     EXPECT_EQ(replay.rules, kSecondEdition);
     const Scene scene = replay.scene(replay.record_count() - 1);
@@ -264,7 +276,7 @@ TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
   EXPECT_TRUE(std::get<Replay>(decode_replay(good)).halted);
 
   std::string newer = good;
-  newer[8] = 4;
+  newer[8] = 5;
   std::string older = good;
   older[8] = 0;
   std::string flipped = good;
@@ -277,8 +289,8 @@ TEST(Replay, RefusesWhatItCannotReadAndSaysWhy) {
   } cases[] = {
       {"", "it is not a replay"},
       {"hello world, not a replay at all", "it is not a replay"},
-      {newer, "it is a replay of version 4, and this program reads versions 1 to 3 (a newer program made it)"},
-      {older, "it is a replay of version 0, and this program reads versions 1 to 3"},
+      {newer, "it is a replay of version 5, and this program reads versions 1 to 4 (a newer program made it)"},
+      {older, "it is a replay of version 0, and this program reads versions 1 to 4"},
       {good.substr(0, 12), "it is damaged: it ends too early"},
       {good.substr(0, good.size() - 3), "it is damaged: its contents do not unpack"},
       {flipped, "it is damaged: its contents do not unpack"},
@@ -327,6 +339,71 @@ TEST(Replay, AMatchInWhichNothingHappensCostsItsCountAlone) {
   const std::variant<Replay, ReplayProblem> read = decode_replay(encode_replay(replay));
   ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
   EXPECT_TRUE(same_scene(std::get<Replay>(read).scene(10000), scene_of(match)));
+}
+
+// Prints the tick every tick, drives on at `speed` towards `heading`, and
+// is stopped by a fault at tick `fault_at` (never when negative).
+class PrintingRobot : public RobotController {
+ public:
+  PrintingRobot(int heading, int speed, int fault_at = -1) : heading_(heading), speed_(speed), fault_at_(fault_at) {}
+  void tick(RobotBody& body) override {
+    if (body.time() == fault_at_) {
+      faulted_ = true;
+      return;
+    }
+    if (speed_ > 0) body.drive(heading_, speed_);
+    log_.push_back({body.time(), body.time() * 3});
+  }
+  ProgramState state() const override { return faulted_ ? ProgramState::kFaulted : ProgramState::kRunning; }
+  std::string fault() const override { return faulted_ ? "stack overflow in line 7" : ""; }
+  std::vector<PrintedValue> log() const override { return log_; }
+
+ private:
+  int heading_;
+  int speed_;
+  int fault_at_;
+  bool faulted_ = false;
+  std::vector<PrintedValue> log_;
+};
+
+TEST(Replay, TicksThatChangeAsTheOneBeforeCostTheirCountAlone) {
+  // Robots that print every tick, one driving slowly across the field, one
+  // stopped by a fault halfway: a few bytes for the whole match, not a
+  // record a tick, and every tick reads back as the match showed it.
+  std::vector<Entrant> entrants;
+  for (int place = 0; place < 3; ++place)
+    entrants.push_back({"PRINTER", std::make_unique<PrintingRobot>(0, 0), {}});
+  entrants.push_back({"DRIVER", std::make_unique<PrintingRobot>(90, 1), {}});
+  entrants.push_back({"FAULTY", std::make_unique<PrintingRobot>(0, 0, 5000), {}});
+  Match match(std::move(entrants), 11, 10000, kRulesEditionSecond);
+  ReplayRecorder recorder(match, 1, 11, std::nullopt);
+  std::vector<Scene> seen = {scene_of(match)};
+  ScriptedKeys keys;
+  play_fast(match, keys, [&](const Match& played) {
+    recorder.tick(played);
+    seen.push_back(scene_of(played));
+  });
+  const Replay recorded = recorder.finish(match, false);
+  ASSERT_EQ(recorded.record_count(), 10001u);
+  EXPECT_LT(recorded.changes.size(), 1000u) << "as a record a tick it took some 170,000";
+  const std::variant<Replay, ReplayProblem> read = decode_replay(encode_replay(recorded));
+  ASSERT_TRUE(std::holds_alternative<Replay>(read)) << std::get<ReplayProblem>(read).text;
+  for (const Replay* replay : {&recorded, &std::get<Replay>(read)}) {
+    ReplayCursor cursor(*replay);
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+      Scene expected = seen[index];
+      if (index + 1 < seen.size()) {
+        for (SceneRobot& robot : expected.robots) robot.score = 0, robot.stats = {};
+      }
+      ASSERT_TRUE(same_scene(cursor.scene(), expected)) << "tick record " << index;
+      // Each also reached on its own, from a key (the ones after the
+      // fault hold its text as a place in the records).
+      if (index % 613 == 0) ASSERT_TRUE(same_scene(replay->scene(index), expected)) << "sought record " << index;
+      cursor.next();
+    }
+    EXPECT_EQ(replay->scene(9000).robots[4].reason, "stack overflow in line 7");
+    EXPECT_EQ(replay->scene(9000).robots[0].last_printed, (PrintedValue{8999, 3 * 8999}));
+  }
 }
 
 // Numbers as the replay contents write them.
@@ -446,6 +523,42 @@ TEST(Replay, RefusesACraftedReplayBeyondItsBoundsAndSaysWhy) {
     ASSERT_TRUE(std::holds_alternative<ReplayProblem>(read)) << c.problem;
     EXPECT_EQ(std::get<ReplayProblem>(read).text, c.problem);
   }
+  // Version 4's repeat runs (0x80, count) come only right after a record
+  // that is not the first; version 3 has none.
+  auto v4 = [](std::uint64_t records, const std::string& changes) {
+    std::string contents = opening(3, 2);
+    put_number(contents, records);
+    put_number(contents, changes.size());
+    return replay_file(4, contents + changes + ending(2));
+  };
+  const std::string first("\1", 1);
+  const std::string moved("\5\1\1\2\2", 5);  // robot 0 moved by 1, 1
+  struct RepeatCase {
+    std::string file;
+    const char* problem;
+  } repeats[] = {
+      {v4(2, "\x80\1"), "it is damaged: its first tick is missing"},
+      {v4(2, first + "\x80\1"), "it is damaged: a repeat run follows no record it may repeat"},
+      {v4(4, first + moved + std::string("\0\1\x80\1", 4)), "it is damaged: a repeat run follows no record it may repeat"},
+      {v4(4, first + moved + "\x80\1\x80\1"), "it is damaged: a repeat run follows no record it may repeat"},
+      {v4(3, first + moved + std::string("\x80\0", 2)), "it is damaged: a repeat run is out of range"},
+      {v4(3, first + moved + "\x80\2"), "it is damaged: a repeat run is out of range"},
+      {v3(3, first + moved + "\x80\1"), "it is damaged: a tick is damaged"},
+  };
+  for (const RepeatCase& c : repeats) {
+    const std::variant<Replay, ReplayProblem> read = decode_replay(c.file);
+    ASSERT_TRUE(std::holds_alternative<ReplayProblem>(read)) << c.problem;
+    EXPECT_EQ(std::get<ReplayProblem>(read).text, c.problem);
+  }
+  const std::variant<Replay, ReplayProblem> repeated = decode_replay(v4(6, first + moved + "\x80\3" + moved));
+  ASSERT_TRUE(std::holds_alternative<Replay>(repeated)) << std::get<ReplayProblem>(repeated).text;
+  for (int index : {2, 4, 5}) {
+    const Scene scene = std::get<Replay>(repeated).scene(static_cast<std::size_t>(index));
+    EXPECT_EQ(scene.tick, index);
+    EXPECT_EQ(scene.robots[0].at.x, index);
+    EXPECT_EQ(scene.robots[0].at.y, index);
+  }
+
   // The same records, well formed, read.
   const std::variant<Replay, ReplayProblem> good = decode_replay(v3(4, std::string("\1\0\2", 3) + std::string("\5\1\2\x87\1", 5)));
   ASSERT_TRUE(std::holds_alternative<Replay>(good)) << std::get<ReplayProblem>(good).text;
@@ -618,7 +731,7 @@ TEST_F(SessionReplays, AFileThatCannotBeReadIsNamedInTheRefusal) {
   read = load_replay("foreign.gfr");
   ASSERT_TRUE(std::holds_alternative<ReplayProblem>(read));
   EXPECT_EQ(std::get<ReplayProblem>(read).text,
-            "cannot play foreign.gfr: it is a replay of version 9, and this program reads versions 1 to 3 "
+            "cannot play foreign.gfr: it is a replay of version 9, and this program reads versions 1 to 4 "
             "(a newer program made it)");
 }
 
