@@ -5,51 +5,46 @@
 #include "machine/rac_format.h"
 
 namespace gearfray::arena {
-namespace {
 
-class MachineController : public RobotController {
- public:
-  MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
-                    robots::MatchContext context)
-      : robot_(std::move(program), seed) {
-    robot_.set_context(std::move(context));
+MachineController::MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
+                                     robots::MatchContext context)
+    : robot_(std::move(program), seed) {
+  robot_.set_context(std::move(context));
+}
+
+MachineController::MachineController(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
+                                     robots::Dispatch dispatch)
+    : robot_(std::move(program), seed, dispatch) {}
+
+void MachineController::tick(RobotBody& body) {
+  BodyWorld world(body);
+  robot_.run(world, robots::kInstructionsPerTick);
+}
+
+ProgramState MachineController::state() const {
+  switch (robot_.state()) {
+    case robots::RobotState::kRunning:
+    case robots::RobotState::kWaiting: return ProgramState::kRunning;
+    case robots::RobotState::kHalted: return ProgramState::kEnded;
+    case robots::RobotState::kFaulted: return ProgramState::kFaulted;
   }
+  return ProgramState::kFaulted;
+}
 
-  void tick(RobotBody& body) override {
-    BodyWorld world(body);
-    robot_.run(world, robots::kInstructionsPerTick);
-  }
+std::string MachineController::fault() const { return robot_.fault().describe(); }
 
-  ProgramState state() const override {
-    switch (robot_.state()) {
-      case robots::RobotState::kRunning:
-      case robots::RobotState::kWaiting: return ProgramState::kRunning;
-      case robots::RobotState::kHalted: return ProgramState::kEnded;
-      case robots::RobotState::kFaulted: return ProgramState::kFaulted;
-    }
-    return ProgramState::kFaulted;
-  }
+std::vector<PrintedValue> MachineController::log() const {
+  std::vector<PrintedValue> printed;
+  printed.reserve(robot_.log().size());
+  for (const robots::LogEntry& entry : robot_.log()) printed.push_back({entry.time, entry.value});
+  return printed;
+}
 
-  std::string fault() const override { return robot_.fault().describe(); }
-
-  std::vector<PrintedValue> log() const override {
-    std::vector<PrintedValue> printed;
-    printed.reserve(robot_.log().size());
-    for (const robots::LogEntry& entry : robot_.log()) printed.push_back({entry.time, entry.value});
-    return printed;
-  }
-
-  std::optional<PrintedValue> last_printed() const override {
-    if (robot_.log().empty()) return std::nullopt;
-    const robots::LogEntry& entry = robot_.log().back();
-    return PrintedValue{entry.time, entry.value};
-  }
-
- private:
-  robots::Robot robot_;
-};
-
-}  // namespace
+std::optional<PrintedValue> MachineController::last_printed() const {
+  if (robot_.log().empty()) return std::nullopt;
+  const robots::LogEntry& entry = robot_.log().back();
+  return PrintedValue{entry.time, entry.value};
+}
 
 std::unique_ptr<RobotController> machine_controller(std::shared_ptr<const robots::Program> program,
                                                     std::uint64_t seed, robots::MatchContext context) {

@@ -17,12 +17,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "world/body_world.h"
 #include "world/match.h"
 #include "rules/seed.h"
 #include "machine/machine.h"
 #include "machine/rac_format.h"
 #include "machine/widen.h"
+#include "programs/arena/machine_loader.h"
 #include "programs/arena/recorded_matches.h"
 
 namespace gearfray::arena {
@@ -34,31 +34,6 @@ std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Runs the robot as the arena programs do, and keeps it to look at.
-class WatchedRobot : public RobotController {
- public:
-  WatchedRobot(std::shared_ptr<const robots::Program> program, std::uint64_t seed,
-               robots::Dispatch dispatch)
-      : robot_(std::move(program), seed, dispatch) {}
-  void tick(RobotBody& body) override {
-    BodyWorld world(body);
-    robot_.run(world, robots::kInstructionsPerTick);
-  }
-  ProgramState state() const override {
-    switch (robot_.state()) {
-      case robots::RobotState::kRunning:
-      case robots::RobotState::kWaiting: return ProgramState::kRunning;
-      case robots::RobotState::kHalted: return ProgramState::kEnded;
-      case robots::RobotState::kFaulted: return ProgramState::kFaulted;
-    }
-    return ProgramState::kFaulted;
-  }
-  const robots::Robot& robot() const { return robot_; }
-
- private:
-  robots::Robot robot_;
-};
 
 // FNV-1a over everything the machine holds of one robot.
 class StateHash {
@@ -116,7 +91,7 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
                  Code code = Code::kAsRecorded) {
   const std::uint64_t seed = match_seed(recorded.seed, 0);
   std::vector<Entrant> entrants;
-  std::vector<const WatchedRobot*> watched;
+  std::vector<const MachineController*> watched;
   for (std::size_t place = 0; place < recorded.robots.size(); ++place) {
     const std::string bytes = read(kTestdata / (recorded.robots[place] + ".rac"));
     robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
@@ -124,7 +99,7 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
     if (!loaded) return recorded.robots[place] + ": " + loaded.error;
     if (code == Code::kWide)
       loaded.program = std::make_shared<const robots::Program>(robots::widen(*loaded.program));
-    auto robot = std::make_unique<WatchedRobot>(
+    auto robot = std::make_unique<MachineController>(
         loaded.program, robot_seed(seed, static_cast<int>(place)), dispatch);
     watched.push_back(robot.get());
     Entrant entrant;
