@@ -1,4 +1,4 @@
-// How the machine's benchmark programs (robots_bench, machine_kernel) set
+// How the machine's benchmark programs (machine_bench, machine_kernel) set
 // up a robot from its source: compiled, written as a .rac of the version
 // given and loaded again, as `compile` and an arena would, so that what
 // runs is what a match runs. For those programs only.

@@ -1,7 +1,7 @@
 // The robot machine as it was before its instructions were decoded at load
 // time and dispatched through threaded code: one switch over the loaded
 // program's instructions, run on a Robot's own state. It is kept, the same
-// in what it does, as the baseline that robots_bench measures the machine
+// in what it does, as the baseline that machine_bench measures the machine
 // against and as the reference that the machine's tests compare it with;
 // no program ships it.
 #ifndef GEARFRAY_MACHINE_BASELINE_MACHINE_H

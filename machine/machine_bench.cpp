@@ -9,7 +9,7 @@
 //  - the compiler: a generated 1,000-line robot, compiled, against only
 //    splitting the same text into tokens.
 // Build and run: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-//   && ninja -C build-release robots_bench && build-release/bin/robots_bench
+//   && ninja -C build-release machine_bench && build-release/bin/machine_bench
 #include <benchmark/benchmark.h>
 
 #include "machine/baseline_machine.h"
