@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "world/match.h"
@@ -18,22 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-
 // Plays the match to its end, as the arena programs do with match number
 // 0, and writes down how it ended.
 std::string record(const RecordedMatch& recorded) {
   const std::uint64_t seed = match_seed(recorded.seed, 0);
   std::vector<Entrant> entrants;
   for (std::size_t place = 0; place < recorded.robots.size(); ++place) {
-    const std::string bytes =
-        read(fs::path(GEARFRAY_FIRST_EDITION) / (recorded.robots[place] + ".rac"));
-    robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    robots::LoadResult loaded =
+        load_recorded_robot(fs::path(GEARFRAY_FIRST_EDITION) / (recorded.robots[place] + ".rac"));
     if (!loaded) return recorded.robots[place] + ": " + loaded.error;
     if (loaded.program->edition != 1) return recorded.robots[place] + " is not a version-1 file";
     Entrant entrant;
@@ -43,23 +34,18 @@ std::string record(const RecordedMatch& recorded) {
     entrants.push_back(std::move(entrant));
   }
   Match match(std::move(entrants), seed, kTickLimit, kRulesEditionSecond);
-  while (!match.over()) match.tick();
   std::ostringstream out;
-  out << "tick " << match.world().tick() << "\nscores";
-  for (int score : match.scores()) out << " " << score;
-  out << "\n";
+  play_to_the_end(match, out);
   for (int i = 0; i < match.entrant_count(); ++i) {
-    const Body& b = *match.body(i);
-    out << "robot " << i + 1 << " x " << b.at.x << " y " << b.at.y << " heading " << b.heading
-        << " speed " << b.speed << " damage " << b.damage << " destroyed_at " << b.destroyed_at
-        << " program " << static_cast<int>(match.entrant(i).controller->state()) << "\n";
+    write_body(out, i, *match.body(i));
+    out << " program " << static_cast<int>(match.entrant(i).controller->state()) << "\n";
   }
   return out.str();
 }
 
 TEST(FirstEdition, RecordedMatchesPlayTheSameAgain) {
   const std::vector<RecordedMatch> matches =
-      recorded_matches(read(fs::path(GEARFRAY_FIRST_EDITION) / "matches.txt"));
+      recorded_matches(fixture_text(fs::path(GEARFRAY_FIRST_EDITION) / "matches.txt"));
   ASSERT_GE(matches.size(), 5u);
   for (const RecordedMatch& match : matches) {
     SCOPED_TRACE("seed " + std::to_string(match.seed));

@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // FNV-1a over everything the machine holds of one robot.
 class StateHash {
  public:
@@ -93,9 +88,7 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
   std::vector<Entrant> entrants;
   std::vector<const MachineController*> watched;
   for (std::size_t place = 0; place < recorded.robots.size(); ++place) {
-    const std::string bytes = read(kTestdata / (recorded.robots[place] + ".rac"));
-    robots::LoadResult loaded = robots::load_rac(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    robots::LoadResult loaded = load_recorded_robot(kTestdata / (recorded.robots[place] + ".rac"));
     if (!loaded) return recorded.robots[place] + ": " + loaded.error;
     if (code == Code::kWide)
       loaded.program = std::make_shared<const robots::Program>(robots::widen(*loaded.program));
@@ -108,17 +101,12 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
     entrants.push_back(std::move(entrant));
   }
   Match match(std::move(entrants), seed, kTickLimit, kRulesEditionSecond);
-  while (!match.over()) match.tick();
   std::ostringstream out;
-  out << "tick " << match.world().tick() << "\nscores";
-  for (int score : match.scores()) out << " " << score;
-  out << "\n";
+  play_to_the_end(match, out);
   for (int i = 0; i < match.entrant_count(); ++i) {
-    const Body& b = *match.body(i);
     const robots::Robot& robot = watched[static_cast<std::size_t>(i)]->robot();
-    out << "robot " << i + 1 << " x " << b.at.x << " y " << b.at.y << " heading " << b.heading
-        << " speed " << b.speed << " damage " << b.damage << " destroyed_at " << b.destroyed_at
-        << " state " << static_cast<int>(robot.state());
+    write_body(out, i, *match.body(i));
+    out << " state " << static_cast<int>(robot.state());
     if (code == Code::kAsRecorded) out << " pc " << robot.next_instruction();
     out << " executed " << robot.instructions_executed();
     if (code == Code::kAsRecorded) out << " machine " << std::hex << machine_hash(robot) << std::dec;
@@ -131,7 +119,7 @@ std::string play(const RecordedMatch& recorded, robots::Dispatch dispatch,
 
 TEST(MachineSameness, RecordedMatchesEndInTheSameState) {
   const fs::path records = kTestdata / "machine-sameness" / "matches.txt";
-  std::vector<RecordedMatch> matches = recorded_matches(read(records));
+  std::vector<RecordedMatch> matches = recorded_matches(fixture_text(records));
   ASSERT_GE(matches.size(), 20u);
   if (const char* target = std::getenv("GEARFRAY_SAMENESS_RECORD")) {
     std::ofstream out(target, std::ios::binary);
@@ -161,7 +149,7 @@ TEST(MachineSameness, RecordedMatchesEndInTheSameState) {
 // count of instructions run and the same fault.
 TEST(MachineSameness, WideInstructionsPlayTheRecordedMatches) {
   const fs::path records = kTestdata / "machine-sameness" / "matches.txt";
-  const std::vector<RecordedMatch> matches = recorded_matches(read(records));
+  const std::vector<RecordedMatch> matches = recorded_matches(fixture_text(records));
   // What the record tells but for the instruction and the machine's hash.
   const auto seen = [](std::string text) {
     for (const std::string field : {" pc ", " machine "}) {
