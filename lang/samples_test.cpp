@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "machine/builtins.h"
 #include "machine/recording_world.h"
@@ -14,10 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::file_text;
 
 std::vector<fs::path> sample_sources() {
   std::vector<fs::path> sources;
@@ -37,7 +33,7 @@ IncludeLoader sample_includes() {
             return std::tolower(static_cast<unsigned char>(a)) ==
                    std::tolower(static_cast<unsigned char>(b));
           }))
-        return IncludeFile{file, read(entry.path())};
+        return IncludeFile{file, file_text(entry.path())};
     }
     return std::nullopt;
   };
@@ -47,7 +43,7 @@ TEST(Samples, ThereAreAtLeastFiveAndOneUsesAnInclude) {
   const auto sources = sample_sources();
   EXPECT_GE(sources.size(), 5u);
   bool includes = false;
-  for (const auto& path : sources) includes = includes || read(path).find("include \"") != std::string::npos;
+  for (const auto& path : sources) includes = includes || file_text(path).find("include \"") != std::string::npos;
   EXPECT_TRUE(includes);
 }
 
@@ -55,7 +51,7 @@ TEST(Samples, EveryOneCompilesAndRunsWithoutAFault) {
   for (const fs::path& path : sample_sources()) {
     SCOPED_TRACE(path.filename().string());
     const CompileResult result = compile_source(path.stem().string(), path.filename().string(),
-                                                read(path), sample_includes());
+                                                file_text(path), sample_includes());
     ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
     const LoadResult loaded = load_rac(write_rac(*result.program));
     ASSERT_TRUE(loaded) << loaded.error;
@@ -113,7 +109,7 @@ TEST(Samples, EachCompilesToTheSameBytes) {
     SCOPED_TRACE(path.filename().string());
     ASSERT_EQ(path.stem().string(), fixed[i].robot);
     const CompileResult result = compile_source(path.stem().string(), path.filename().string(),
-                                                read(path), sample_includes());
+                                                file_text(path), sample_includes());
     ASSERT_TRUE(result.program) << error_listing(result, "x.rac");
     const auto hash_of = [](const std::vector<std::uint8_t>& bytes) {
       std::uint64_t hash = 0xcbf29ce484222325;
@@ -131,7 +127,7 @@ TEST(Samples, EachCompilesToTheSameBytes) {
 
 // The robots in the player's guide (its ```rbc blocks) compile as printed.
 TEST(Samples, TheGuidesExamplesCompile) {
-  const std::string guide = read(GEARFRAY_ROBOT_GUIDE);
+  const std::string guide = file_text(GEARFRAY_ROBOT_GUIDE);
   const std::string opening = "```rbc\n";
   int examples = 0;
   for (std::size_t at = guide.find(opening); at != std::string::npos;

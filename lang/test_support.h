@@ -73,6 +73,12 @@ inline std::uint32_t global_cell(const Program& program, const std::string& name
   return 0;
 }
 
+// The whole of a file that a test reads (a sample, the guide).
+inline std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A temporary directory, made current for the life of the object.
 class TemporaryDirectory {
  public:

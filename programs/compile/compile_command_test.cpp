@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "lang/test_support.h"
 
@@ -16,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::file_text;
 
 TEST(CompileCommand, WritesTheRobotAndASuccessLine) {
   testing::TemporaryDirectory dir;
@@ -152,7 +148,7 @@ TEST(CompileProgram, TakesOddNamesAsOneArgumentAndReportsByExitStatus) {
 TEST(Samples, TheCompileProgramBuildsThemFromAFolder) {
   testing::TemporaryDirectory dir;
   for (const auto& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES))
-    dir.put(entry.path().filename().string(), read(entry.path()));
+    dir.put(entry.path().filename().string(), file_text(entry.path()));
   for (const auto& entry : fs::directory_iterator(GEARFRAY_ROBOT_SAMPLES)) {
     const fs::path& path = entry.path();
     if (path.extension() != ".RBC") continue;
