@@ -191,7 +191,8 @@ bool end_running_command(int signal_number) {
   const pid_t child = running_command;
   if (child <= 0) return true;
   const int saved_errno = errno;
-  if (getpgrp() == getpid()) {
+  const bool leads_group = getpgrp() == getpid();
+  if (leads_group) {
     // The group is this program and what it started: the signal goes to
     // all of them but this program, which ends by it afterwards.
     signal(signal_number, SIG_IGN);
@@ -206,7 +207,13 @@ bool end_running_command(int signal_number) {
     ended = got == child || (got < 0 && errno != EINTR);
     if (!ended) nanosleep(&step, nullptr);
   }
-  if (ended) running_command = 0;
+  if (ended) {
+    running_command = 0;
+    // A program that the shell started just as the signal went out (the
+    // shell was between starting it and taking the signal) missed it and
+    // would outlive the shell: the group gets the signal once more.
+    if (leads_group) kill(0, signal_number);
+  }
   errno = saved_errno;
   return ended;
 }
